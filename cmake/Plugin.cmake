@@ -1,0 +1,57 @@
+# The plug-in. juce_add_plugin makes "Swingloom" a static library holding JUCE's modules and all
+# our code; the VST3 bundle, the tests and the benchmarks link it, so nothing compiles twice.
+juce_add_plugin(Swingloom
+    PRODUCT_NAME "Swingloom"
+    VERSION 1.1.0
+    COMPANY_NAME "Swingloom"
+    PLUGIN_MANUFACTURER_CODE Swlm
+    PLUGIN_CODE Swgl
+    FORMATS VST3
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_sources(Swingloom PRIVATE ${SWINGLOOM_SOURCES})
+target_include_directories(Swingloom PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
+
+target_compile_definitions(Swingloom
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        # The tests host the built bundle through the same compiled modules, and pump the
+        # message loop while they wait for asynchronous work.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_link_libraries(Swingloom
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_data_structures
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+if(SWINGLOOM_SYSTEM_CODECS)
+    target_link_libraries(Swingloom PUBLIC PkgConfig::SWINGLOOM_CODECS)
+endif()
+
+# Our code compiles with the usual warnings and none of them; JUCE's own sources keep JUCE's flags.
+set_source_files_properties(${SWINGLOOM_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+# Everything that is not the bundle itself (tests, benchmarks, tools) borrows the shared-code
+# library's headers and definitions instead of linking JUCE's interface targets, which would
+# compile the modules again.
+function(swingloom_link_shared_code target)
+    target_link_libraries(${target} PRIVATE Swingloom)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Swingloom,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Swingloom,COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()

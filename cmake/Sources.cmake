@@ -1,0 +1,27 @@
+# Our own sources, one list per layer. Every target that needs them links the plug-in's
+# shared-code library, which compiles them (and JUCE) once.
+
+set(SWINGLOOM_MODEL_SOURCES
+    src/model/TimingDivision.cpp
+)
+
+set(SWINGLOOM_PATTERNS_SOURCES
+)
+
+set(SWINGLOOM_PLUGIN_SOURCES
+    src/plugin/PulseWeaverAudioProcessor.cpp
+)
+
+set(SWINGLOOM_UI_SOURCES
+)
+
+set(SWINGLOOM_EDITOR_SOURCES
+)
+
+set(SWINGLOOM_SOURCES
+    ${SWINGLOOM_MODEL_SOURCES}
+    ${SWINGLOOM_PATTERNS_SOURCES}
+    ${SWINGLOOM_PLUGIN_SOURCES}
+    ${SWINGLOOM_UI_SOURCES}
+    ${SWINGLOOM_EDITOR_SOURCES}
+)

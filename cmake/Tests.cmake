@@ -1,0 +1,26 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_executable(swingloom_tests
+    tests/TestMain.cpp
+    tests/TestFiles.cpp
+    tests/host/PluginHost.cpp
+    tests/host/PluginHostTest.cpp
+    tests/model/TimingDivisionTest.cpp
+)
+
+target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+swingloom_link_shared_code(swingloom_tests)
+target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
+
+# The host tests load the bundle the build has just made, as a DAW would.
+add_dependencies(swingloom_tests Swingloom_VST3)
+target_compile_definitions(swingloom_tests PRIVATE
+    SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+
+# Every test process gets a fresh HOME of its own, so nothing ever reaches the user's real
+# application-data folder and tests cannot see each other's preset folders.
+set_target_properties(swingloom_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
+
+gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
