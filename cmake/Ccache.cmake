@@ -1,6 +1,8 @@
 find_program(SWINGLOOM_CCACHE ccache)
 
 if(SWINGLOOM_CCACHE)
-    set(CMAKE_C_COMPILER_LAUNCHER "${SWINGLOOM_CCACHE}")
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${SWINGLOOM_CCACHE}")
+    # Paths below the source tree are hashed relative to it, so separate checkouts share one cache.
+    set(SWINGLOOM_LAUNCHER env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" "${SWINGLOOM_CCACHE}")
+    set(CMAKE_C_COMPILER_LAUNCHER ${SWINGLOOM_LAUNCHER})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${SWINGLOOM_LAUNCHER})
 endif()

@@ -1,12 +1,32 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-add_executable(swingloom_tests
+set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
     tests/host/PluginHost.cpp
-    tests/host/PluginHostTest.cpp
+)
+
+set(SWINGLOOM_MODEL_TESTS
     tests/model/TimingDivisionTest.cpp
+)
+
+set(SWINGLOOM_PATTERNS_TESTS
+)
+
+set(SWINGLOOM_PLUGIN_TESTS
+)
+
+set(SWINGLOOM_HOST_TESTS
+    tests/host/PluginHostTest.cpp
+)
+
+add_executable(swingloom_tests
+    ${SWINGLOOM_TEST_SUPPORT}
+    ${SWINGLOOM_MODEL_TESTS}
+    ${SWINGLOOM_PATTERNS_TESTS}
+    ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_HOST_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
