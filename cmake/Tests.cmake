@@ -9,12 +9,17 @@ set(SWINGLOOM_TEST_SUPPORT
 
 set(SWINGLOOM_MODEL_TESTS
     tests/model/TimingDivisionTest.cpp
+    tests/model/FactoryGrooveResourcesTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+)
+
+set(SWINGLOOM_TOOLS_TESTS
+    tests/tools/FactoryGrooveGeneratorTest.cpp
 )
 
 set(SWINGLOOM_HOST_TESTS
@@ -26,6 +31,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_TOOLS_TESTS}
     ${SWINGLOOM_HOST_TESTS}
 )
 
@@ -37,6 +43,14 @@ target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
 add_dependencies(swingloom_tests Swingloom_VST3)
 target_compile_definitions(swingloom_tests PRIVATE
     SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+
+# The generator's tests compare its output, run in-process and as the built tool, with the
+# committed files.
+target_link_libraries(swingloom_tests PRIVATE SwingloomFactoryGrooveRecipes)
+add_dependencies(swingloom_tests swingloom_factory_grooves)
+target_compile_definitions(swingloom_tests PRIVATE
+    SWINGLOOM_FACTORY_GROOVE_DIR="${SWINGLOOM_FACTORY_GROOVE_DIR}"
+    SWINGLOOM_FACTORY_GROOVE_TOOL="$<TARGET_FILE:swingloom_factory_grooves>")
 
 # Every test process gets a fresh HOME of its own, so nothing ever reaches the user's real
 # application-data folder and tests cannot see each other's preset folders.
