@@ -1,0 +1,2 @@
+#include "model/BlockManager.h"
+#include "model/BlockMessage.h"
