@@ -6,6 +6,10 @@ set(SWINGLOOM_MODEL_SOURCES
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
+    src/patterns/VelocityPatterns.cpp
+    src/patterns/CorePatterns.cpp
+    src/patterns/FillPatterns.cpp
+    src/patterns/PendingFamilies.cpp
 )
 
 set(SWINGLOOM_PLUGIN_SOURCES

@@ -12,6 +12,9 @@ set(SWINGLOOM_MODEL_TESTS
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
+    tests/patterns/PatternTestSupport.cpp
+    tests/patterns/CorePatternsTest.cpp
+    tests/patterns/FillPatternsTest.cpp
 )
 
 set(SWINGLOOM_PLUGIN_TESTS

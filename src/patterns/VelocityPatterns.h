@@ -136,8 +136,13 @@ private:
                         const std::vector<float>& values, const juce::String& description,
                         const std::vector<bool>& restMask, const juce::String& region, int timingDivision);
 
-    // The family builders, each in a source file of its own.
-    void initWorldMusicPatterns();
+    // The family builders, called in this order by initializeComprehensivePatterns. The core
+    // ones share CorePatterns.cpp; every other family has a source file of its own.
+    void initCorePatterns();            // typed: Basic, Kicks, Snares, Hats, Genre
+    void initWorldMusicPatterns();      // typed: World
+    void initShapePatterns();           // typed: Dynamic, Accent, Experimental
+    void initFourBarVoicePatterns();    // untyped four-bar Kicks, Snares and Hats
+    void initRhythmicFilters();         // untyped on/off masks in Basic
     void initWorldDrumPatterns();
     void initFillPatterns();
     void initFreshHatPatterns();
@@ -147,6 +152,8 @@ private:
     std::map<PatternType, juce::String> typeToId;
     std::map<juce::String, PatternType> idToType;
     std::atomic<float> velocityPatternDepth { 1.0f };
+
+    friend struct VelocityPatternsTestAccess;   // the tests reach the builders and type bindings
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelocityPatterns)
 };
