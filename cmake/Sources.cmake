@@ -6,6 +6,9 @@ set(SWINGLOOM_MODEL_SOURCES
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
+    src/patterns/WorldDrumPatterns.cpp
+    src/patterns/HatPatterns.cpp
+    src/patterns/RegionalWorldRhythms.cpp
 )
 
 set(SWINGLOOM_PLUGIN_SOURCES
