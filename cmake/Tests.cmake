@@ -17,6 +17,9 @@ set(SWINGLOOM_PATTERNS_TESTS
     tests/patterns/VelocityPatternsTest.cpp
     tests/patterns/CorePatternsTest.cpp
     tests/patterns/FillPatternsTest.cpp
+    tests/patterns/WorldDrumPatternsTest.cpp
+    tests/patterns/HatPatternsTest.cpp
+    tests/patterns/RegionalWorldRhythmsTest.cpp
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
