@@ -1,4 +1,4 @@
-#include "PatternTestSupport.h"
+#include "GivenPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +53,7 @@ namespace
         return result;
     }
 
-    struct GivenHat
-    {
-        const char* id;
-        const char* description;
-        std::vector<float> values;
-    };
-
-    const GivenHat givenHats[] {
+    const GivenPattern givenHats[] {
         { "Hats_LinearFunk_Basic", "Linear funk hats - skips beats 1/2/3/4. Use with kick/snare on downbeats.",
           { 0, 0.6f, 0.75f, 0.55f, 0, 0.5f, 0.8f, 0.6f, 0, 0.65f, 0.75f, 0.55f, 0, 0.55f, 0.85f, 0.7f } },
         { "Hats_LinearFunk_Sync_Basic", "Linear funk hats for syncopated kicks (1, 2, 2&, 4). Hat drops on beat 3.",
@@ -167,11 +160,5 @@ TEST (HatPatterns, AsymmetricHatsRepeatTheirFirstHalf)
 TEST (HatPatterns, GivenHatsHaveTheirExactValues)
 {
     for (const auto& given : givenHats)
-    {
-        SCOPED_TRACE (given.id);
-        const auto* pattern = findPattern (given.id);
-        ASSERT_NE (pattern, nullptr);
-        EXPECT_EQ (pattern->description, juce::String (given.description));
-        EXPECT_EQ (pattern->values, given.values);
-    }
+        expectGivenPattern (given);
 }

@@ -1,4 +1,4 @@
-#include "PatternTestSupport.h"
+#include "GivenPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,7 @@ namespace
         return 16;
     }
 
-    struct GivenRhythm
-    {
-        const char* id;
-        const char* description;
-        std::vector<float> values;
-    };
-
-    const GivenRhythm givenRhythms[] {
+    const GivenPattern givenRhythms[] {
         { "World_Pajdushko_5_16", "Bulgarian fast dance, 2+3 sixteenth grouping. Cut at multiples of 5.",
           { 1.0f, 0, 0.85f, 0, 0 } },
         { "World_Lesnoto_9_8", "Bulgarian/Macedonian wedding 9/8, 3+2+2+2. Cut at multiples of 18.",
@@ -154,11 +147,5 @@ TEST (RegionalWorldRhythms, DescriptionsNameTheirCycle)
 TEST (RegionalWorldRhythms, GivenRhythmsHaveTheirExactValues)
 {
     for (const auto& given : givenRhythms)
-    {
-        SCOPED_TRACE (given.id);
-        const auto* pattern = findPattern (given.id);
-        ASSERT_NE (pattern, nullptr);
-        EXPECT_EQ (pattern->description, juce::String (given.description));
-        EXPECT_EQ (pattern->values, given.values);
-    }
+        expectGivenPattern (given);
 }

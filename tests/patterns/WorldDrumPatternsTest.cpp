@@ -1,8 +1,11 @@
-#include "PatternTestSupport.h"
+#include "GivenPatterns.h"
 
 #include "model/TimingDivision.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace PatternTests;
 using Pattern = VelocityPatterns::PatternDefinition;
@@ -56,59 +59,56 @@ namespace
         return pattern.values[step] > 0.0f;
     }
 
-    struct GivenPattern
-    {
-        const char* id;
-        const char* description;
-        std::vector<float> values;
-    };
-
     const GivenPattern givenPatterns[] {
-    { "Soca_Master",
-      "Soca (full feel): four-on-the-floor bass; accents are the syncopated snare (a-of-1, &-of-2, a-of-3, &-of-4).",
-      { 0.80,    0, 0.68, 1.00, 0.80,    0, 1.00,    0, 0.80,    0, 0.68, 1.00, 0.80,    0, 1.00,    0,
-        0.77,    0, 0.67, 1.00, 0.82,    0, 1.00,    0, 0.80,    0, 0.67, 0.99, 0.76,    0, 1.00,    0,
-        0.81,    0, 0.70, 0.98, 0.83,    0, 1.00,    0, 0.80,    0, 0.66, 0.98, 0.76,    0, 0.99,    0,
-        0.81,    0, 0.67, 1.00, 0.80,    0, 1.00,    0, 0.82,    0, 0.65, 0.99, 0.79,    0, 0.99,    0 } },
-    { "Soca_Kick",
-      "Soca kick: four on the floor.",
-      { 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0,
-        1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0,
-        1.00,    0,    0,    0, 1.00,    0,    0,    0, 0.99,    0,    0,    0, 1.00,    0,    0,    0,
-        1.00,    0,    0,    0, 0.98,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0 } },
-    { "Soca_Snare",
-      "Soca snare: the accent layer -- a-of-1, &-of-2, a-of-3, &-of-4.",
-      {    0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 1.00,    0,
-           0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 0.99,    0,    0, 1.00,    0,
-           0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 0.98,    0,
-           0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 1.00,    0 } },
-    { "Soca_Hat",
-      "Soca hat: 8ths, open (louder) on each upbeat.",
-      { 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0,
-        0.54,    0, 0.73,    0, 0.57,    0, 0.69,    0, 0.56,    0, 0.69,    0, 0.56,    0, 0.69,    0,
-        0.53,    0, 0.70,    0, 0.57,    0, 0.69,    0, 0.52,    0, 0.70,    0, 0.52,    0, 0.69,    0,
-        0.53,    0, 0.69,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.71,    0, 0.56,    0, 0.72,    0 } },
-    { "NOFunk_Master",
-      "New Orleans funk (full feel): kick+snare accent the '3' side of a 3-3-2 clave on 1, 2&, 4; snare fills continuous 8ths as ghost notes between; hi-hat foot chicks beats 2 and 4.",
-      { 1.00,    0, 0.35,    0, 0.55,    0, 1.00,    0, 0.35,    0, 0.35,    0, 1.00,    0, 0.35,    0,
-        1.00,    0, 0.36,    0, 0.54,    0, 1.00,    0, 0.34,    0, 0.33,    0, 0.99,    0, 0.35,    0,
-        1.00,    0, 0.34,    0, 0.56,    0, 0.98,    0, 0.33,    0, 0.37,    0, 0.99,    0, 0.35,    0,
-        0.99,    0, 0.33,    0, 0.58,    0, 0.98,    0, 0.38,    0, 0.33,    0, 0.99,    0, 0.34,    0 } },
-    { "Maghreb_Master",
-      "Maghreb (6/8 feel, triplet): syncopated bass on the 'trip' of 2 & 4, shuffled snare, hat bed.",
-      { 0.85,    0, 0.65, 0.85, 1.00, 0.65, 0.85,    0, 0.65, 0.85, 1.00, 0.65,
-        0.83,    0, 0.67, 0.84, 0.98, 0.66, 0.86,    0, 0.62, 0.84, 1.00, 0.62,
-        0.86,    0, 0.63, 0.84, 1.00, 0.63, 0.87,    0, 0.64, 0.83, 0.98, 0.63,
-        0.84,    0, 0.66, 0.84, 0.98, 0.68, 0.86,    0, 0.68, 0.85, 1.00, 0.66 } },
-    { "Triplet_Pulse",
-      "Even 1/8-triplet pulse, accented on each beat. A triplet starting bed.",
-      { 0.90, 0.65, 0.65, 0.85, 0.65, 0.65, 0.90, 0.65, 0.65, 0.85, 0.65, 0.65 } },
-    { "Triplet_Shuffle",
-      "Triplet shuffle: 1st + 3rd of each triplet (swing feel), beat accents.",
-      { 0.90,    0, 0.70, 0.85,    0, 0.70, 0.90,    0, 0.70, 0.85,    0, 0.70 } },
-    { "Triplet_SixEight",
-      "6/8 lilt: dotted-quarter pulses grouped in two over a triplet bed.",
-      { 1.00, 0.60, 0.60, 0.72, 0.60, 0.60, 0.95, 0.60, 0.60, 0.72, 0.60, 0.60 } },
+        // The one kick whose second statement adds a hit: the downbeat of bar 3.
+        { "Reggae_Kick",
+          "Reggae one-drop kick on beat 3",
+          sparseValues (64, { { 8, 1.0f }, { 24, 0.97f }, { 32, 0.85f }, { 40, 1.0f }, { 56, 0.98f } }) },
+        { "Soca_Master",
+          "Soca (full feel): four-on-the-floor bass; accents are the syncopated snare (a-of-1, &-of-2, a-of-3, &-of-4).",
+          { 0.80,    0, 0.68, 1.00, 0.80,    0, 1.00,    0, 0.80,    0, 0.68, 1.00, 0.80,    0, 1.00,    0,
+            0.77,    0, 0.67, 1.00, 0.82,    0, 1.00,    0, 0.80,    0, 0.67, 0.99, 0.76,    0, 1.00,    0,
+            0.81,    0, 0.70, 0.98, 0.83,    0, 1.00,    0, 0.80,    0, 0.66, 0.98, 0.76,    0, 0.99,    0,
+            0.81,    0, 0.67, 1.00, 0.80,    0, 1.00,    0, 0.82,    0, 0.65, 0.99, 0.79,    0, 0.99,    0 } },
+        { "Soca_Kick",
+          "Soca kick: four on the floor.",
+          { 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0,
+            1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0,
+            1.00,    0,    0,    0, 1.00,    0,    0,    0, 0.99,    0,    0,    0, 1.00,    0,    0,    0,
+            1.00,    0,    0,    0, 0.98,    0,    0,    0, 1.00,    0,    0,    0, 1.00,    0,    0,    0 } },
+        { "Soca_Snare",
+          "Soca snare: the accent layer -- a-of-1, &-of-2, a-of-3, &-of-4.",
+          {    0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 1.00,    0,
+               0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 0.99,    0,    0, 1.00,    0,
+               0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 0.98,    0,
+               0,    0,    0, 1.00,    0,    0, 1.00,    0,    0,    0,    0, 1.00,    0,    0, 1.00,    0 } },
+        { "Soca_Hat",
+          "Soca hat: 8ths, open (louder) on each upbeat.",
+          { 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.70,    0,
+            0.54,    0, 0.73,    0, 0.57,    0, 0.69,    0, 0.56,    0, 0.69,    0, 0.56,    0, 0.69,    0,
+            0.53,    0, 0.70,    0, 0.57,    0, 0.69,    0, 0.52,    0, 0.70,    0, 0.52,    0, 0.69,    0,
+            0.53,    0, 0.69,    0, 0.55,    0, 0.70,    0, 0.55,    0, 0.71,    0, 0.56,    0, 0.72,    0 } },
+        { "NOFunk_Master",
+          "New Orleans funk (full feel): kick+snare accent the '3' side of a 3-3-2 clave on 1, 2&, 4; snare fills continuous 8ths as ghost notes between; hi-hat foot chicks beats 2 and 4.",
+          { 1.00,    0, 0.35,    0, 0.55,    0, 1.00,    0, 0.35,    0, 0.35,    0, 1.00,    0, 0.35,    0,
+            1.00,    0, 0.36,    0, 0.54,    0, 1.00,    0, 0.34,    0, 0.33,    0, 0.99,    0, 0.35,    0,
+            1.00,    0, 0.34,    0, 0.56,    0, 0.98,    0, 0.33,    0, 0.37,    0, 0.99,    0, 0.35,    0,
+            0.99,    0, 0.33,    0, 0.58,    0, 0.98,    0, 0.38,    0, 0.33,    0, 0.99,    0, 0.34,    0 } },
+        { "Maghreb_Master",
+          "Maghreb (6/8 feel, triplet): syncopated bass on the 'trip' of 2 & 4, shuffled snare, hat bed.",
+          { 0.85,    0, 0.65, 0.85, 1.00, 0.65, 0.85,    0, 0.65, 0.85, 1.00, 0.65,
+            0.83,    0, 0.67, 0.84, 0.98, 0.66, 0.86,    0, 0.62, 0.84, 1.00, 0.62,
+            0.86,    0, 0.63, 0.84, 1.00, 0.63, 0.87,    0, 0.64, 0.83, 0.98, 0.63,
+            0.84,    0, 0.66, 0.84, 0.98, 0.68, 0.86,    0, 0.68, 0.85, 1.00, 0.66 } },
+        { "Triplet_Pulse",
+          "Even 1/8-triplet pulse, accented on each beat. A triplet starting bed.",
+          { 0.90, 0.65, 0.65, 0.85, 0.65, 0.65, 0.90, 0.65, 0.65, 0.85, 0.65, 0.65 } },
+        { "Triplet_Shuffle",
+          "Triplet shuffle: 1st + 3rd of each triplet (swing feel), beat accents.",
+          { 0.90,    0, 0.70, 0.85,    0, 0.70, 0.90,    0, 0.70, 0.85,    0, 0.70 } },
+        { "Triplet_SixEight",
+          "6/8 lilt: dotted-quarter pulses grouped in two over a triplet bed.",
+          { 1.00, 0.60, 0.60, 0.72, 0.60, 0.60, 0.95, 0.60, 0.60, 0.72, 0.60, 0.60 } },
     };
 }
 
@@ -310,27 +310,5 @@ TEST (WorldDrumPatterns, VoiceNamesExtendTheFamilyName)
 TEST (WorldDrumPatterns, GivenPatternsHaveTheirExactValues)
 {
     for (const auto& given : givenPatterns)
-    {
-        SCOPED_TRACE (given.id);
-        const auto* pattern = findPattern (given.id);
-        ASSERT_NE (pattern, nullptr);
-        EXPECT_EQ (pattern->description, juce::String (given.description));
-        EXPECT_EQ (pattern->values, given.values);
-    }
-}
-
-TEST (WorldDrumPatterns, ReggaeKickDropsOnThreeAndAddsTheThirdBarsDownbeat)
-{
-    const auto* kick = findPattern ("Reggae_Kick");
-    ASSERT_NE (kick, nullptr);
-    EXPECT_EQ (kick->description, "Reggae one-drop kick on beat 3");
-
-    const std::map<size_t, float> hits { { 8, 1.0f }, { 24, 0.97f }, { 32, 0.85f }, { 40, 1.0f }, { 56, 0.98f } };
-    ASSERT_EQ (kick->values.size(), 64u);
-
-    for (size_t step = 0; step < 64; ++step)
-    {
-        const auto hit = hits.find (step);
-        EXPECT_FLOAT_EQ (kick->values[step], hit == hits.end() ? 0.0f : hit->second) << "step " << step;
-    }
+        expectGivenPattern (given);
 }
