@@ -16,6 +16,22 @@ namespace
     {
         return "'" + text + "'";
     }
+
+    std::unique_ptr<VelocityPatterns::PatternDefinition> makeDefinition (const juce::String& id, const juce::String& name,
+                                                                         VelocityPatterns::PatternCategory category,
+                                                                         const std::vector<float>& values,
+                                                                         const juce::String& description,
+                                                                         const juce::String& region)
+    {
+        auto pattern = std::make_unique<VelocityPatterns::PatternDefinition>();
+        pattern->id = id;
+        pattern->name = name;
+        pattern->category = category;
+        pattern->values = values;
+        pattern->description = description;
+        pattern->region = region;
+        return pattern;
+    }
 }
 
 VelocityPatterns::VelocityPatterns()
@@ -86,13 +102,7 @@ void VelocityPatterns::createPattern (PatternType type, const juce::String& id, 
         return;
     }
 
-    auto pattern = std::make_unique<PatternDefinition>();
-    pattern->id = id;
-    pattern->name = name;
-    pattern->category = category;
-    pattern->values = values;
-    pattern->description = description;
-    pattern->region = region;
+    auto pattern = makeDefinition (id, name, category, values, description, region);
     pattern->length = length;
 
     patterns[id] = std::move (pattern);
@@ -109,14 +119,8 @@ void VelocityPatterns::addPatternDef (const juce::String& id, const juce::String
     if (id.isEmpty() || name.isEmpty() || values.empty())
         return;
 
-    auto pattern = std::make_unique<PatternDefinition>();
-    pattern->id = id;
-    pattern->name = name;
-    pattern->category = category;
-    pattern->values = values;
+    auto pattern = makeDefinition (id, name, category, values, description, region);
     pattern->restMask = restMask;
-    pattern->description = description;
-    pattern->region = region;
     pattern->length = static_cast<int> (values.size());
     pattern->timingDivision = timingDivision;
 

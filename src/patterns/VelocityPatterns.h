@@ -125,13 +125,19 @@ public:
     void setVelocityPatternDepth (float depth) noexcept { velocityPatternDepth.store (depth); }
 
 private:
+    /** Clears the catalogue and builds it; a failing step keeps what was built before it. */
     void initializeComprehensivePatterns();
+
+    /** Adds Straight and a Basic Accent pattern when they are missing. */
     void ensureBasicPatternsExist();
 
+    /** Adds or replaces a typed pattern (no rest mask, no required division) and binds its type;
+        reports on standard output. */
     void createPattern (PatternType type, const juce::String& id, const juce::String& name,
                         PatternCategory category, const std::vector<float>& values,
                         const juce::String& description, int length, const juce::String& region);
 
+    /** Adds or replaces an untyped pattern, silently; its length is its number of values. */
     void addPatternDef (const juce::String& id, const juce::String& name, PatternCategory category,
                         const std::vector<float>& values, const juce::String& description,
                         const std::vector<bool>& restMask, const juce::String& region, int timingDivision);
@@ -142,9 +148,9 @@ private:
     void initWorldMusicPatterns();      // typed: World
     void initShapePatterns();           // typed: Dynamic, Accent, Experimental
     void initFourBarVoicePatterns();    // untyped four-bar Kicks, Snares and Hats
-    void initRhythmicFilters();         // untyped on/off masks in Basic
     void initWorldDrumPatterns();
     void initFillPatterns();
+    void initRhythmicFilters();         // untyped on/off masks in Basic
     void initFreshHatPatterns();
     void initRegionalWorldRhythms();
 
