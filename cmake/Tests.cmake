@@ -9,6 +9,12 @@ set(SWINGLOOM_TEST_SUPPORT
 
 set(SWINGLOOM_MODEL_TESTS
     tests/model/TimingDivisionTest.cpp
+    tests/model/BlockManagerTest.cpp
+    tests/model/GrooveTemplateTest.cpp
+    tests/model/GrooveModulationTest.cpp
+    tests/model/SubdivisionPositionsTest.cpp
+    tests/model/GrooveTemplateManagerTest.cpp
+    tests/model/GrooveTemplateManagerConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

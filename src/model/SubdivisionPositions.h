@@ -15,7 +15,7 @@ namespace SubdivisionPositions
         has no hits). Replaces the contents of positions. Any thread. */
     void forEditing (const GroupedBlock& block, std::vector<float>& positions);
 
-    /** The played position of hit hitIndex (0..subdivisions - 1), 0..0.999. Allocates nothing;
-        safe on the audio thread. */
+    /** The played position of hit hitIndex (0..subdivisions - 1, with subdivisions at least 1),
+        0..0.999. Allocates nothing; safe on the audio thread. */
     double forPlayback (const GroupedBlock& block, int hitIndex) noexcept;
 }
