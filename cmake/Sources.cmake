@@ -12,6 +12,8 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MultiStepChangeCommand.cpp
     src/model/InfectifyCommand.cpp
     src/model/LiveGrooveEditor.cpp
+    src/model/MidiGrooveRenderer.cpp
+    src/model/MidiGrooveExtractor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
