@@ -27,6 +27,9 @@ set(SWINGLOOM_PATTERNS_SOURCES
 
 set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PulseWeaverAudioProcessor.cpp
+    src/plugin/GrooveEnvelope.cpp
+    src/plugin/GrooveBlender.cpp
+    src/plugin/MidiExportFile.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES

@@ -33,6 +33,9 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/GrooveEnvelopeTest.cpp
+    tests/plugin/GrooveBlenderTest.cpp
+    tests/plugin/MidiExportFileTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
