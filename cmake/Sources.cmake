@@ -30,6 +30,8 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/GrooveEnvelope.cpp
     src/plugin/GrooveBlender.cpp
     src/plugin/MidiExportFile.cpp
+    src/plugin/GrooveCombiner.cpp
+    src/plugin/UserGrooveSaver.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES

@@ -1,0 +1,173 @@
+#include "plugin/GrooveCombiner.h"
+
+#include "model/DiagnosticLine.h"
+#include "model/LiveGrooveEditor.h"
+#include "model/TemplateLibrary.h"
+
+#include <cmath>
+
+namespace
+{
+    const juce::String logPrefix ("PulseWeaverAudioProcessor::combineGrooves: ");
+
+    constexpr double defaultSampleRate = 48000.0;
+    constexpr double defaultTempo = 120.0;
+    constexpr int maxNumberedName = 98;
+
+    bool isUsable (double value) noexcept  { return std::isfinite (value) && value > 0.0; }
+
+    juce::String shortName (const juce::String& name)
+    {
+        return name.substring (0, 8).trimEnd().replace (" ", "_");
+    }
+}
+
+GrooveCombiner::GrooveCombiner (TemplateLibrary& libraryToUse, LiveGrooveEditor& engineToUse) noexcept
+    : library (libraryToUse),
+      engine (engineToUse)
+{
+}
+
+//==============================================================================
+bool GrooveCombiner::canCombine (const juce::String& nameA, const juce::String& nameB,
+                                 juce::String& reason, double librarySampleRate) const
+{
+    reason.clear();
+
+    if (nameA.isEmpty() || nameB.isEmpty())
+    {
+        reason = "Load a groove into both slots before combining.";
+        return false;
+    }
+
+    GrooveTemplate a, b;
+
+    if (! library.loadTemplate (nameA, a, librarySampleRate) || ! library.loadTemplate (nameB, b, librarySampleRate))
+    {
+        reason = "One of the grooves could not be loaded.";
+        return false;
+    }
+
+    if (a.getNumSteps() == b.getNumSteps())
+        return true;
+
+    reason = "These grooves are on different timing grids - " + nameA + " has " + juce::String (a.getNumSteps())
+           + " steps per bar, " + nameB + " has " + juce::String (b.getNumSteps()) + ".\n\n"
+           + "Combining lines the two up step by step, so it only makes sense when they share a grid. "
+           + "Pick a pair on the same grid.";
+    return false;
+}
+
+juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::String& nameB, int method,
+                                      const Playback& playback)
+{
+    if (nameA.isEmpty() || nameB.isEmpty())
+    {
+        writeDiagnosticLine (logPrefix + "Empty groove names provided");
+        return {};
+    }
+
+    juce::String reason;
+
+    if (! canCombine (nameA, nameB, reason, playback.librarySampleRate))
+    {
+        writeDiagnosticLine (logPrefix + "refused - " + reason);
+        return {};
+    }
+
+    writeDiagnosticLine (logPrefix + "Starting SAMPLE-ACCURATE combination - " + nameA + " + " + nameB
+                         + " (method " + juce::String (method) + ")");
+
+    GrooveTemplate a, b;
+
+    if (! library.loadTemplate (nameA, a, playback.librarySampleRate))
+    {
+        writeDiagnosticLine (logPrefix + "Failed to load groove A: " + nameA);
+        return {};
+    }
+
+    if (! library.loadTemplate (nameB, b, playback.librarySampleRate))
+    {
+        writeDiagnosticLine (logPrefix + "Failed to load groove B: " + nameB);
+        return {};
+    }
+
+    if (! a.isPlayable() || ! b.isPlayable())
+    {
+        writeDiagnosticLine (logPrefix + "One or both templates have invalid patterns");
+        return {};
+    }
+
+    // A's copy keeps A's size, division, category, description, mutes, note lengths and blocks.
+    const auto result = a.clone();
+    const auto name = generateName (nameA, nameB, method);
+    result->setName (name);
+
+    const auto clock = mixingClockFor (playback.hostSampleRate, playback.tempo);
+    juce::Logger::writeToLog ("Sample-accurate mixing: SR=" + juce::String (clock.sampleRate)
+                              + "Hz, BPM=" + juce::String (clock.tempo, 2)
+                              + ", samples/PPQ=" + juce::String (clock.samplesPerSixteenth, 4));
+
+    if (GrooveBlender::isKnownMethod (method))
+        juce::Logger::writeToLog (logPrefix + "Applying " + GrooveBlender::describe (method));
+    else
+        juce::Logger::writeToLog (logPrefix + "Unknown method " + juce::String (method) + ", defaulting to SAMPLE-ACCURATE MIX");
+
+    juce::Random random;
+    random.setSeedRandomly();
+    GrooveBlender::blend (method, a, b, *result, clock.samplesPerSixteenth, random);
+    result->saveUnmodulatedTimings();
+
+    library.saveTemplate (name, *result);
+
+    // Play the result in its own grid, as loading a library groove does: the engine's division
+    // decides the steps per bar its editing copy is rebuilt with.
+    const auto division = result->getTimingDivision();
+
+    if (engine.getTimingParadigm() != division)
+        engine.setTimingParadigm (division);
+
+    engine.loadGrooveForEditing (*result);
+
+    juce::Logger::writeToLog (logPrefix + "Successfully combined " + nameA + " and " + nameB + " using method "
+                              + juce::String (method) + " -> " + name + " (sample-accurate precision)");
+    return name;
+}
+
+//==============================================================================
+juce::String GrooveCombiner::generateName (const juce::String& nameA, const juce::String& nameB, int method) const
+{
+    const auto base = shortName (nameA) + "+" + shortName (nameB) + "_" + GrooveBlender::getNameTag (method);
+
+    if (! holdsGroove (base))
+        return base;
+
+    for (int n = 1; n <= maxNumberedName; ++n)
+    {
+        const auto numbered = base + "_" + juce::String (n);
+
+        if (! holdsGroove (numbered))
+            return numbered;
+    }
+
+    return base + "_" + juce::String (juce::Time::currentTimeMillis() % 10000);
+}
+
+bool GrooveCombiner::holdsGroove (const juce::String& name) const
+{
+    const juce::ScopedLock sl (library.lock);
+    const auto entry = library.templates.find (name);
+    return entry != library.templates.end() && entry->second != nullptr;
+}
+
+GrooveCombiner::MixingClock GrooveCombiner::mixingClockFor (double hostSampleRate, double tempo) noexcept
+{
+    const auto sampleRate = isUsable (hostSampleRate) ? hostSampleRate : defaultSampleRate;
+    const auto beatsPerMinute = isUsable (tempo) ? tempo : defaultTempo;
+    const auto samplesPerSixteenth = 60.0 * sampleRate / beatsPerMinute * 0.25;
+
+    if (isUsable (samplesPerSixteenth))
+        return { sampleRate, beatsPerMinute, samplesPerSixteenth };
+
+    return { defaultSampleRate, defaultTempo, 60.0 * defaultSampleRate / defaultTempo * 0.25 };
+}

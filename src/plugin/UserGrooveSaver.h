@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/GrooveTemplate.h"
+
+#include <juce_core/juce_core.h>
+
+/** Writes the user's grooves as groove files into the preset folders, where the groove library
+    finds them when it is next built: a factory category ("Factory Presets", "Factory" or "Hybrid",
+    in any letter case) goes to "Factory"/"Hybrid", any other category to a folder of its own
+    inside "User". Category and name become one folder and one file name each, so that neither can
+    lead outside the preset folders.
+
+    A file is replaced only by a groove of the same name; a different groove whose name comes out
+    as the same file name is written beside it under a numbered name.
+
+    Message thread only; reads the groove under its own lock. */
+class UserGrooveSaver
+{
+public:
+    /** Saves below the default preset root in the user's application-data folder. */
+    UserGrooveSaver();
+
+    /** Saves below the given preset root (tests). */
+    explicit UserGrooveSaver (const juce::File& presetsRoot);
+
+    /** Writes the groove under the given name and category, both stored in the file unchanged.
+        Fails, with a message for the user, when the folder cannot be created or the file cannot
+        be written. */
+    juce::Result save (const juce::String& name, const juce::String& category, const GrooveTemplate& groove) const;
+
+    /** The folder a category's grooves go to; not created. */
+    juce::File getCategoryFolder (const juce::String& category) const;
+
+private:
+    /** The file for the name in the folder: the name's file name, numbered "_2", "_3"... past
+        files that hold other grooves. Invalid when every candidate is taken. */
+    static juce::File chooseFile (const juce::File& folder, const juce::String& name);
+
+    /** True when the file holds a groove file whose name is the given one. */
+    static bool holdsGrooveNamed (const juce::File& file, const juce::String& name);
+
+    juce::File presetsRoot;
+};
