@@ -3,6 +3,10 @@
 
 set(SWINGLOOM_MODEL_SOURCES
     src/model/TimingDivision.cpp
+    src/model/BlockManager.cpp
+    src/model/SubdivisionPositions.cpp
+    src/model/GrooveTemplate.cpp
+    src/model/GrooveTemplateManager.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -10,6 +10,12 @@ set(SWINGLOOM_TEST_SUPPORT
 set(SWINGLOOM_MODEL_TESTS
     tests/model/TimingDivisionTest.cpp
     tests/model/FactoryGrooveResourcesTest.cpp
+    tests/model/BlockManagerTest.cpp
+    tests/model/GrooveTemplateTest.cpp
+    tests/model/GrooveModulationTest.cpp
+    tests/model/SubdivisionPositionsTest.cpp
+    tests/model/GrooveTemplateManagerTest.cpp
+    tests/model/GrooveTemplateManagerConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
@@ -47,10 +53,16 @@ target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/
 swingloom_link_shared_code(swingloom_tests)
 target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
 
-# The host tests load the bundle the build has just made, as a DAW would.
-add_dependencies(swingloom_tests Swingloom_VST3)
-target_compile_definitions(swingloom_tests PRIVATE
-    SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+# The host tests load the bundle the build has just made, as a DAW would. A tree without them (the
+# sanitizer tree of scripts/tsan.sh) builds no bundle at all.
+if(SWINGLOOM_BUILD_HOST_TESTS)
+    target_sources(swingloom_tests PRIVATE ${SWINGLOOM_HOST_TESTS})
+    add_dependencies(swingloom_tests Swingloom_VST3)
+    target_compile_definitions(swingloom_tests PRIVATE
+        SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+else()
+    target_compile_definitions(swingloom_tests PRIVATE SWINGLOOM_VST3_BUNDLE="")
+endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the
 # committed files.
