@@ -7,6 +7,8 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
+    src/model/TransientDetector.cpp
+    src/model/AudioGrooveExtractor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -16,6 +16,9 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/SubdivisionPositionsTest.cpp
     tests/model/GrooveTemplateManagerTest.cpp
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
+    tests/model/TestAudio.cpp
+    tests/model/TransientDetectorTest.cpp
+    tests/model/AudioGrooveExtractorTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
