@@ -14,6 +14,8 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/LiveGrooveEditor.cpp
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
+    src/model/TransientDetector.cpp
+    src/model/AudioGrooveExtractor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -19,6 +19,9 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
+    tests/model/TestAudio.cpp
+    tests/model/TransientDetectorTest.cpp
+    tests/model/AudioGrooveExtractorTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
