@@ -13,6 +13,8 @@ set(SWINGLOOM_PATTERNS_SOURCES
 )
 
 set(SWINGLOOM_PLUGIN_SOURCES
+    src/plugin/HostTransport.cpp
+    src/plugin/GrooveNotePlacer.cpp
     src/plugin/PulseWeaverAudioProcessor.cpp
 )
 

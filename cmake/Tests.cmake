@@ -22,6 +22,7 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/GrooveNotePlacerTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
