@@ -7,6 +7,11 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
+    src/model/GrooveCommand.cpp
+    src/model/StepChangeCommand.cpp
+    src/model/MultiStepChangeCommand.cpp
+    src/model/InfectifyCommand.cpp
+    src/model/LiveGrooveEditor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

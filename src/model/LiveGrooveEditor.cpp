@@ -1,0 +1,1 @@
+#include "model/LiveGrooveEditor.h"
