@@ -15,6 +15,12 @@ set(SWINGLOOM_MODEL_SOURCES
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
+    src/patterns/VelocityPatterns.cpp
+    src/patterns/CorePatterns.cpp
+    src/patterns/WorldDrumPatterns.cpp
+    src/patterns/FillPatterns.cpp
+    src/patterns/HatPatterns.cpp
+    src/patterns/RegionalWorldRhythms.cpp
 )
 
 set(SWINGLOOM_PLUGIN_SOURCES

@@ -19,6 +19,14 @@ set(SWINGLOOM_MODEL_TESTS
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
+    tests/patterns/PatternTestSupport.cpp
+    tests/patterns/PatternCatalogueTest.cpp
+    tests/patterns/VelocityPatternsTest.cpp
+    tests/patterns/CorePatternsTest.cpp
+    tests/patterns/FillPatternsTest.cpp
+    tests/patterns/WorldDrumPatternsTest.cpp
+    tests/patterns/HatPatternsTest.cpp
+    tests/patterns/RegionalWorldRhythmsTest.cpp
 )
 
 set(SWINGLOOM_PLUGIN_TESTS

@@ -125,21 +125,32 @@ public:
     void setVelocityPatternDepth (float depth) noexcept { velocityPatternDepth.store (depth); }
 
 private:
+    /** Clears the catalogue and builds it; a failing step keeps what was built before it. */
     void initializeComprehensivePatterns();
+
+    /** Adds Straight and a Basic Accent pattern when they are missing. */
     void ensureBasicPatternsExist();
 
+    /** Adds or replaces a typed pattern (no rest mask, no required division) and binds its type;
+        reports on standard output. */
     void createPattern (PatternType type, const juce::String& id, const juce::String& name,
                         PatternCategory category, const std::vector<float>& values,
                         const juce::String& description, int length, const juce::String& region);
 
+    /** Adds or replaces an untyped pattern, silently; its length is its number of values. */
     void addPatternDef (const juce::String& id, const juce::String& name, PatternCategory category,
                         const std::vector<float>& values, const juce::String& description,
                         const std::vector<bool>& restMask, const juce::String& region, int timingDivision);
 
-    // The family builders, each in a source file of its own.
-    void initWorldMusicPatterns();
+    // The family builders, called in this order by initializeComprehensivePatterns. The core
+    // ones share CorePatterns.cpp; every other family has a source file of its own.
+    void initCorePatterns();            // typed: Basic, Kicks, Snares, Hats, Genre
+    void initWorldMusicPatterns();      // typed: World
+    void initShapePatterns();           // typed: Dynamic, Accent, Experimental
+    void initFourBarVoicePatterns();    // untyped four-bar Kicks, Snares and Hats
     void initWorldDrumPatterns();
     void initFillPatterns();
+    void initRhythmicFilters();         // untyped on/off masks in Basic
     void initFreshHatPatterns();
     void initRegionalWorldRhythms();
 
@@ -147,6 +158,8 @@ private:
     std::map<PatternType, juce::String> typeToId;
     std::map<juce::String, PatternType> idToType;
     std::atomic<float> velocityPatternDepth { 1.0f };
+
+    friend struct VelocityPatternsTestAccess;   // the tests reach the builders and type bindings
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelocityPatterns)
 };
