@@ -31,6 +31,7 @@ set(SWINGLOOM_PATTERNS_TESTS
 
 set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/GrooveNotePlacerTest.cpp
+    tests/plugin/ExternalMidiCopyTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
