@@ -22,6 +22,10 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
     tests/model/TransientDetectorTest.cpp
     tests/model/AudioGrooveExtractorTest.cpp
+    tests/model/GrooveCommandTest.cpp
+    tests/model/LiveGrooveEditorTest.cpp
+    tests/model/GroupedBlockEditingTest.cpp
+    tests/model/LiveGrooveEditorConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
@@ -39,6 +43,8 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/GrooveEnvelopeTest.cpp
     tests/plugin/GrooveBlenderTest.cpp
     tests/plugin/MidiExportFileTest.cpp
+    tests/plugin/GrooveNotePlacerTest.cpp
+    tests/plugin/ExternalMidiCopyTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -55,7 +61,6 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
-    ${SWINGLOOM_HOST_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
