@@ -413,7 +413,7 @@ namespace
     };
 }
 
-TEST (MidiGrooveRenderer, NeverHoldsTheGroovesLockWhileWritingItsTrace)
+TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrace)
 {
     const GrooveTemplate groove;
     LockProbe probe (groove.getLock());
