@@ -16,6 +16,9 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MidiGrooveExtractor.cpp
     src/model/TransientDetector.cpp
     src/model/AudioGrooveExtractor.cpp
+    src/model/GrooveFile.cpp
+    src/model/PresetManager.cpp
+    src/model/TemplateLibrary.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
