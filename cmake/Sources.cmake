@@ -7,6 +7,9 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
+    src/model/GrooveFile.cpp
+    src/model/PresetManager.cpp
+    src/model/TemplateLibrary.cpp
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
 )
