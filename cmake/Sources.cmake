@@ -19,6 +19,8 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/GrooveFile.cpp
     src/model/PresetManager.cpp
     src/model/TemplateLibrary.cpp
+    src/model/MidiGrooveRenderer.cpp
+    src/model/MidiGrooveExtractor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -29,6 +29,8 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/GrooveFileTest.cpp
     tests/model/PresetManagerTest.cpp
     tests/model/TemplateLibraryTest.cpp
+    tests/model/MidiGrooveRendererTest.cpp
+    tests/model/MidiGrooveExtractorTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
