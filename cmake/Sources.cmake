@@ -25,6 +25,9 @@ set(SWINGLOOM_PATTERNS_SOURCES
 
 set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PulseWeaverAudioProcessor.cpp
+    src/plugin/StateChunk.cpp
+    src/plugin/PluginState.cpp
+    src/plugin/VelocityPatternApplier.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES

@@ -30,6 +30,7 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/StateChunkTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
