@@ -47,17 +47,22 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
-    ${SWINGLOOM_HOST_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 swingloom_link_shared_code(swingloom_tests)
 target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
 
-# The host tests load the bundle the build has just made, as a DAW would.
-add_dependencies(swingloom_tests Swingloom_VST3)
-target_compile_definitions(swingloom_tests PRIVATE
-    SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+# The host tests load the bundle the build has just made, as a DAW would. A tree without them (the
+# sanitizer tree of scripts/tsan.sh) builds no bundle at all.
+if(SWINGLOOM_BUILD_HOST_TESTS)
+    target_sources(swingloom_tests PRIVATE ${SWINGLOOM_HOST_TESTS})
+    add_dependencies(swingloom_tests Swingloom_VST3)
+    target_compile_definitions(swingloom_tests PRIVATE
+        SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+else()
+    target_compile_definitions(swingloom_tests PRIVATE SWINGLOOM_VST3_BUNDLE="")
+endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the
 # committed files.

@@ -108,6 +108,7 @@ void GrooveTemplate::setTimingDivision (Swingloom::TimingDivision division)
 
 void GrooveTemplate::expandStepArrays (int newNumSteps)
 {
+    const juce::ScopedLock sl (lock);
     numSteps = newNumSteps;
     const auto total = (size_t) juce::jmax (0, numSteps * numBars);
 

@@ -59,8 +59,9 @@ public:
     /** Resets the grid of the current size: velocity 0.8, timing 0, length 0.5, unmuted, all active. */
     void initDefaultPattern();
 
-    /** Sets numSteps and brings every per-step list to numSteps * numBars entries, keeping entries
-        by index. The caller must hold the lock. */
+    /** Sets numSteps unclamped and brings every per-step list to numSteps * numBars entries, keeping
+        entries by index; makes every step active. The size setters' common part, also used by the
+        editing engine when it switches the division. */
     void expandStepArrays (int newNumSteps);
 
     int getNumSteps() const            { const juce::ScopedLock sl (lock); return numSteps; }

@@ -35,6 +35,24 @@ namespace
         return tension > 0 ? std::pow (x, exponent) : Float (1) - std::pow (Float (1) - x, exponent);
     }
 
+    bool isPowerCurve (int envelope) noexcept
+    {
+        return envelope == GroupedBlock::Linear || envelope == GroupedBlock::Exponential || envelope == GroupedBlock::Logarithmic;
+    }
+
+    /** The exponent of the Linear, Exponential and Logarithmic curves. */
+    template <typename Float>
+    Float powerCurveExponent (int envelope, Float strength) noexcept
+    {
+        if (envelope == GroupedBlock::Linear)
+            return Float (1) + Float (0.5) * strength;
+
+        if (envelope == GroupedBlock::Exponential)
+            return Float (1) + Float (4) * strength;
+
+        return Float (1) / (Float (1) + Float (2) * strength);
+    }
+
     double editingShape (const GroupedBlock& block, double x) noexcept
     {
         const auto tension = (double) block.tension;
@@ -43,23 +61,18 @@ namespace
         if (strength < 0.001)
             return x;
 
-        switch (block.envelopeType)
+        if (isPowerCurve (block.envelopeType))
+            return powerShape (x, powerCurveExponent (block.envelopeType, strength), tension);
+
+        if (block.envelopeType == GroupedBlock::SCurve)
         {
-            case GroupedBlock::Linear:       return powerShape (x, 1.0 + 0.5 * strength, tension);
-            case GroupedBlock::Exponential:  return powerShape (x, 1.0 + 4.0 * strength, tension);
-            case GroupedBlock::Logarithmic:  return powerShape (x, 1.0 / (1.0 + 2.0 * strength), tension);
-
-            case GroupedBlock::SCurve:
-            {
-                const auto k = 1.0 + 8.0 * strength;
-                const auto u = tension > 0.0 ? x : 1.0 - x;
-                const auto s = std::tanh ((u - 0.5) * k) / std::tanh (k / 2.0) * 0.5 + 0.5;
-                return tension > 0.0 ? s : 1.0 - s;
-            }
-
-            default:
-                return x;
+            const auto k = 1.0 + 8.0 * strength;
+            const auto u = tension > 0.0 ? x : 1.0 - x;
+            const auto s = std::tanh ((u - 0.5) * k) / std::tanh (k / 2.0) * 0.5 + 0.5;
+            return tension > 0.0 ? s : 1.0 - s;
         }
+
+        return x;
     }
 
     float logistic (float z) noexcept
@@ -75,24 +88,20 @@ namespace
         if (strength <= 0.001f)
             return x;
 
-        switch (block.envelopeType)
+        if (isPowerCurve (block.envelopeType))
+            return powerShape (x, powerCurveExponent (block.envelopeType, strength), tension);
+
+        if (block.envelopeType == GroupedBlock::SCurve)
         {
-            case GroupedBlock::Linear:       return powerShape (x, 1.0f + 0.5f * strength, tension);
-            case GroupedBlock::Exponential:  return powerShape (x, 1.0f + 4.0f * strength, tension);
-            case GroupedBlock::Logarithmic:  return powerShape (x, 1.0f / (1.0f + 2.0f * strength), tension);
-
-            case GroupedBlock::SCurve:
-            {
-                const auto k = 2.0f + 18.0f * strength;
-                const auto low = logistic (-k / 2.0f);
-                const auto high = logistic (k / 2.0f);
-                const auto shape = [&] (float v) { return (logistic (k * (v - 0.5f)) - low) / (high - low); };
-                return juce::jlimit (0.0f, 1.0f, tension > 0.0f ? shape (x) : 1.0f - shape (1.0f - x));
-            }
-
-            default:
-                return powerShape (x, 1.0f + 2.0f * strength, tension);
+            const auto k = 2.0f + 18.0f * strength;
+            const auto low = logistic (-k / 2.0f);
+            const auto high = logistic (k / 2.0f);
+            const auto shape = [&] (float v) { return (logistic (k * (v - 0.5f)) - low) / (high - low); };
+            return juce::jlimit (0.0f, 1.0f, tension > 0.0f ? shape (x) : 1.0f - shape (1.0f - x));
         }
+
+        // An unknown curve plays a power curve of exponent 1 + 2 |tension|; the editing engine spaces it evenly.
+        return powerShape (x, 1.0f + 2.0f * strength, tension);
     }
 }
 
