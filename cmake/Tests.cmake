@@ -16,6 +16,10 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/SubdivisionPositionsTest.cpp
     tests/model/GrooveTemplateManagerTest.cpp
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
+    tests/model/GrooveCommandTest.cpp
+    tests/model/LiveGrooveEditorTest.cpp
+    tests/model/GroupedBlockEditingTest.cpp
+    tests/model/LiveGrooveEditorConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

@@ -203,11 +203,13 @@ private:
     /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
     void postBlockMessage (std::unique_ptr<BlockMessage> message);
 
-    /** The stored fields of an update; the list's and the editing copy's block get the same. */
-    void storeBlockUpdate (int id, const std::function<void (GroupedBlock&)>& change);
+    /** Stores an update in the listed block and in the editing copy's block with this id, projects
+        the block onto the steps, publishes and posts a BlockUpdatedMessage. Caller holds editLock. */
+    void updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
 
-    /** True when the span shares a step with a block of the groove (the groove's own refusal rule). */
-    static bool overlapsGroupedBlock (const GrooveTemplate& groove, int startStep, int endStep);
+    /** Registers the block with the list under a new id and adds it to the editing copy, unless its
+        span shares a step with a block of either; returns the id, or -1. Caller holds editLock. */
+    int addBlockToBoth (GrooveTemplate& groove, GroupedBlock block);
 
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::MessageListener*> blockListener { nullptr };

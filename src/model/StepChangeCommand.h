@@ -11,17 +11,7 @@ class GrooveTemplateManager;
 class StepChangeCommand : public GrooveCommand
 {
 public:
-    /** The values the step had before the edit, read by its creator from the editing copy. */
-    struct Before
-    {
-        float velocity;                 // played, 0..1
-        float timing;                   // played, fraction of a step, -0.5..0.5
-        float unmodulatedVelocity;      // what velocity depth scales from
-        float unmodulatedTiming;        // what swing and beat magnetism shift
-    };
-
-    /** newVelocity (0..1) and newTiming (-0.5..0.5) arrive clamped by the creator. */
-    StepChangeCommand (GrooveTemplateManager& manager, int step, Before before, float newVelocity, float newTiming);
+    StepChangeCommand (GrooveTemplateManager& manager, const StepEdit& edit);
 
     bool perform() override;
     bool undo() override;
@@ -32,13 +22,7 @@ public:
 
 private:
     GrooveTemplateManager& templateManager;
-    const int stepIndex;
-    const float oldVelocity;
-    const float oldTiming;
-    const float newVelocity;
-    const float newTiming;
-    const float oldUnmodulatedVelocity;
-    const float oldUnmodulatedTiming;
+    const StepEdit step;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepChangeCommand)
 };
