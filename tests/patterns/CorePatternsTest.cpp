@@ -1,4 +1,4 @@
-#include "PatternTestSupport.h"
+#include "GivenPatterns.h"
 
 #include "model/TimingDivision.h"
 
@@ -48,61 +48,63 @@ namespace
         return values;
     }
 
-    struct GivenValues
+    std::vector<float> fourOnTheFloor (std::initializer_list<float> beatLevels)
     {
-        const char* id;
         std::vector<float> values;
+
+        for (const auto level : beatLevels)
+            values.insert (values.end(), { level, 0.0f, 0.0f, 0.0f });
+
+        return values;
+    }
+
+    // Patterns whose description and values are both fixed outright.
+    const GivenPattern givenPatterns[] = {
+        { "Straight", "Uniform velocity for all steps", std::vector<float> (16, 0.8f) },
+        { "Basic_Accent", "Emphasizes downbeats", repeated ({ 1.0f, 0.6f, 0.7f, 0.6f, 0.9f, 0.6f, 0.7f, 0.6f }, 16) },
+        { "Kick_RnB2", "2-bar R&B kick pattern with syncopation",
+          sparseValues (32, { { 0, 1.0f }, { 7, 0.945f }, { 16, 0.984f }, { 23, 0.937f }, { 26, 0.961f } }) },
+        { "dynamic_crescendo", "Gradually increasing velocity.",
+          { 0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f } },
+        { "Accent_Every2", "Accent every 2nd step", everyNth (2, 1.0f, 0.5f, 16) },
+        { "Accent_Every3", "Accent every 3rd step", everyNth (3, 1.0f, 0.5f, 16) },
+        { "Accent_Every5", "Accent every 5th step", everyNth (5, 1.0f, 0.5f, 16) },
+        { "Accent_Every7", "Accent every 7th step", everyNth (7, 1.0f, 0.5f, 16) },
+        { "Experimental_Random", "Pseudo-random velocities (deterministic)",
+          { 0.85f, 0.45f, 0.72f, 0.58f, 0.91f, 0.33f, 0.67f, 0.79f, 0.52f, 0.88f, 0.41f, 0.76f, 0.63f, 0.94f, 0.37f, 0.71f } },
+        { "Experimental_Euclidean", "Euclidean rhythm", onsets ({ 0, 3, 6, 10, 13 }, 1.0f, 0.4f, 16) },
+        { "Kick_FourOnFloor_Live", "Four-on-the-floor with subtle velocity variation across 4 bars",
+          fourOnTheFloor ({ 1.0f, 0.91f, 0.98f, 0.93f, 0.97f, 0.94f, 1.0f, 0.9f,
+                            0.99f, 0.92f, 0.96f, 0.95f, 1.0f, 0.93f, 0.97f, 0.91f }) },
+        { "Filter_Eighths",
+          "Binary on/off mask on every eighth note. Quickly carve any groove down to an eighth-note skeleton "
+          "instead of hand-muting steps.",
+          everyNth (2, 1.0f, 0.0f, 64) },
+        { "Filter_DottedEighths",
+          "Binary on/off mask spaced a dotted eighth apart (every 3 sixteenth-steps) -- the classic "
+          "delay-throw/ostinato spacing that drifts across the bar line.",
+          everyNth (3, 1.0f, 0.0f, 64) },
+        { "Filter_DottedSixteenths",
+          "Binary on/off mask spaced a dotted sixteenth apart (every 3 thirty-second-notes). Switches the grid "
+          "to 1/32 resolution since a dotted 16th doesn't fit the standard 16th-note grid.",
+          everyNth (3, 1.0f, 0.0f, 128) },
     };
 
-    const GivenValues givenValues[] = {
-        { "Straight", std::vector<float> (16, 0.8f) },
-        { "Basic_Accent", repeated ({ 1.0f, 0.6f, 0.7f, 0.6f, 0.9f, 0.6f, 0.7f, 0.6f }, 16) },
-        { "Kick_RnB2", sparseValues (32, { { 0, 1.0f }, { 7, 0.945f }, { 16, 0.984f }, { 23, 0.937f }, { 26, 0.961f } }) },
-        { "Accent_Every2", everyNth (2, 1.0f, 0.5f, 16) },
-        { "Accent_Every3", everyNth (3, 1.0f, 0.5f, 16) },
-        { "Accent_Every5", everyNth (5, 1.0f, 0.5f, 16) },
-        { "Accent_Every7", everyNth (7, 1.0f, 0.5f, 16) },
-        { "Experimental_Random", { 0.85f, 0.45f, 0.72f, 0.58f, 0.91f, 0.33f, 0.67f, 0.79f,
-                                   0.52f, 0.88f, 0.41f, 0.76f, 0.63f, 0.94f, 0.37f, 0.71f } },
-        { "Experimental_Euclidean", onsets ({ 0, 3, 6, 10, 13 }, 1.0f, 0.4f, 16) },
-        { "Hat_Eighths", repeated ({ 0.75f, 0.0f }, 16) },
-        { "dynamic_pulse", repeated ({ 1.0f, 0.5f }, 16) },
-        { "Basic_FourOnFloor", repeated ({ 1.0f, 0.0f, 0.0f, 0.0f }, 16) },
-        { "Hat_Offbeat", repeated ({ 0.0f, 0.0f, 0.8f, 0.0f }, 16) },
-        { "Hat_Eighths_Open", repeated ({ 0.7f, 0.0f, 0.9f, 0.0f }, 16) },
-        { "Electronic_Techno", repeated ({ 1.0f, 0.5f, 0.8f, 0.5f }, 16) },
-        { "Accent_Syncopated", repeated ({ 0.6f, 0.9f, 0.5f, 0.8f }, 16) },
-        { "Experimental_Stutter", repeated ({ 1.0f, 0.8f, 0.6f, 0.4f }, 16) },
-        { "Filter_Eighths", everyNth (2, 1.0f, 0.0f, 64) },
-        { "Filter_DottedEighths", everyNth (3, 1.0f, 0.0f, 64) },
-        { "Filter_DottedSixteenths", everyNth (3, 1.0f, 0.0f, 128) },
-    };
-
-    struct GivenDescription
+    struct GivenCycle
     {
         const char* id;
-        const char* description;
+        std::vector<float> cycle;   // repeated over the pattern's sixteen steps
     };
 
-    const GivenDescription givenDescriptions[] = {
-        { "Straight", "Uniform velocity for all steps" },
-        { "Basic_Accent", "Emphasizes downbeats" },
-        { "Kick_RnB2", "2-bar R&B kick pattern with syncopation" },
-        { "dynamic_crescendo", "Gradually increasing velocity." },
-        { "Accent_Every2", "Accent every 2nd step" },
-        { "Accent_Every3", "Accent every 3rd step" },
-        { "Accent_Every5", "Accent every 5th step" },
-        { "Accent_Every7", "Accent every 7th step" },
-        { "Experimental_Random", "Pseudo-random velocities (deterministic)" },
-        { "Experimental_Euclidean", "Euclidean rhythm" },
-        { "Kick_FourOnFloor_Live", "Four-on-the-floor with subtle velocity variation across 4 bars" },
-        { "Filter_Eighths", "Binary on/off mask on every eighth note. Quickly carve any groove down to an "
-                            "eighth-note skeleton instead of hand-muting steps." },
-        { "Filter_DottedEighths", "Binary on/off mask spaced a dotted eighth apart (every 3 sixteenth-steps) -- the "
-                                  "classic delay-throw/ostinato spacing that drifts across the bar line." },
-        { "Filter_DottedSixteenths", "Binary on/off mask spaced a dotted sixteenth apart (every 3 thirty-second-notes). "
-                                     "Switches the grid to 1/32 resolution since a dotted 16th doesn't fit the "
-                                     "standard 16th-note grid." },
+    const GivenCycle givenCycles[] = {
+        { "Hat_Eighths", { 0.75f, 0.0f } },
+        { "dynamic_pulse", { 1.0f, 0.5f } },
+        { "Basic_FourOnFloor", { 1.0f, 0.0f, 0.0f, 0.0f } },
+        { "Hat_Offbeat", { 0.0f, 0.0f, 0.8f, 0.0f } },
+        { "Hat_Eighths_Open", { 0.7f, 0.0f, 0.9f, 0.0f } },
+        { "Electronic_Techno", { 1.0f, 0.5f, 0.8f, 0.5f } },
+        { "Accent_Syncopated", { 0.6f, 0.9f, 0.5f, 0.8f } },
+        { "Experimental_Stutter", { 1.0f, 0.8f, 0.6f, 0.4f } },
     };
 
     /** Where a pattern's display name puts its hits and accents, per bar of sixteen steps. */
@@ -176,56 +178,32 @@ TEST (CorePatterns, UntypedPatternsSpanFourBars)
     }
 }
 
-TEST (CorePatterns, GivenValuesAreExact)
+TEST (CorePatterns, GivenPatternsAreExact)
 {
-    for (const auto& given : givenValues)
-    {
-        SCOPED_TRACE (given.id);
-        const auto* pattern = findPattern (given.id);
-        ASSERT_NE (pattern, nullptr);
+    for (const auto& given : givenPatterns)
+        expectGivenPattern (given);
 
-        EXPECT_EQ (pattern->values, given.values);
+    for (const auto& given : givenCycles)
+    {
+        const auto* pattern = findPattern (given.id);
+        ASSERT_NE (pattern, nullptr) << given.id;
+        EXPECT_EQ (pattern->values, repeated (given.cycle, 16)) << given.id;
     }
 }
 
-TEST (CorePatterns, GivenShapesAreExact)
+TEST (CorePatterns, DottedFiltersDriftAcrossTheBarLine)
 {
-    const auto* crescendo = findPattern ("dynamic_crescendo");
-    ASSERT_NE (crescendo, nullptr);
-    ASSERT_EQ (crescendo->values.size(), 16u);
-
-    for (size_t step = 0; step < 16; ++step)
-        EXPECT_NEAR (crescendo->values[step], step <= 10 ? 0.5 + 0.05 * double (step) : 1.0, 1.0e-6) << step;
-
-    const float liveLevels[] = { 1.0f, 0.91f, 0.98f, 0.93f, 0.97f, 0.94f, 1.0f, 0.9f,
-                                 0.99f, 0.92f, 0.96f, 0.95f, 1.0f, 0.93f, 0.97f, 0.91f };
-    const auto* live = findPattern ("Kick_FourOnFloor_Live");
-    ASSERT_NE (live, nullptr);
-    ASSERT_EQ (live->values.size(), 64u);
-
-    for (size_t step = 0; step < 64; ++step)
-        EXPECT_EQ (live->values[step], step % 4 == 0 ? liveLevels[step / 4] : 0.0f) << step;
-
-    // The dotted filters drift across the bar line: step 63 and the next cycle's step 0 both sound.
+    // Step 63 and the next cycle's step 0 both sound, one step apart.
     const auto* dotted = findPattern ("Filter_DottedEighths");
     ASSERT_NE (dotted, nullptr);
     EXPECT_EQ (hitSteps (dotted->values).size(), 22u);
     EXPECT_GT (dotted->values.back(), 0.0f);
+    EXPECT_GT (dotted->values.front(), 0.0f);
 
     const auto* dottedSixteenths = findPattern ("Filter_DottedSixteenths");
     ASSERT_NE (dottedSixteenths, nullptr);
     EXPECT_EQ (hitSteps (dottedSixteenths->values).size(), 43u);
     EXPECT_EQ (hitSteps (dottedSixteenths->values).back(), 126);
-}
-
-TEST (CorePatterns, GivenDescriptionsAreExact)
-{
-    for (const auto& given : givenDescriptions)
-    {
-        const auto* pattern = findPattern (given.id);
-        ASSERT_NE (pattern, nullptr) << given.id;
-        EXPECT_EQ (pattern->description, juce::String (given.description)) << given.id;
-    }
 }
 
 TEST (CorePatterns, AccentsFallWhereTheNamesSay)

@@ -1,4 +1,4 @@
-#include "PatternTestSupport.h"
+#include "GivenPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,6 @@ namespace
         return result;
     }
 
-    struct GivenFill
-    {
-        const char* id;
-        const char* description;
-        std::vector<float> values;
-    };
-
     std::vector<float> rampFrom40()
     {
         const float build[] = { 0.65f, 0.6f, 0.7f, 0.68f, 0.75f, 0.72f, 0.78f, 0.8f, 0.82f, 0.8f, 0.85f, 0.88f,
@@ -35,7 +28,7 @@ namespace
         return values;
     }
 
-    const GivenFill givenFills[] = {
+    const GivenPattern givenFills[] = {
         { "Fill_Kick_1Bar", "3 empty bars + 1-bar kick fill for transitions",
           sparseValues (64, { { 48, 1.0f }, { 52, 0.9f }, { 55, 0.85f }, { 56, 0.95f }, { 59, 0.88f },
                               { 60, 1.0f }, { 62, 0.92f }, { 63, 0.95f } }) },
@@ -127,11 +120,5 @@ TEST (FillPatterns, TriosNameTheirPartners)
 TEST (FillPatterns, GivenFillsAreExact)
 {
     for (const auto& given : givenFills)
-    {
-        SCOPED_TRACE (given.id);
-        const auto* fill = findPattern (given.id);
-        ASSERT_NE (fill, nullptr);
-        EXPECT_EQ (fill->description, juce::String (given.description));
-        EXPECT_EQ (fill->values, given.values);
-    }
+        expectGivenPattern (given);
 }
