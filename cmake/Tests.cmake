@@ -38,6 +38,8 @@ set(SWINGLOOM_PATTERNS_TESTS
 
 set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/StateChunkTest.cpp
+    tests/plugin/GrooveNotePlacerTest.cpp
+    tests/plugin/ExternalMidiCopyTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
