@@ -43,6 +43,9 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/MidiExportFile.cpp
     src/plugin/GrooveCombiner.cpp
     src/plugin/UserGrooveSaver.cpp
+    src/plugin/StateChunk.cpp
+    src/plugin/PluginState.cpp
+    src/plugin/VelocityPatternApplier.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
