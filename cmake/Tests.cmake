@@ -48,6 +48,8 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/GrooveEnvelopeTest.cpp
     tests/plugin/GrooveBlenderTest.cpp
     tests/plugin/MidiExportFileTest.cpp
+    tests/plugin/GrooveCombinerTest.cpp
+    tests/plugin/UserGrooveSaverTest.cpp
     tests/plugin/StateChunkTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp

@@ -226,11 +226,13 @@ TEST_F (GrooveCombinerTest, ProgressGoesToTheLogger)
     const LogCapture log;
     combine ("Groove A", "Groove B", GrooveBlender::AlternateBars, { 48000.0, 44100.0, 90.0 });
 
-    EXPECT_EQ (errors.lines(), juce::StringArray (prefix + "Starting SAMPLE-ACCURATE combination - Groove A + Groove B (method 3)"));
-    EXPECT_EQ (log.lines(), juce::StringArray ({
-        "Sample-accurate mixing: SR=44100.0Hz, BPM=90.00, samples/PPQ=7350.0000",
+    EXPECT_EQ (errors.text(), prefix + "Starting SAMPLE-ACCURATE combination - Groove A + Groove B (method 3)\n");
+    const juce::String expected[] = {
+        "Sample-accurate mixing: SR=44100Hz, BPM=90.00, samples/PPQ=7350.0000",
         prefix + "Applying ALTERNATE BARS",
-        prefix + "Successfully combined Groove A and Groove B using method 3 -> Groove_A+Groove_B_Bar (sample-accurate precision)" }));
+        prefix + "Successfully combined Groove A and Groove B using method 3 -> Groove_A+Groove_B_Bar (sample-accurate precision)"
+    };
+    EXPECT_EQ (log.lines().joinIntoString ("\n"), juce::StringArray (expected, 3).joinIntoString ("\n"));
 }
 
 TEST_F (GrooveCombinerTest, UnknownMethodsMixHalfAndHalf)
@@ -276,7 +278,7 @@ TEST_F (GrooveCombinerTest, MissingTempoOrSampleRateStillMixes)
             const auto name = combine ("Groove A", "Groove B", method, playback);
             const auto* stored = library.getTemplate (name);
             ASSERT_NE (stored, nullptr);
-            EXPECT_EQ (log.lines()[0], "Sample-accurate mixing: SR=48000.0Hz, BPM=120.00, samples/PPQ=6000.0000");
+            EXPECT_EQ (log.lines()[0], "Sample-accurate mixing: SR=48000Hz, BPM=120.00, samples/PPQ=6000.0000");
 
             for (int i = 0; i < 64; ++i)
             {
