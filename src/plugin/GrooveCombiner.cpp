@@ -3,6 +3,7 @@
 #include "model/DiagnosticLine.h"
 #include "model/LiveGrooveEditor.h"
 #include "model/TemplateLibrary.h"
+#include "plugin/GrooveBlender.h"
 
 #include <cmath>
 

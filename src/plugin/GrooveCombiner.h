@@ -1,8 +1,5 @@
 #pragma once
 
-#include "model/GrooveTemplate.h"
-#include "plugin/GrooveBlender.h"
-
 #include <juce_core/juce_core.h>
 
 class LiveGrooveEditor;
@@ -27,6 +24,14 @@ public:
         double tempo = 120.0;                   // beats per minute
     };
 
+    /** The clock the mixes run on: the samples of one sixteenth note. */
+    struct MixingClock
+    {
+        double sampleRate;              // Hz
+        double tempo;                   // beats per minute
+        double samplesPerSixteenth;     // finite, above 0
+    };
+
     GrooveCombiner (TemplateLibrary& library, LiveGrooveEditor& engine) noexcept;
 
     /** True when both grooves exist and share a grid (the same steps per bar); otherwise false
@@ -46,16 +51,9 @@ public:
         holds that name, and stamped with the time past that. */
     juce::String generateName (const juce::String& nameA, const juce::String& nameB, int method) const;
 
-    /** The samples of one sixteenth note that the mixes go through. A tempo or sample rate of 0,
-        below 0 or not finite counts as 120 beats per minute or 48 kHz, so that a missing host
-        value cannot turn every mixed step into NaN. */
-    struct MixingClock
-    {
-        double sampleRate;              // Hz
-        double tempo;                   // beats per minute
-        double samplesPerSixteenth;     // finite, above 0
-    };
-
+    /** The mixing clock of the host's values. A tempo or sample rate of 0, below 0 or not finite
+        counts as 120 beats per minute or 48 kHz, so that a missing host value cannot turn every
+        mixed step into NaN. */
     static MixingClock mixingClockFor (double hostSampleRate, double tempo) noexcept;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "model/LiveGrooveEditor.h"
 #include "model/TemplateLibrary.h"
+#include "plugin/GrooveBlender.h"
 
 #include "DiagnosticCapture.h"
 #include "LogCapture.h"
