@@ -1,49 +1,31 @@
 #include "plugin/GrooveBlender.h"
 
+#include "KnownGrooves.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace
 {
-    // Two known grooves whose every step differs, so that a step taken from the wrong index shows.
-    float velocityOfA (int i)   { return 0.40f + 0.005f * (float) i; }
-    float timingOfA (int i)     { return 0.002f * (float) i - 0.05f; }
-    float velocityOfB (int i)   { return 0.90f - 0.01f * (float) i; }
-    float timingOfB (int i)     { return 0.004f * (float) i - 0.3f; }
+    using namespace KnownGrooves;
 
     constexpr double samplesPerSixteenth = 6000.0;     // 48 kHz at 120 beats per minute
     constexpr float tolerance = 1.0e-6f;
 
-    void fill (GrooveTemplate& groove, int bars, float (*velocity) (int), float (*timing) (int))
-    {
-        groove.setNumSteps (16);
-        groove.setNumBars (bars);
-
-        for (int i = 0; i < 16 * bars; ++i)
-        {
-            groove.setStepVelocity (i, velocity (i));
-            groove.setStepTiming (i, timing (i));
-        }
-    }
-
     struct Grooves
     {
-        explicit Grooves (int barsOfB)
-        {
-            fill (a, 4, velocityOfA, timingOfA);
-            fill (b, barsOfB, velocityOfB, timingOfB);
-        }
+        explicit Grooves (int barsOfB) : a (makeA()), b (makeB (barsOfB)) {}
 
         std::unique_ptr<GrooveTemplate> blend (int method, juce::Random random = juce::Random (1)) const
         {
-            auto result = a.clone();
-            GrooveBlender::blend (method, a, b, *result, samplesPerSixteenth, random);
+            auto result = a->clone();
+            GrooveBlender::blend (method, *a, *b, *result, samplesPerSixteenth, random);
             return result;
         }
 
-        GrooveTemplate a;
-        GrooveTemplate b;
+        std::unique_ptr<GrooveTemplate> a;
+        std::unique_ptr<GrooveTemplate> b;
     };
 
     void expectStep (const GrooveTemplate& result, int step, float velocity, float timing, int method)
@@ -231,13 +213,12 @@ TEST (GrooveBlender, RandomMixTakesAOrBByOneDrawPerStep)
 TEST (GrooveBlender, ResultKeepsTheSizeOfA)
 {
     // A shorter than B: only A's 32 steps are combined; B's bar 2 (steps 16..31) is taken.
-    GrooveTemplate a, b;
-    fill (a, 2, velocityOfA, timingOfA);
-    fill (b, 4, velocityOfB, timingOfB);
+    const auto a = makeA (2);
+    const auto b = makeB (4);
 
-    auto result = a.clone();
+    auto result = a->clone();
     juce::Random random;
-    GrooveBlender::blend (GrooveBlender::AlternateBars, a, b, *result, samplesPerSixteenth, random);
+    GrooveBlender::blend (GrooveBlender::AlternateBars, *a, *b, *result, samplesPerSixteenth, random);
 
     ASSERT_EQ (result->getTotalSteps(), 32);
     ASSERT_EQ (result->stepVelocities.size(), 32u);

@@ -5,6 +5,7 @@
 #include "plugin/GrooveBlender.h"
 
 #include "DiagnosticCapture.h"
+#include "KnownGrooves.h"
 #include "LogCapture.h"
 #include "TestFiles.h"
 
@@ -16,29 +17,10 @@
 
 namespace
 {
-    float velocityOfA (int i)   { return 0.40f + 0.005f * (float) i; }
-    float timingOfA (int i)     { return 0.002f * (float) i - 0.05f; }
-    float velocityOfB (int i)   { return 0.90f - 0.01f * (float) i; }
-    float timingOfB (int i)     { return 0.004f * (float) i - 0.3f; }
+    using namespace KnownGrooves;
 
     constexpr float tolerance = 1.0e-6f;
     const juce::String prefix ("PulseWeaverAudioProcessor::combineGrooves: ");
-
-    std::unique_ptr<GrooveTemplate> makeGroove (Swingloom::TimingDivision division, int bars,
-                                                float (*velocity) (int), float (*timing) (int))
-    {
-        auto groove = std::make_unique<GrooveTemplate>();
-        groove->setTimingDivision (division);
-        groove->setNumBars (bars);
-
-        for (int i = 0; i < groove->getTotalSteps(); ++i)
-        {
-            groove->setStepVelocity (i, velocity (i));
-            groove->setStepTiming (i, timing (i));
-        }
-
-        return groove;
-    }
 
     GroupedBlock blockOf (int first, int last, int id)
     {
@@ -61,7 +43,7 @@ namespace
     protected:
         GrooveCombinerTest()
         {
-            auto a = makeGroove (Swingloom::SixteenthNotes, 4, velocityOfA, timingOfA);
+            auto a = makeA();
             a->setCategoryName ("Funk");
             a->setDescription ("groove A");
             a->setActiveSteps (48);
@@ -70,13 +52,13 @@ namespace
             a->addGroupedBlock (blockOf (40, 43, 7));
             store ("Groove A", *a);
 
-            auto b = makeGroove (Swingloom::SixteenthNotes, 4, velocityOfB, timingOfB);
+            auto b = makeB();
             b->addGroupedBlock (blockOf (8, 11, 8));
             store ("Groove B", *b);
 
-            store ("Short", *makeGroove (Swingloom::SixteenthNotes, 2, velocityOfB, timingOfB));
-            store ("Triplet", *makeGroove (Swingloom::EighthTriplets, 4, velocityOfB, timingOfB));
-            store ("Triplet B", *makeGroove (Swingloom::EighthTriplets, 4, velocityOfA, timingOfA));
+            store ("Short", *makeB (2));
+            store ("Triplet", *make (Swingloom::EighthTriplets, 4, velocityOfB, timingOfB));
+            store ("Triplet B", *make (Swingloom::EighthTriplets, 4, velocityOfA, timingOfA));
         }
 
         void store (const juce::String& name, const GrooveTemplate& groove)
