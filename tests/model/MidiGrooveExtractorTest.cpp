@@ -1,4 +1,4 @@
-#include "model/MidiGrooveExtractor.h"
+#include "model/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
 #include "GrooveExpectations.h"
@@ -51,7 +51,7 @@ namespace
         bool extractFactory (const juce::MidiFile& midi, GrooveTemplate& g)
         {
             const DiagnosticCapture quiet;
-            return MidiGrooveExtractor::extractHighResGroove (write (midi), g);
+            return g.extractHighResGrooveFromMidi (write (midi), 90.0, 44100.0);
         }
 
         ScopedTempFolder temp;
@@ -75,7 +75,7 @@ TEST_F (MidiGrooveExtraction, DrumMachineFileOnExactSixteenths)
     const auto file = write (makeMidiFile (96, { makeTrack (evenNotes (64, 24, 110)) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, 110.0f / 127.0f, 0.0f);
@@ -163,7 +163,7 @@ TEST_F (MidiGrooveExtraction, NotesOnOneSixteenthAreAveraged)
     const auto file = write (makeMidiFile (960, { makeTrack ({ { 3 * 240 - 24, 64 }, { 3 * 240 + 48, 127, 1, 38 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     expectVelocityAndTiming (g, 3, (64.0f / 127.0f + 1.0f) / 2.0f, 0.05f);
     EXPECT_NE (trace.lines().indexOf ("FINAL Step 3: timing_fraction=0.050000, velocity=0.752 (averaged from 2 note(s))"), -1);
@@ -177,7 +177,7 @@ TEST_F (MidiGrooveExtraction, NotesFromTheFifthBarOnAreDropped)
     const auto file = write (makeMidiFile (96, { makeTrack ({ { 0, 127 }, { 63.5 * 24, 64 }, { 64 * 24, 64 }, { 100 * 24, 64 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     expectVelocityAndTiming (g, 0, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 63, 0.8f, 0.0f);
@@ -210,7 +210,7 @@ TEST_F (MidiGrooveExtraction, ThePrimaryTrackIsTheBusiestAndTheEarlierOnATie)
         makeFactoryShape (g);
         const auto file = write (makeMidiFile (96, { makeConductorTrack (120), evenSteps }));
         const DiagnosticCapture trace;
-        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+        ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
         EXPECT_NE (trace.lines().indexOf ("Track 0 contains 0 note events"), -1);
         EXPECT_NE (trace.lines().indexOf ("Using primary track index: 1 with 10 note events"), -1);
@@ -258,7 +258,7 @@ TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
     const auto file = write (makeMidiFile (96, { offsOnly }));
 
     const DiagnosticCapture trace;
-    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
     EXPECT_EQ (trace.lines()[trace.lines().size() - 1], "No note events found in MIDI file");
     EXPECT_FALSE (g.isStepMuted (3));
 }
@@ -271,7 +271,7 @@ TEST_F (MidiGrooveExtraction, AMissingFileIsRefusedAndTheGrooveUntouched)
     const auto missing = temp.getChildFile ("nothing here.mid");
 
     const DiagnosticCapture trace;
-    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (missing, g));
+    EXPECT_FALSE (g.extractHighResGrooveFromMidi (missing, 90.0, 44100.0));
     EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + missing.getFullPathName()));
     expectSameContent (g, before);
 }
@@ -284,7 +284,7 @@ namespace
     bool extractImport (const juce::MidiFile& midi, GrooveTemplate& g)
     {
         const DiagnosticCapture trace;
-        const auto result = MidiGrooveExtractor::extractByTicks (midi, g);
+        const auto result = TemplateLibrary::extractHighResolutionTimingV2 (midi, g);
         EXPECT_EQ (trace.text(), juce::String());
         return result;
     }
@@ -489,7 +489,7 @@ TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUnto
 
         {
             const DiagnosticCapture trace;
-            EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
+            EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
             EXPECT_EQ (trace.lines()[trace.lines().size() - 1], c.diagnostic + file.getFullPathName());
         }
         expectSameContent (g, before);
@@ -509,7 +509,7 @@ TEST_F (MidiGrooveExtraction, ANoteFarOutButCountableIsOnlySkipped)
     makeFactoryShape (factory);
     {
         const DiagnosticCapture trace;
-        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, factory));
+        ASSERT_TRUE (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
         EXPECT_NE (trace.lines().indexOf ("Successfully extracted 1 unique steps and 1 high-res events"), -1);
     }
     expectVelocityAndTiming (factory, 0, 100.0f / 127.0f, 0.0f);
@@ -569,7 +569,7 @@ TEST_F (MidiGrooveExtraction, UnreadableFilesAreRefusedWithTheGrooveUntouched)
         before = g;
 
         const DiagnosticCapture trace;
-        EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
+        EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
         EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + file.getFullPathName()));
         expectSameContent (g, before);
     }
@@ -588,7 +588,7 @@ TEST_F (MidiGrooveExtraction, EveryTruncationOfAFileIsRefused)
         before = g;
 
         const DiagnosticCapture quiet;
-        EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (writeBytes (juce::MemoryBlock (good.getData(), size)), g))
+        EXPECT_FALSE (g.extractHighResGrooveFromMidi (writeBytes (juce::MemoryBlock (good.getData(), size)), 90.0, 44100.0))
             << "cut at " << size;
         expectSameContent (g, before);
     }
@@ -615,7 +615,7 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         GrooveTemplate factory;
         makeFactoryShape (factory);
 
-        if (MidiGrooveExtractor::extractHighResGroove (file, factory))
+        if (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0))
         {
             ASSERT_EQ (factory.stepVelocities.size(), 64u);
             ASSERT_EQ (factory.stepTimings.size(), 64u);
@@ -634,7 +634,7 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         {
             GrooveTemplate imported;
 
-            if (MidiGrooveExtractor::extractByTicks (midi, imported))
+            if (TemplateLibrary::extractHighResolutionTimingV2 (midi, imported))
             {
                 for (int s = 0; s < 64; ++s)
                 {
