@@ -47,6 +47,23 @@ namespace
             return file;
         }
 
+        /** Expects the factory extraction to refuse the file with `lastLine` as its last trace line
+            and to leave the record alone. */
+        void expectFactoryRefusal (const juce::File& file, const juce::String& lastLine)
+        {
+            GrooveTemplate g, before;
+            makeDistinct (g);
+            before = g;
+
+            {
+                const DiagnosticCapture trace;
+                EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+                EXPECT_EQ (trace.lines()[trace.lines().size() - 1], lastLine);
+            }
+
+            expectSameContent (g, before);
+        }
+
         /** The factory extraction of a one-track file, quietly. */
         bool extractFactory (const juce::MidiFile& midi, GrooveTemplate& g)
         {
@@ -265,15 +282,8 @@ TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
 
 TEST_F (MidiGrooveExtraction, AMissingFileIsRefusedAndTheGrooveUntouched)
 {
-    GrooveTemplate g, before;
-    makeDistinct (g);
-    before = g;
     const auto missing = temp.getChildFile ("nothing here.mid");
-
-    const DiagnosticCapture trace;
-    EXPECT_FALSE (g.extractHighResGrooveFromMidi (missing, 90.0, 44100.0));
-    EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + missing.getFullPathName()));
-    expectSameContent (g, before);
+    expectFactoryRefusal (missing, "Failed to read MIDI file: " + missing.getFullPathName());
 }
 
 //==============================================================================
@@ -451,7 +461,7 @@ namespace
     }
 }
 
-TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUntouched)
+TEST_F (MidiGrooveExtraction, ReadableFilesWithoutUsableNotesAreRefusedWithTheGrooveUntouched)
 {
     const auto notes = makeTrack ({ { 0, 100 }, { 80, 100 } });
 
@@ -463,6 +473,7 @@ TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUnto
         const char* name;
         juce::MemoryBlock bytes;
         const char* diagnostic;
+        int tracks;
     };
 
     const auto toBytes = [] (const juce::MidiFile& midi)
@@ -473,29 +484,23 @@ TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUnto
     };
 
     const Case cases[] = {
-        { "SMPTE timing", toBytes (smpte), "Unsupported MIDI time format -6360 (ticks per quarter note needed): " },
-        { "zero ticks per quarter note", toBytes (makeMidiFile (0, { notes })), "Unsupported MIDI time format 0 (ticks per quarter note needed): " },
-        { "a note too far out to count", farNoteFile (3), "MIDI note positions out of range: " },
+        { "SMPTE timing", toBytes (smpte), "Unsupported MIDI time format -6360 (ticks per quarter note needed): ", 1 },
+        { "zero ticks per quarter note", toBytes (makeMidiFile (0, { notes })), "Unsupported MIDI time format 0 (ticks per quarter note needed): ", 1 },
+        { "a note too far out to count", farNoteFile (3), "MIDI note positions out of range: ", 1 },
+        { "no track", bytesOf ({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 0, 0, 96 }), "MIDI file has no tracks: ", 0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto file = writeBytes (c.bytes);
+        expectFactoryRefusal (file, c.diagnostic + file.getFullPathName());
 
+        const auto midi = readMidiFile (file);
+        ASSERT_EQ (midi.getNumTracks(), c.tracks);
         GrooveTemplate g, before;
         makeDistinct (g);
         before = g;
-
-        {
-            const DiagnosticCapture trace;
-            EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
-            EXPECT_EQ (trace.lines()[trace.lines().size() - 1], c.diagnostic + file.getFullPathName());
-        }
-        expectSameContent (g, before);
-
-        const auto midi = readMidiFile (file);
-        ASSERT_EQ (midi.getNumTracks(), 1);
         EXPECT_FALSE (extractImport (midi, g));
         expectSameContent (g, before);
     }
@@ -563,15 +568,7 @@ TEST_F (MidiGrooveExtraction, UnreadableFilesAreRefusedWithTheGrooveUntouched)
     {
         SCOPED_TRACE (c.name);
         const auto file = writeBytes (c.bytes);
-
-        GrooveTemplate g, before;
-        makeDistinct (g);
-        before = g;
-
-        const DiagnosticCapture trace;
-        EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
-        EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + file.getFullPathName()));
-        expectSameContent (g, before);
+        expectFactoryRefusal (file, "Failed to read MIDI file: " + file.getFullPathName());
     }
 }
 
@@ -583,14 +580,9 @@ TEST_F (MidiGrooveExtraction, EveryTruncationOfAFileIsRefused)
 
     for (size_t size = 0; size < good.getSize(); ++size)
     {
-        GrooveTemplate g, before;
-        makeDistinct (g);
-        before = g;
-
-        const DiagnosticCapture quiet;
-        EXPECT_FALSE (g.extractHighResGrooveFromMidi (writeBytes (juce::MemoryBlock (good.getData(), size)), 90.0, 44100.0))
-            << "cut at " << size;
-        expectSameContent (g, before);
+        SCOPED_TRACE ("cut at " + std::to_string (size));
+        const auto file = writeBytes (juce::MemoryBlock (good.getData(), size));
+        expectFactoryRefusal (file, "Failed to read MIDI file: " + file.getFullPathName());
     }
 }
 
