@@ -5,6 +5,7 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
     tests/host/PluginHost.cpp
+    tests/model/MidiTestFiles.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -19,6 +20,12 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
     tests/model/TransientDetectorTest.cpp
     tests/model/AudioGrooveExtractorTest.cpp
+    tests/model/GrooveFileTest.cpp
+    tests/model/PresetManagerTest.cpp
+    tests/model/TemplateLibraryTest.cpp
+    tests/model/MidiGrooveRendererTest.cpp
+    tests/model/MidiGrooveExtractorTest.cpp
+    tests/model/MidiFileImportTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
