@@ -21,6 +21,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/TemplateLibrary.cpp
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
+    src/model/MidiFileImport.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -31,6 +31,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TemplateLibraryTest.cpp
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
+    tests/model/MidiFileImportTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
