@@ -364,28 +364,26 @@ void LiveGrooveEditor::undo()
 {
     const juce::ScopedLock sl (editLock);
 
-    if (! undoManager.canUndo())
-        return;
-
-    undoManager.undo();
-    reapplyLiveModulation();
-    templateManager->publish();
-
-    if (onGrooveChanged)
-        onGrooveChanged();
-
-    if (onEditPreview)
-        onEditPreview();
+    if (undoManager.canUndo())
+    {
+        undoManager.undo();
+        publishHistoryStep();
+    }
 }
 
 void LiveGrooveEditor::redo()
 {
     const juce::ScopedLock sl (editLock);
 
-    if (! undoManager.canRedo())
-        return;
+    if (undoManager.canRedo())
+    {
+        undoManager.redo();
+        publishHistoryStep();
+    }
+}
 
-    undoManager.redo();
+void LiveGrooveEditor::publishHistoryStep()
+{
     reapplyLiveModulation();
     templateManager->publish();
 

@@ -200,6 +200,9 @@ private:
     /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
     void reapplyLiveModulation();
 
+    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
+    void publishHistoryStep();
+
     /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
     void postBlockMessage (std::unique_ptr<BlockMessage> message);
 
