@@ -39,7 +39,8 @@ public:
     ~LiveGrooveEditor();
 
     //==============================================================================
-    // Callbacks, installed by the processor; each is called only when set, while editLock is held.
+    // Callbacks, installed by the processor; each is called only when set, and while editLock is
+    // held (except by clearAllBlocks, which takes only the block list's lock).
 
     std::function<void (int step)> onStepChanged;                           // one step edited or (un)muted
     std::function<void()> onGrooveChanged;                                  // the published groove changed
