@@ -26,6 +26,10 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
     tests/model/MidiFileImportTest.cpp
+    tests/model/GrooveCommandTest.cpp
+    tests/model/LiveGrooveEditorTest.cpp
+    tests/model/GroupedBlockEditingTest.cpp
+    tests/model/LiveGrooveEditorConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/InfectifyCommand.h"
+#include "model/LiveGrooveEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+/** An editing engine whose callbacks log what they are told, in order ("step 5", "groove",
+    "preview", "division 8"), with a look at the published groove. */
+class EditingFixture : public testing::Test
+{
+protected:
+    EditingFixture()
+    {
+        editor.onStepChanged = [this] (int step) { calls.push_back ("step " + std::to_string (step)); };
+        editor.onGrooveChanged = [this] { calls.push_back ("groove"); };
+        editor.onEditPreview = [this] { calls.push_back ("preview"); };
+        editor.onTimingParadigmChanged = [this] (Swingloom::TimingDivision d) { calls.push_back ("division " + std::to_string ((int) d)); };
+    }
+
+    /** A copy of the published groove, every field included. */
+    std::unique_ptr<GrooveTemplate> published() const
+    {
+        const GrooveTemplateManager::ScopedReader reader (editor.getTemplateManager());
+        return reader->clone();
+    }
+
+    /** A named groove whose steps all differ a little in velocity (0.3..0.9) and timing. */
+    static std::unique_ptr<GrooveTemplate> makeGroove (int stepsPerBar = 16, int bars = 4)
+    {
+        auto groove = std::make_unique<GrooveTemplate>();
+        groove->setName ("Shuffle");
+        groove->setNumSteps (stepsPerBar);
+        groove->setNumBars (bars);
+
+        for (int i = 0; i < groove->getTotalSteps(); ++i)
+        {
+            groove->setStepVelocity (i, 0.3f + 0.1f * (float) (i % 7));
+            groove->setStepTiming (i, 0.02f * (float) (i % 5) - 0.04f);
+        }
+
+        return groove;
+    }
+
+    void loadShuffle()
+    {
+        editor.loadGrooveForEditing (*makeGroove());
+        calls.clear();
+    }
+
+    /** The main panel's humanising action with a fixed jitter instead of a random one: copy,
+        humanise, hand the command over, snapshot, re-modulate and publish, all under editLock. */
+    void humanise()
+    {
+        const juce::ScopedLock sl (editor.editLock);
+        auto* groove = editor.getTemplateManager().getInactiveForWriting();
+        auto before = groove->clone();
+
+        for (int i = 0; i < groove->getTotalSteps(); ++i)
+        {
+            groove->setStepVelocity (i, groove->getStepVelocity (i) + (i % 3 == 0 ? 0.05f : -0.03f));
+
+            if (i % 2 == 1)
+                groove->setStepTiming (i, groove->getStepTiming (i) + 0.01f * (float) (i % 4));
+        }
+
+        editor.getUndoManager().perform (new InfectifyCommand (editor.getTemplateManager(), std::move (before), 15, 45, 0.4f));
+        groove->saveUnmodulatedTimings();
+
+        if (std::abs (editor.swingAmount.load()) > 0.001f || std::abs (editor.beatMagnetism.load()) > 0.001f)
+            groove->applyTimingModulationFromUnmodulated (editor.swingAmount, editor.beatMagnetism);
+
+        if (std::abs (editor.velocityDepth.load() - 1.0f) > 0.001f)
+            groove->applyDepthScaling (editor.velocityDepth);
+
+        editor.getTemplateManager().publish();
+    }
+
+    LiveGrooveEditor editor;
+    std::vector<std::string> calls;
+};
