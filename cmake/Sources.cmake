@@ -22,6 +22,11 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
     src/model/MidiFileImport.cpp
+    src/model/GrooveCommand.cpp
+    src/model/StepChangeCommand.cpp
+    src/model/MultiStepChangeCommand.cpp
+    src/model/InfectifyCommand.cpp
+    src/model/LiveGrooveEditor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -26,12 +26,19 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/LiveGrooveEditorTest.cpp
     tests/model/GroupedBlockEditingTest.cpp
     tests/model/LiveGrooveEditorConcurrencyTest.cpp
+    tests/model/TestAudio.cpp
+    tests/model/TransientDetectorTest.cpp
+    tests/model/AudioGrooveExtractorTest.cpp
     tests/model/GrooveFileTest.cpp
     tests/model/PresetManagerTest.cpp
     tests/model/TemplateLibraryTest.cpp
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
     tests/model/MidiFileImportTest.cpp
+    tests/model/GrooveCommandTest.cpp
+    tests/model/LiveGrooveEditorTest.cpp
+    tests/model/GroupedBlockEditingTest.cpp
+    tests/model/LiveGrooveEditorConcurrencyTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

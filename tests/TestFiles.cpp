@@ -2,7 +2,7 @@
 
 ScopedTempFolder::ScopedTempFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("swingloom-test", {}, false))
+                  .getChildFile ("swingloom-test-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
 }

@@ -1,5 +1,6 @@
 #include "model/TemplateLibrary.h"
 
+#include "model/AudioGrooveExtractor.h"
 #include "model/GrooveFile.h"
 #include "model/MidiGrooveExtractor.h"
 #include "model/PresetManager.h"
@@ -115,4 +116,9 @@ GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name)
 bool TemplateLibrary::extractHighResolutionTimingV2 (const juce::MidiFile& midiFile, GrooveTemplate& groove)
 {
     return MidiGrooveExtractor::extractByTicks (midiFile, groove);
+}
+
+bool TemplateLibrary::extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo)
+{
+    return AudioGrooveExtractor::extractGrooveFromAudio (audioFile, groove, tempo);
 }

@@ -73,6 +73,11 @@ public:
         groove untouched, when the file holds no note-on or is refused. Uses nothing of a library. */
     static bool extractHighResolutionTimingV2 (const juce::MidiFile& midiFile, GrooveTemplate& groove);
 
+    /** The audio import's extraction (see AudioGrooveExtractor): a 16 x 4 groove from the onsets of
+        the first four bars of a WAV, AIFF or FLAC file played at tempo beats per minute. False,
+        with the groove untouched, when the file cannot be read or yields no onset. */
+    static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLibrary)
 };

@@ -121,7 +121,8 @@ TEST (BlockListConcurrency, CopiesTakenWhileTheEngineEditsAreConsistent)
 
     auto reader = std::async (std::launch::async, [&]
     {
-        while (editing.load())
+        // At least one copy, however late the thread starts on a loaded machine.
+        do
         {
             const auto blocks = list.getBlocks();
             std::set<int> ids;
@@ -132,6 +133,7 @@ TEST (BlockListConcurrency, CopiesTakenWhileTheEngineEditsAreConsistent)
 
             ++copies;
         }
+        while (editing.load());
     });
 
     for (int round = 0; round < 5000; ++round)
