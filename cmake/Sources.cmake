@@ -12,6 +12,9 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MultiStepChangeCommand.cpp
     src/model/InfectifyCommand.cpp
     src/model/LiveGrooveEditor.cpp
+    src/model/GrooveFile.cpp
+    src/model/PresetManager.cpp
+    src/model/TemplateLibrary.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

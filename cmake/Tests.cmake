@@ -20,6 +20,9 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/LiveGrooveEditorTest.cpp
     tests/model/GroupedBlockEditingTest.cpp
     tests/model/LiveGrooveEditorConcurrencyTest.cpp
+    tests/model/GrooveFileTest.cpp
+    tests/model/PresetManagerTest.cpp
+    tests/model/TemplateLibraryTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
