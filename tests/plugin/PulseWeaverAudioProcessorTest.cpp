@@ -1,3 +1,5 @@
+#include "model/GrooveFile.h"
+#include "model/PresetManager.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RecordingMidiOutputPort.h"
 #include "host/BlockDriver.h"
@@ -114,6 +116,31 @@ TEST_F (ProcessorTest, NewInstanceHoldsTheBuiltInGroovesAndItsDefaults)
 
     // These machines have no MIDI output device; where one exists it is opened and switched on.
     EXPECT_EQ (processor.midiOutputEnabled.load(), ! processor.getAvailableMidiOutputDevices().isEmpty());
+}
+
+TEST (ProcessorLibrary, BuiltInGroovesShadowUserFilesOfTheSameNameWithoutTouchingThem)
+{
+    const auto file = PresetManager::getDefaultPresetsRootDirectory().getChildFile ("User/Mine/Straight.groove");
+    GrooveTemplate mine;
+    mine.setName ("Straight");
+    mine.setCategoryName ("Mine");
+    mine.setStepTiming (1, 0.4f);
+    ASSERT_TRUE (GrooveFile::writeUserGroove (mine, "Straight", "Mine", file));
+    const auto written = file.loadFileAsString();
+
+    {
+        PulseWeaverAudioProcessor processor;
+        auto& library = processor.getTemplateLibrary();
+        const juce::ScopedLock sl (library.lock);
+        auto* straight = library.getTemplate ("Straight");
+        ASSERT_NE (straight, nullptr);
+        EXPECT_EQ (straight->getCategoryName(), "Basic Patterns");
+        EXPECT_EQ (straight->getStepTiming (1), 0.0f);
+        EXPECT_FALSE (library.getTemplateNamesByCategory ("Mine").contains ("Straight"));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), written);
+    file.deleteFile();
 }
 
 TEST_F (ProcessorTest, EffectiveSampleRateIsTheFirstPlausibleOne)
