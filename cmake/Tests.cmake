@@ -37,7 +37,10 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/StateTestSupport.cpp
     tests/plugin/StateChunkTest.cpp
+    tests/plugin/PluginStateTest.cpp
+    tests/plugin/VelocityPatternApplierTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
 )
