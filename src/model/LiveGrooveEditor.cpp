@@ -332,12 +332,10 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     const auto scaledActive = (int) ((float) fourBars * share);
     const auto newActive = scaledActive <= 0 ? 1 : juce::jmin (fourBars, scaledActive);
 
+    // Every per-step list ends at exactly the grid's size (the mute flags included, so the next
+    // mute toggle keeps the other flags).
     groove->setTimingDivision (division);
-
-    {
-        const juce::ScopedLock gl (groove->getLock());
-        groove->expandStepArrays (stepsPerBar);
-    }
+    groove->expandStepArrays (stepsPerBar);
 
     // The default pattern covers four bars; the resizing setters leave a shorter groove at its own
     // size and ignore the steps it does not have.
@@ -353,18 +351,6 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
 
     groove->saveUnmodulatedTimings();
     groove->setActiveSteps (newActive);
-
-    if (! groove->isPlayable())
-    {
-        groove->initDefaultPattern();
-
-        const juce::ScopedLock gl (groove->getLock());
-        groove->expandStepArrays (stepsPerBar);
-
-        if (groove->numSteps < 1)
-            return;
-    }
-
     templateManager->publish();
 
     if (onGrooveChanged)
@@ -378,28 +364,26 @@ void LiveGrooveEditor::undo()
 {
     const juce::ScopedLock sl (editLock);
 
-    if (! undoManager.canUndo())
-        return;
-
-    undoManager.undo();
-    reapplyLiveModulation();
-    templateManager->publish();
-
-    if (onGrooveChanged)
-        onGrooveChanged();
-
-    if (onEditPreview)
-        onEditPreview();
+    if (undoManager.canUndo())
+    {
+        undoManager.undo();
+        publishHistoryStep();
+    }
 }
 
 void LiveGrooveEditor::redo()
 {
     const juce::ScopedLock sl (editLock);
 
-    if (! undoManager.canRedo())
-        return;
+    if (undoManager.canRedo())
+    {
+        undoManager.redo();
+        publishHistoryStep();
+    }
+}
 
-    undoManager.redo();
+void LiveGrooveEditor::publishHistoryStep()
+{
     reapplyLiveModulation();
     templateManager->publish();
 

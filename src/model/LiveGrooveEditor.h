@@ -39,7 +39,8 @@ public:
     ~LiveGrooveEditor();
 
     //==============================================================================
-    // Callbacks, installed by the processor; each is called only when set, while editLock is held.
+    // Callbacks, installed by the processor; each is called only when set, and while editLock is
+    // held (except by clearAllBlocks, which takes only the block list's lock).
 
     std::function<void (int step)> onStepChanged;                           // one step edited or (un)muted
     std::function<void()> onGrooveChanged;                                  // the published groove changed
@@ -199,6 +200,9 @@ public:
 private:
     /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
     void reapplyLiveModulation();
+
+    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
+    void publishHistoryStep();
 
     /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
     void postBlockMessage (std::unique_ptr<BlockMessage> message);

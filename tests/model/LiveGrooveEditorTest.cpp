@@ -419,6 +419,13 @@ namespace
         return "swing " + std::to_string (m.swing) + ", magnetism " + std::to_string (m.magnetism)
              + ", depth " + std::to_string (m.depth);
     }
+
+    void setModulation (LiveGrooveEditor& editor, const Modulation& m)
+    {
+        editor.setSwingAmount (m.swing);
+        editor.setBeatMagnetism (m.magnetism);
+        editor.setVelocityDepth (m.depth);
+    }
 }
 
 TEST_F (LiveGrooveEditorTest, UndoRestoresThePublishedGrooveUnderAnyModulation)
@@ -427,9 +434,7 @@ TEST_F (LiveGrooveEditorTest, UndoRestoresThePublishedGrooveUnderAnyModulation)
     {
         SCOPED_TRACE (describe (m));
         loadShuffle();
-        editor.setSwingAmount (m.swing);
-        editor.setBeatMagnetism (m.magnetism);
-        editor.setVelocityDepth (m.depth);
+        setModulation (editor, m);
         const auto before = published();
 
         editor.editStep (3, 0.2f, 0.3f);
@@ -460,9 +465,7 @@ TEST_F (LiveGrooveEditorTest, UndoAndRedoOfTheHumanisationRestoreWhatWasPublishe
     {
         SCOPED_TRACE (describe (m));
         loadShuffle();
-        editor.setSwingAmount (m.swing);
-        editor.setBeatMagnetism (m.magnetism);
-        editor.setVelocityDepth (m.depth);
+        setModulation (editor, m);
         const auto before = published();
 
         humanise();
