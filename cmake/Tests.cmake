@@ -41,6 +41,7 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/StateChunkTest.cpp
     tests/plugin/PluginStateTest.cpp
     tests/plugin/VelocityPatternApplierTest.cpp
+    tests/plugin/PluginStateConcurrencyTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
 )
