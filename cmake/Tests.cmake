@@ -4,6 +4,8 @@ include(GoogleTest)
 set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
+    tests/AllocationCounter.cpp
+    tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
 )
 
@@ -44,6 +46,8 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/PluginStateConcurrencyTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
+    tests/plugin/PulseWeaverAudioProcessorTest.cpp
+    tests/plugin/AudioThreadAllocationTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -52,6 +56,7 @@ set(SWINGLOOM_TOOLS_TESTS
 
 set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
+    tests/host/GroovePlaybackHostTest.cpp
 )
 
 add_executable(swingloom_tests

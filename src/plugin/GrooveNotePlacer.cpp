@@ -79,20 +79,35 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
     const auto firstCycle = std::floor ((timing.position16 / stepLen16 - (double) total) / (double) total);
     const auto noteLength = toSampleCount (samplesPerStep * 0.9, numSamples);
 
+    const auto sampleInCycle = [&] (int candidate, double t)
+    {
+        return std::floor (((firstCycle + candidate) * (double) total + t) * samplesPerStep);
+    };
+
     // The block offset of an event at t steps into the pattern, in the first of four candidate
     // cycles whose absolute sample falls into this block; -1 when none does.
     const auto offsetInBlock = [&] (double t)
     {
         for (int candidate = 0; candidate < 4; ++candidate)
         {
-            const auto time = (firstCycle + candidate) * (double) total + t;
-            const auto sample = std::floor (time * samplesPerStep);
+            const auto sample = sampleInCycle (candidate, t);
 
             if (sample >= blockStart && sample < blockEnd)
                 return (int) (sample - blockStart);
         }
 
         return -1;
+    };
+
+    // Whether any event between first and last steps into the pattern can fall into this block;
+    // sample positions grow with t, so the ends of the range decide.
+    const auto mayReachBlock = [&] (double first, double last)
+    {
+        for (int candidate = 0; candidate < 4; ++candidate)
+            if (sampleInCycle (candidate, last) >= blockStart && sampleInCycle (candidate, first) < blockEnd)
+                return true;
+
+        return false;
     };
 
     coveredSteps.fill (false);
@@ -112,8 +127,9 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
         {
             complete = false;
         }
-        else
+        else if (mayReachBlock (blockStartStep, blockStartStep + (double) spanSteps))
         {
+            // Working out the hits is the costly part; most grouped blocks lie outside the block.
             groove.calculateGroupedBlockSubdivisions (block, blockSpan16, hits, sortedHitPositions);
 
             for (const auto& hit : hits)

@@ -13,7 +13,7 @@ struct MidiOutputRecord
     std::atomic<bool> closing { false };    // set when the output begins to close
     std::atomic<int> sendsAfterClosing { 0 };
 
-    MidiOutputRecord() { sent.reserve (65536); }
+    explicit MidiOutputRecord (size_t capacity = 65536) { sent.reserve (capacity); }
 };
 
 /** An external output that records what it is sent, for tests; no device needed. */
