@@ -60,7 +60,11 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/MidiExportFileTest.cpp
     tests/plugin/GrooveCombinerTest.cpp
     tests/plugin/UserGrooveSaverTest.cpp
+    tests/plugin/StateTestSupport.cpp
     tests/plugin/StateChunkTest.cpp
+    tests/plugin/PluginStateTest.cpp
+    tests/plugin/VelocityPatternApplierTest.cpp
+    tests/plugin/PluginStateConcurrencyTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp

@@ -290,8 +290,28 @@ namespace
         engine.commitEdit();
     }
 
+    /** The engine derives a new block's velocity from its member steps, but the steps under a
+        saved block already hold its hits, faded or merged: deriving again would change the sound
+        with every reload. So the saved velocity is put back into both copies of the block. */
+    void restoreBlockVelocity (LiveGrooveEditor& engine, int id, float velocity)
+    {
+        const auto setVelocity = [velocity] (GroupedBlock& block) { block.velocity = velocity; };
+        const juce::ScopedLock editLock (engine.editLock);
+
+        engine.blockManager.updateBlock (id, setVelocity);
+
+        if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
+        {
+            const juce::ScopedLock grooveLock (groove->getLock());
+
+            for (auto& block : groove->groupedBlocks)
+                if (block.id == id)
+                    setVelocity (block);
+        }
+    }
+
     /** Re-creates each "GroupedBlock" child from its member steps; the engine issues new ids and
-        derives span and velocity from the steps, and refuses blocks that overlap or leave the grid. */
+        derives the span from the steps, and refuses blocks that overlap or leave the grid. */
     void restoreGroupedBlocks (const juce::XmlElement& root, LiveGrooveEditor& engine)
     {
         for (const auto* child : root.getChildIterator())
@@ -310,6 +330,10 @@ namespace
 
             if (id <= 0)
                 continue;
+
+            // Before the update, whose quantisation lays the hits at the block's velocity.
+            if (const auto velocity = readFloat (block, Names::velocity, -1.0f); velocity >= 0.0f)
+                restoreBlockVelocity (engine, id, juce::jmin (1.0f, velocity));
 
             engine.updateGroupedBlock (id,
                                        readInt (block, Names::subdivisions, 1),

@@ -1,3 +1,5 @@
+#include "StateTestSupport.h"
+
 #include "plugin/StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,26 +10,14 @@
 
 namespace
 {
+    using StateTests::chunkFromText;
+    using StateTests::rawChunk;
+
     juce::MemoryBlock chunkOf (const juce::XmlElement& element)
     {
         juce::MemoryBlock chunk;
         StateChunk::write (element, chunk);
         return chunk;
-    }
-
-    /** A chunk with the given header fields and raw text bytes (no closing zero unless given). */
-    juce::MemoryBlock rawChunk (juce::uint32 magic, juce::int32 length, const std::string& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) magic);
-        out.writeInt (length);
-        out.write (text.data(), text.size());
-        return out.getMemoryBlock();
-    }
-
-    juce::MemoryBlock textChunk (const std::string& text)
-    {
-        return rawChunk (StateChunk::magic, (juce::int32) text.size(), text + '\0');
     }
 
     std::unique_ptr<juce::XmlElement> readChunk (const juce::MemoryBlock& chunk)
@@ -135,8 +125,8 @@ TEST (StateChunk, RefusesBytesThatHoldNoElement)
         { "length zero", rawChunk (StateChunk::magic, 0, good) },
         { "negative length", rawChunk (StateChunk::magic, -5, good) },
         { "first text byte zero", rawChunk (StateChunk::magic, (juce::int32) good.size(), '\0' + good) },
-        { "not XML", textChunk ("just some words") },
-        { "cut inside the root", textChunk ("<PulseWeaverState a=\"1") },
+        { "not XML", chunkFromText ("just some words") },
+        { "cut inside the root", chunkFromText ("<PulseWeaverState a=\"1") },
     };
 
     for (const auto& c : cases)
@@ -170,7 +160,7 @@ TEST (StateChunk, RefusesTextTheParserCannotTakeSafely)
     for (const auto& c : cases)
     {
         EXPECT_FALSE (StateChunk::isSafeToParse (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()))) << c.what;
-        EXPECT_EQ (readChunk (textChunk (c.text)), nullptr) << c.what;
+        EXPECT_EQ (readChunk (chunkFromText (c.text)), nullptr) << c.what;
     }
 }
 
@@ -191,7 +181,7 @@ TEST (StateChunk, AcceptsWhatOurWriterAndHandEditsProduce)
     for (const auto& text : cases)
     {
         EXPECT_TRUE (StateChunk::isSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size()))) << text;
-        EXPECT_NE (readChunk (textChunk (text)), nullptr) << text;
+        EXPECT_NE (readChunk (chunkFromText (text)), nullptr) << text;
     }
 }
 
