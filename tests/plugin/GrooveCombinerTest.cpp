@@ -296,6 +296,17 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
     // Back on the engine's grid already: no switch, which would throw the engine's grid away.
     combine ("Triplet", "Triplet B", GrooveBlender::Pattern4Plus4);
     EXPECT_EQ (divisionSwitches, 1);
+
+    // A division outside the known ones plays as sixteenth notes.
+    auto odd = makeA();
+    odd->timingDivision = (Swingloom::TimingDivision) 99;
+    store ("Odd", *odd);
+    ASSERT_TRUE (combine ("Odd", "Groove B", GrooveBlender::Mix5050).isNotEmpty());
+    EXPECT_EQ (divisionSwitches, 2);
+    EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes);
+    combine ("Odd", "Groove B", GrooveBlender::Mix5050);
+    EXPECT_EQ (divisionSwitches, 2);
+
     engine.onTimingParadigmChanged = nullptr;
 }
 
