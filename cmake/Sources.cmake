@@ -32,6 +32,10 @@ set(SWINGLOOM_PATTERNS_SOURCES
 )
 
 set(SWINGLOOM_PLUGIN_SOURCES
+    src/plugin/HostTransport.cpp
+    src/plugin/GrooveNotePlacer.cpp
+    src/plugin/DeviceMidiOutputPort.cpp
+    src/plugin/ExternalMidiCopy.cpp
     src/plugin/PulseWeaverAudioProcessor.cpp
 )
 

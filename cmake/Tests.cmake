@@ -4,6 +4,8 @@ include(GoogleTest)
 set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
+    tests/AllocationCounter.cpp
+    tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
     tests/model/MidiTestFiles.cpp
 )
@@ -44,6 +46,10 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/GrooveNotePlacerTest.cpp
+    tests/plugin/ExternalMidiCopyTest.cpp
+    tests/plugin/PulseWeaverAudioProcessorTest.cpp
+    tests/plugin/AudioThreadAllocationTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -52,6 +58,7 @@ set(SWINGLOOM_TOOLS_TESTS
 
 set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
+    tests/host/GroovePlaybackHostTest.cpp
 )
 
 add_executable(swingloom_tests
@@ -60,7 +67,6 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
-    ${SWINGLOOM_HOST_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")

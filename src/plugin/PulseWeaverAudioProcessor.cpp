@@ -1,29 +1,283 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 
+#include "plugin/DeviceMidiOutputPort.h"
+#include "plugin/ExternalMidiCopy.h"
+#include "plugin/HostTransport.h"
+
+namespace
+{
+    /** A built-in 16-by-4 groove: every velocity 0.8, the even steps on the grid and the odd ones
+        offbeatTiming of a step late. */
+    std::unique_ptr<GrooveTemplate> makeBuiltInGroove (const juce::String& name, float offbeatTiming)
+    {
+        auto groove = std::make_unique<GrooveTemplate>();
+        groove->setName (name);
+        groove->setNumSteps (16);
+        groove->setNumBars (4);
+
+        {
+            const juce::ScopedLock sl (groove->getLock());
+            groove->setActiveSteps (juce::jmin (groove->getTotalSteps(), 64));
+        }
+
+        for (int step = 0; step < 64; ++step)
+        {
+            groove->setStepVelocity (step, 0.8f);
+            groove->setStepTiming (step, step % 2 == 0 ? 0.0f : offbeatTiming);
+        }
+
+        groove->saveUnmodulatedTimings();
+        groove->setCategoryName ("Basic Patterns");
+        return groove;
+    }
+}
+
+//==============================================================================
 PulseWeaverAudioProcessor::PulseWeaverAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // Create the weak-reference master now, on the message thread, so that later references
+    // taken on other threads (broadcastToEditor) only share it.
+    const juce::WeakReference<PulseWeaverAudioProcessor> self (this);
+
+    velocityPatterns = std::make_unique<VelocityPatterns>();
+    addBuiltInGrooves();
+
+    liveGrooveEditor = std::make_unique<LiveGrooveEditor>();
+    wireLiveGrooveEditorCallbacks();
+    setupSystemCallbacks();
+
+    openFirstMidiOutputDevice();
 }
 
-PulseWeaverAudioProcessor::~PulseWeaverAudioProcessor() = default;
+PulseWeaverAudioProcessor::~PulseWeaverAudioProcessor()
+{
+    stateWriterSwitch.cancel();
+    liveGrooveEditor.reset();
+    velocityPatterns.reset();
+    closeMidiOutputDevice();
+}
 
+void PulseWeaverAudioProcessor::addBuiltInGrooves()
+{
+    const juce::ScopedLock sl (templateLibrary.lock);
+
+    const auto add = [this] (const juce::String& name, float offbeatTiming)
+    {
+        templateLibrary.templates[name] = makeBuiltInGroove (name, offbeatTiming);
+    };
+
+    add ("Straight", 0.0f);
+
+    for (int n = 51; n <= 66; ++n)
+        add ("Swing" + juce::String (n), (float) (n - 50) / 50.0f);
+
+    add ("Swing67", 1.0f / 3.0f);
+}
+
+void PulseWeaverAudioProcessor::wireLiveGrooveEditorCallbacks()
+{
+    if (liveGrooveEditor == nullptr)
+        return;
+
+    liveGrooveEditor->onStepChanged = [this] (int) { signalChange (GrooveChangeMessage::GrooveChanged); };
+    liveGrooveEditor->onGrooveChanged = [this] { signalChange (GrooveChangeMessage::GrooveChanged); };
+    liveGrooveEditor->onTimingParadigmChanged = [this] (Swingloom::TimingDivision)
+    {
+        signalChange (GrooveChangeMessage::TimingParadigmChanged);
+    };
+}
+
+void PulseWeaverAudioProcessor::setupSystemCallbacks()
+{
+    templateLibrary.onTemplateLoaded = [this] (const juce::String&) { signalChange (GrooveChangeMessage::TemplateLoaded); };
+    templateLibrary.onTemplateAdded = [this] (const juce::String&) { signalChange (GrooveChangeMessage::LibraryChanged); };
+    templateLibrary.onLibraryChanged = [this] { signalChange (GrooveChangeMessage::LibraryChanged); };
+}
+
+void PulseWeaverAudioProcessor::openFirstMidiOutputDevice()
+{
+    midiOutputEnabled = false;
+    const auto devices = getAvailableMidiOutputDevices();
+
+    if (! devices.isEmpty())
+        setMidiOutputDevice (devices[0]);
+}
+
+//==============================================================================
 const juce::String PulseWeaverAudioProcessor::getName() const { return "Swingloom"; }
 
-void PulseWeaverAudioProcessor::prepareToPlay (double, int) {}
-
-void PulseWeaverAudioProcessor::releaseResources() {}
-
-void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+void PulseWeaverAudioProcessor::prepareToPlay (double rate, int)
 {
-    audio.clear();
-    midi.clear();
+    sampleRate = rate;
+
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->setSampleRate (rate);
+
+    notePlacer.prepare();
+
+    if (! stateReady && ! stateRestored)
+        stateWriterSwitch.arm();
 }
 
+void PulseWeaverAudioProcessor::releaseResources()
+{
+    closeMidiOutputDevice();
+}
+
+void PulseWeaverAudioProcessor::StateWriterSwitch::timerCallback()
+{
+    stopTimer();
+
+    if (! processor.stateRestored)
+        processor.stateReady = true;
+}
+
+//==============================================================================
+void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    audio.clear();
+
+    const auto rate = getSampleRate();
+    const auto transport = HostTransport::read (getPlayHead());
+
+    if (transport.hasPosition)
+        isPlaying = transport.playing;
+
+    position16 = transport.position16;
+    bpm = transport.tempo;
+    hostSampleRate = rate;
+
+    if (! transport.playing)
+    {
+        midi.clear();
+        return;
+    }
+
+    // Without a playable groove the incoming MIDI passes on, to the host and to the external copy.
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->generateMidiGrooveFromProcessor (notePlacer, midi, transport.position16,
+                                                           transport.tempo, rate, audio.getNumSamples());
+
+    sendExternalCopy (midi);
+}
+
+void PulseWeaverAudioProcessor::sendExternalCopy (const juce::MidiBuffer& midi)
+{
+    if (! midiOutputEnabled || midi.isEmpty())
+        return;
+
+    const juce::ScopedTryLock sl (midiOutputLock);
+
+    if (sl.isLocked() && midiOutput != nullptr)
+        ExternalMidiCopy::send (midi, *midiOutput, midiChannel, midiNote);
+}
+
+//==============================================================================
+int PulseWeaverAudioProcessor::getActiveSteps() const
+{
+    return liveGrooveEditor != nullptr ? liveGrooveEditor->getActiveStepCount() : 64;
+}
+
+double PulseWeaverAudioProcessor::getEffectiveSampleRate() const
+{
+    for (const auto rate : { getSampleRate(), sampleRate, hostSampleRate.load() })
+        if (rate > 8000.0)
+            return rate;
+
+    return 48000.0;
+}
+
+//==============================================================================
+void PulseWeaverAudioProcessor::signalChange (GrooveChangeMessage::ChangeType type)
+{
+    pendingChangeMask.fetch_or ((juce::uint64) 1 << (int) type);
+    sendChangeMessage();
+}
+
+juce::uint64 PulseWeaverAudioProcessor::takePendingChanges() noexcept
+{
+    return pendingChangeMask.exchange (0);
+}
+
+void PulseWeaverAudioProcessor::broadcastToEditor (GrooveChangeMessage::ChangeType type)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        deliverToEditor (type);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([self = juce::WeakReference<PulseWeaverAudioProcessor> (this), type]
+    {
+        if (auto* processor = self.get())
+            processor->deliverToEditor (type);
+    });
+}
+
+void PulseWeaverAudioProcessor::deliverToEditor (GrooveChangeMessage::ChangeType type)
+{
+    // The editor window receives the message the way it receives posted ones, but directly.
+    if (auto* editor = dynamic_cast<juce::MessageListener*> (getActiveEditor()))
+        editor->handleMessage (GrooveChangeMessage (type));
+}
+
+void PulseWeaverAudioProcessor::sendAdvancedGrooveMessage (AdvancedGrooveMessage, int)
+{
+    signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+//==============================================================================
+juce::StringArray PulseWeaverAudioProcessor::getAvailableMidiOutputDevices() const
+{
+    return DeviceMidiOutputPort::getAvailableDeviceNames();
+}
+
+void PulseWeaverAudioProcessor::setMidiOutputDevice (const juce::String& name)
+{
+    closeMidiOutputDevice();
+
+    // Opening may take a while: it runs without the lock, so the audio thread keeps sending.
+    setMidiOutputPort (DeviceMidiOutputPort::open (name));
+}
+
+void PulseWeaverAudioProcessor::setMidiOutputPort (std::unique_ptr<MidiOutputPort> port)
+{
+    {
+        const juce::ScopedLock sl (midiOutputLock);
+        std::swap (midiOutput, port);
+        midiOutputEnabled = midiOutput != nullptr;
+    }
+
+    // The previous output, if any, closes here, out of the audio thread's reach.
+    port.reset();
+}
+
+void PulseWeaverAudioProcessor::closeMidiOutputDevice()
+{
+    std::unique_ptr<MidiOutputPort> closing;
+
+    {
+        const juce::ScopedLock sl (midiOutputLock);
+
+        if (midiOutput == nullptr)
+            return;
+
+        std::swap (midiOutput, closing);
+        midiOutputEnabled = false;
+    }
+
+    // The device closes as closing goes, after the lock: a send in progress has finished.
+}
+
+//==============================================================================
 double PulseWeaverAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool PulseWeaverAudioProcessor::acceptsMidi() const { return true; }
 bool PulseWeaverAudioProcessor::producesMidi() const { return true; }
 bool PulseWeaverAudioProcessor::isMidiEffect() const { return true; }
 
+// The editor window comes with the interface; until then the plug-in has none.
 juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor() { return nullptr; }
 bool PulseWeaverAudioProcessor::hasEditor() const { return false; }
 

@@ -1,19 +1,51 @@
 #pragma once
 
+#include "model/LiveGrooveEditor.h"
+#include "model/TemplateLibrary.h"
+#include "patterns/VelocityPatterns.h"
+#include "plugin/GrooveChangeMessage.h"
+#include "plugin/GrooveNotePlacer.h"
+#include "plugin/MidiOutputPort.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in's root object, created by the host through the VST3 client. */
+#include <atomic>
+#include <memory>
+
+/** The plug-in's root object, created by the host through the VST3 client. It owns the groove
+    library, the editing engine, the velocity pattern library and the external MIDI output; plays
+    the published groove as MIDI in time with the host; and tells the editor of every change.
+
+    Threads: construction, preparation, release, destruction, the timers and every notification
+    run on the message thread; processBlock runs on the audio thread; the host's state calls may
+    come from another host thread. */
 class PulseWeaverAudioProcessor : public juce::AudioProcessor,
                                   public juce::ChangeBroadcaster
 {
 public:
+    /** The kinds of notice the grouped-block panels give; each only raises GrooveChanged. */
+    enum AdvancedGrooveMessage : int
+    {
+        TimingParadigmChanged = 0,
+        BlockCreated,
+        BlockUpdated
+    };
+
+    /** Builds everything synchronously, including the library's start-up and opening the first
+        system MIDI output; the host may destroy the instance again without ever preparing it. */
     PulseWeaverAudioProcessor();
     ~PulseWeaverAudioProcessor() override;
 
+    //==============================================================================
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    /** Silences the audio, reads the host's transport and, while it plays, replaces the block's
+        MIDI with the published groove's notes, then copies the MIDI to the external output.
+        Waits for nothing but the published groove's own lock; allocates nothing once the host's
+        MIDI buffer has grown to the busiest block. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -36,6 +68,126 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    //==============================================================================
+    // The services the processor owns, lent to the editor and the controls. Message thread.
+
+    LiveGrooveEditor* getLiveGrooveEditor() const noexcept      { return liveGrooveEditor.get(); }
+    TemplateLibrary& getTemplateLibrary() noexcept              { return templateLibrary; }
+    VelocityPatterns* getVelocityPatterns() const noexcept      { return velocityPatterns.get(); }
+
+    /** The editing engine's active step count; 64 without an engine. */
+    int getActiveSteps() const;
+
+    /** The first of the framework's current rate, the prepared rate and the last block's rate that
+        is above 8000 Hz; 48000 when none is. */
+    double getEffectiveSampleRate() const;
+
+    //==============================================================================
+    // Change notifications.
+
+    /** Marks the change in the pending-change mask and posts one asynchronous change message to
+        the listeners (several changes before delivery arrive as one). Never blocks, never calls
+        a listener itself. Any thread but the audio thread. */
+    void signalChange (GrooveChangeMessage::ChangeType type);
+
+    /** The change types raised since the last call, as bits (1 << type); clears them. Any thread. */
+    juce::uint64 takePendingChanges() noexcept;
+
+    /** Hands a GrooveChangeMessage to the open editor window: at once on the message thread,
+        otherwise through an asynchronous call that does nothing once this processor is gone. Does
+        nothing without an editor. Any thread. */
+    void broadcastToEditor (GrooveChangeMessage::ChangeType type);
+
+    /** Raises GrooveChanged; the kind and value say nothing more. Any thread but the audio thread. */
+    void sendAdvancedGrooveMessage (AdvancedGrooveMessage kind, int value);
+
+    //==============================================================================
+    // External MIDI output. Devices are opened, replaced and closed on the message thread only,
+    // never during a block's send; the audio thread skips a block's copy while the output is
+    // being swapped.
+
+    /** The system's MIDI output device names, in the system's order. Message thread. */
+    juce::StringArray getAvailableMidiOutputDevices() const;
+
+    /** Closes the open output, then opens the first device of that name and switches the copy on
+        when it opened (off otherwise). Message thread. */
+    void setMidiOutputDevice (const juce::String& name);
+
+    /** Replaces the open output by the given one (closing the old one outside the lock) and
+        switches the copy on when there is one, off otherwise. Message thread. */
+    void setMidiOutputPort (std::unique_ptr<MidiOutputPort> port);
+
+    /** Closes the open output and switches the copy off; does nothing when none is open.
+        Message thread. */
+    void closeMidiOutputDevice();
+
+    //==============================================================================
+    // Values shared with the audio thread and the editor.
+
+    std::atomic<bool> midiOutputEnabled { false };  // external copy on; the editor's button writes it
+    std::atomic<int> midiChannel { 1 };             // 1..16, channel of the external copy; other values keep the channel
+    std::atomic<int> midiNote { 36 };               // 0..127, the note the groove's note 36 becomes in the external copy
+
+    std::atomic<bool> stateRestored { false };      // a state restore has begun; host threads write, the one-shot reads
+    std::atomic<bool> stateReady { false };         // the state writer is on; set by a restore or the one-shot
+
+    std::atomic<double> bpm { 120.0 };              // tempo of the last block, as the host gave it; audio thread writes
+    std::atomic<double> position16 { 0.0 };         // host position of the last block in sixteenths; audio thread writes
+    std::atomic<bool> isPlaying { false };          // transport of the last block that carried a position; audio thread writes
+    std::atomic<double> hostSampleRate { 48000.0 }; // the framework's rate, copied by every block; audio thread writes
+
+    /** Guards the five settings below. A leaf lock: hold it only to copy one of them. */
+    juce::CriticalSection settingsLock;
+    juce::String currentTemplate { "Default" };     // groove last loaded, combined or restored
+    juce::String selectedVelocityPattern;           // velocity pattern last applied or restored
+    juce::String selectedGroove2;                   // the name chosen for groove B
+    int selectedCombinationMethod = 0;              // 1..28 when a combination method is chosen, 0 for none
+    float pluginScale = 1.0f;                       // editor scale, restored with the state
+
 private:
+    /** Switches the state writer on one second after preparation unless a restore began first.
+        Owned by the processor, so destroying the processor cancels it. Message thread. */
+    class StateWriterSwitch final : private juce::Timer
+    {
+    public:
+        explicit StateWriterSwitch (PulseWeaverAudioProcessor& processorToSwitch) : processor (processorToSwitch) {}
+        ~StateWriterSwitch() override { stopTimer(); }
+
+        /** Arms the one-shot unless one is pending already: the first deadline stands. */
+        void arm()      { if (! isTimerRunning()) startTimer (1000); }
+        void cancel()   { stopTimer(); }
+
+    private:
+        void timerCallback() override;
+
+        PulseWeaverAudioProcessor& processor;
+    };
+
+    void addBuiltInGrooves();
+    void wireLiveGrooveEditorCallbacks();
+    void setupSystemCallbacks();
+    void openFirstMidiOutputDevice();
+
+    /** Sends the block's MIDI to the external output when it is on and free. Audio thread. */
+    void sendExternalCopy (const juce::MidiBuffer& midi);
+
+    /** Delivers a GrooveChangeMessage to the open editor window, if any. Message thread. */
+    void deliverToEditor (GrooveChangeMessage::ChangeType type);
+
+    TemplateLibrary templateLibrary;
+    std::unique_ptr<VelocityPatterns> velocityPatterns;
+    std::unique_ptr<LiveGrooveEditor> liveGrooveEditor;
+
+    double sampleRate = 48000.0;                    // the rate given to the last prepareToPlay; message thread
+
+    std::atomic<juce::uint64> pendingChangeMask { 0 };  // bit (1 << ChangeType) per change not yet taken
+
+    std::unique_ptr<MidiOutputPort> midiOutput;     // the open external output; guarded by midiOutputLock
+    juce::CriticalSection midiOutputLock;           // the audio thread only tries it
+
+    GrooveNotePlacer notePlacer;                    // the audio thread's note storage, reserved in prepareToPlay
+    StateWriterSwitch stateWriterSwitch { *this };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PulseWeaverAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PulseWeaverAudioProcessor)
 };

@@ -1,25 +1,5 @@
 #include "host/PluginHost.h"
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() const
-{
-    if (! hasPosition)
-        return {};
-
-    PositionInfo info;
-    info.setBpm (bpm);
-    info.setIsPlaying (isPlaying);
-    info.setTimeInSamples (timeInSamples);
-    info.setTimeInSeconds ((double) timeInSamples / sampleRate);
-    info.setPpqPosition (getPpqPosition());
-    info.setTimeSignature (TimeSignature { 4, 4 });
-    return info;
-}
-
-double TestPlayHead::getPpqPosition() const noexcept
-{
-    return (double) timeInSamples / sampleRate * bpm / 60.0;
-}
-
 juce::File PluginHost::getBuiltBundle()
 {
     return juce::File (SWINGLOOM_VST3_BUNDLE);
@@ -51,16 +31,16 @@ bool PluginHost::createInstance (double sampleRate, int blockSize)
         return false;
 
     playHead.sampleRate = sampleRate;
-    instance->setPlayHead (&playHead);
     instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
-    audio.setSize (2, blockSize);
-    midi.ensureSize (4096);
+    driver = std::make_unique<BlockDriver> (*instance, playHead, blockSize);
     return true;
 }
 
 void PluginHost::releaseInstance()
 {
+    driver.reset();
+
     if (instance != nullptr)
     {
         instance->releaseResources();
@@ -70,40 +50,14 @@ void PluginHost::releaseInstance()
 
 std::vector<HostedMidiEvent> PluginHost::processBlock (int numSamples, const juce::MidiBuffer& incoming)
 {
-    jassert (instance != nullptr);
-
-    audio.setSize (2, numSamples, false, false, true);
-    audio.clear();
-    midi.clear();
-    midi.addEvents (incoming, 0, numSamples, 0);
-
-    instance->processBlock (audio, midi);
-
-    std::vector<HostedMidiEvent> events;
-
-    for (const auto metadata : midi)
-        events.push_back ({ samplesProcessed + metadata.samplePosition, metadata.getMessage() });
-
-    samplesProcessed += numSamples;
-    playHead.timeInSamples += numSamples;
-    return events;
+    jassert (driver != nullptr);
+    return driver->processBlock (numSamples, incoming);
 }
 
 std::vector<HostedMidiEvent> PluginHost::run (juce::int64 numSamples, const std::vector<int>& blockSizes)
 {
-    jassert (! blockSizes.empty());
-
-    std::vector<HostedMidiEvent> events;
-
-    for (size_t i = 0; numSamples > 0; ++i)
-    {
-        const auto blockSize = (int) std::min<juce::int64> (blockSizes[i % blockSizes.size()], numSamples);
-        const auto blockEvents = processBlock (blockSize);
-        events.insert (events.end(), blockEvents.begin(), blockEvents.end());
-        numSamples -= blockSize;
-    }
-
-    return events;
+    jassert (driver != nullptr);
+    return driver->run (numSamples, blockSizes);
 }
 
 juce::MemoryBlock PluginHost::getState() const

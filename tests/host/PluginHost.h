@@ -1,34 +1,11 @@
 #pragma once
 
+#include "host/BlockDriver.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
-
-/** A play head the test controls: tempo, playing state and a position that the host advances
-    after every block, as a DAW's transport does. */
-class TestPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override;
-
-    /** Without a position the play head answers nothing at all, as some hosts do. */
-    bool hasPosition = true;
-    bool isPlaying = true;
-    double bpm = 120.0;
-    double sampleRate = 48000.0;
-    juce::int64 timeInSamples = 0;
-
-    double getPpqPosition() const noexcept;
-};
-
-/** One MIDI event the plug-in produced, at its position counted from the start of the run. */
-struct HostedMidiEvent
-{
-    juce::int64 samplePosition;
-    juce::MidiMessage message;
-};
 
 /** Loads the built VST3 bundle through JUCE's VST3 hosting, as a DAW does, and drives one
     instance of it block by block. Message thread only. */
@@ -54,7 +31,8 @@ public:
     const juce::String& getLastError() const noexcept { return lastError; }
 
     /** Processes one block at the play head's position with the given incoming MIDI, returns the
-        MIDI the plug-in left in the buffer, and advances the play head by the block. */
+        MIDI the plug-in left in the buffer, and advances the play head by the block. At most the
+        block size given to createInstance. */
     std::vector<HostedMidiEvent> processBlock (int numSamples, const juce::MidiBuffer& incoming = {});
 
     /** Processes contiguous blocks until numSamples have passed; blockSizes are used in turn. */
@@ -65,16 +43,14 @@ public:
     void setState (const juce::MemoryBlock& state);
 
     /** The last audio block's output, to check that the plug-in stays silent. */
-    const juce::AudioBuffer<float>& getLastAudio() const noexcept { return audio; }
+    const juce::AudioBuffer<float>& getLastAudio() const noexcept { return driver->getLastAudio(); }
 
 private:
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
     TestPlayHead playHead;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
-    juce::int64 samplesProcessed = 0;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<BlockDriver> driver;
     juce::String lastError;
 
     JUCE_DECLARE_NON_COPYABLE (PluginHost)
