@@ -11,6 +11,7 @@ set(SWINGLOOM_TEST_SUPPORT
 )
 
 set(SWINGLOOM_MODEL_TESTS
+    tests/model/GrooveNotePlacerTest.cpp
     tests/model/TimingDivisionTest.cpp
     tests/model/FactoryGrooveResourcesTest.cpp
     tests/model/BlockManagerTest.cpp
@@ -46,7 +47,6 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
-    tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp
     tests/plugin/AudioThreadAllocationTest.cpp

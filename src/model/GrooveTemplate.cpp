@@ -3,7 +3,7 @@
 #include "model/MidiGrooveExtractor.h"
 #include "model/MidiGrooveRenderer.h"
 #include "model/SubdivisionPositions.h"
-#include "plugin/GrooveNotePlacer.h"
+#include "model/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <cmath>

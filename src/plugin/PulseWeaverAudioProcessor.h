@@ -4,7 +4,7 @@
 #include "model/TemplateLibrary.h"
 #include "patterns/VelocityPatterns.h"
 #include "plugin/GrooveChangeMessage.h"
-#include "plugin/GrooveNotePlacer.h"
+#include "model/GrooveNotePlacer.h"
 #include "plugin/MidiOutputPort.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
