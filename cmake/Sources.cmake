@@ -7,6 +7,8 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
+    src/model/MidiGrooveRenderer.cpp
+    src/model/MidiGrooveExtractor.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

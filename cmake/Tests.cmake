@@ -5,6 +5,7 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
     tests/host/PluginHost.cpp
+    tests/model/MidiTestFiles.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -16,6 +17,8 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/SubdivisionPositionsTest.cpp
     tests/model/GrooveTemplateManagerTest.cpp
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
+    tests/model/MidiGrooveRendererTest.cpp
+    tests/model/MidiGrooveExtractorTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
