@@ -9,6 +9,9 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/GrooveTemplateManager.cpp
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
+    src/model/GrooveFile.cpp
+    src/model/PresetManager.cpp
+    src/model/TemplateLibrary.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

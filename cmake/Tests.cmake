@@ -19,6 +19,9 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
+    tests/model/GrooveFileTest.cpp
+    tests/model/PresetManagerTest.cpp
+    tests/model/TemplateLibraryTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

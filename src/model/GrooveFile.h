@@ -22,7 +22,7 @@ class GrooveFile
 {
 public:
     /** The largest groove file read, in bytes: several times the largest groove written. */
-    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+    static constexpr juce::int64 maxFileBytes = 2 * 1024 * 1024;
 
     /** The deepest element nesting read; a groove file nests five levels. */
     static constexpr int maxNestingDepth = 32;

@@ -76,9 +76,10 @@ public:
 
     /** The text as one file or folder name that stays inside the folder it is put in: each of
         space, "/", "\", ":", "*", "?", '"', "<", ">" and "|" (spaces only with Spaces::replace) and
-        every control character becomes "_", and a name made only of dots and spaces has its dots
-        replaced too, so that neither "." nor ".." nor an absolute path can come out. Use it for every
-        name or category that comes from a file or from the user before it becomes part of a path. */
+        every control character becomes "_", a name made only of dots and spaces has its dots
+        replaced too and a leading "~" becomes "_", so that neither "." nor ".." nor an absolute or
+        home path can come out. Use it for every name or category that comes from a file or from the
+        user before it becomes part of a path. */
     static juce::String makeSafeFileName (const juce::String& text, Spaces spaces = Spaces::replace);
 
     static constexpr const char* factoryFolderName = "Factory";
