@@ -7,11 +7,12 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
-    src/model/MidiGrooveRenderer.cpp
-    src/model/MidiGrooveExtractor.cpp
     src/model/GrooveFile.cpp
     src/model/PresetManager.cpp
     src/model/TemplateLibrary.cpp
+    src/model/MidiGrooveRenderer.cpp
+    src/model/MidiGrooveExtractor.cpp
+    src/model/MidiFileImport.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -17,11 +17,12 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/SubdivisionPositionsTest.cpp
     tests/model/GrooveTemplateManagerTest.cpp
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
-    tests/model/MidiGrooveRendererTest.cpp
-    tests/model/MidiGrooveExtractorTest.cpp
     tests/model/GrooveFileTest.cpp
     tests/model/PresetManagerTest.cpp
     tests/model/TemplateLibraryTest.cpp
+    tests/model/MidiGrooveRendererTest.cpp
+    tests/model/MidiGrooveExtractorTest.cpp
+    tests/model/MidiFileImportTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

@@ -1,5 +1,7 @@
 #include "model/GrooveTemplate.h"
 
+#include "model/MidiGrooveExtractor.h"
+#include "model/MidiGrooveRenderer.h"
 #include "model/SubdivisionPositions.h"
 
 #include <algorithm>
@@ -485,4 +487,14 @@ void GrooveTemplate::calculateGroupedBlockSubdivisions (const GroupedBlock& bloc
         event.length = juce::jmax (1.0, (double) gateFraction * (next - event.position) * duration);
         event.velocity = fadeFactor * block.velocity;
     }
+}
+
+std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (int numBarsToRender, int stepsPerBar, int, int) const
+{
+    return MidiGrooveRenderer::render (*this, numBarsToRender, stepsPerBar);
+}
+
+bool GrooveTemplate::extractHighResGrooveFromMidi (const juce::File& midiFile, double, double)
+{
+    return MidiGrooveExtractor::extractHighResGroove (midiFile, *this);
 }

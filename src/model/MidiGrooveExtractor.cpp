@@ -101,12 +101,7 @@ namespace
         }
 
         groove.setNumBars (4);
-
-        {
-            const juce::ScopedLock sl (groove.getLock());
-            groove.expandStepArrays (groove.numSteps);
-        }
-
+        groove.expandStepArrays (groove.getNumSteps());
         groove.saveUnmodulatedTimings();
     }
 

@@ -1,6 +1,7 @@
 #include "model/TemplateLibrary.h"
 
 #include "model/GrooveFile.h"
+#include "model/MidiGrooveExtractor.h"
 #include "model/PresetManager.h"
 
 #include <iostream>
@@ -109,4 +110,9 @@ GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name)
     const juce::ScopedLock sl (lock);
     const auto found = templates.find (name);
     return found != templates.end() ? found->second.get() : nullptr;
+}
+
+bool TemplateLibrary::extractHighResolutionTimingV2 (const juce::MidiFile& midiFile, GrooveTemplate& groove)
+{
+    return MidiGrooveExtractor::extractByTicks (midiFile, groove);
 }

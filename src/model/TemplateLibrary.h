@@ -67,6 +67,12 @@ public:
     /** The grooves by name, in case-sensitive string order. An entry may hold no groove. */
     std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;
 
+    //==============================================================================
+    /** The user import's extraction: quantises every note-on of a file read with its times still
+        in ticks onto a 16 x 4 grid (see MidiGrooveExtractor::extractByTicks). False, with the
+        groove untouched, when the file holds no note-on or is refused. Uses nothing of a library. */
+    static bool extractHighResolutionTimingV2 (const juce::MidiFile& midiFile, GrooveTemplate& groove);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLibrary)
 };

@@ -1,4 +1,4 @@
-#include "model/MidiGrooveExtractor.h"
+#include "model/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
 #include "GrooveExpectations.h"
@@ -47,11 +47,28 @@ namespace
             return file;
         }
 
+        /** Expects the factory extraction to refuse the file with `lastLine` as its last trace line
+            and to leave the record alone. */
+        void expectFactoryRefusal (const juce::File& file, const juce::String& lastLine)
+        {
+            GrooveTemplate g, before;
+            makeDistinct (g);
+            before = g;
+
+            {
+                const DiagnosticCapture trace;
+                EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+                EXPECT_EQ (trace.lines()[trace.lines().size() - 1], lastLine);
+            }
+
+            expectSameContent (g, before);
+        }
+
         /** The factory extraction of a one-track file, quietly. */
         bool extractFactory (const juce::MidiFile& midi, GrooveTemplate& g)
         {
             const DiagnosticCapture quiet;
-            return MidiGrooveExtractor::extractHighResGroove (write (midi), g);
+            return g.extractHighResGrooveFromMidi (write (midi), 90.0, 44100.0);
         }
 
         ScopedTempFolder temp;
@@ -75,7 +92,7 @@ TEST_F (MidiGrooveExtraction, DrumMachineFileOnExactSixteenths)
     const auto file = write (makeMidiFile (96, { makeTrack (evenNotes (64, 24, 110)) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, 110.0f / 127.0f, 0.0f);
@@ -163,7 +180,7 @@ TEST_F (MidiGrooveExtraction, NotesOnOneSixteenthAreAveraged)
     const auto file = write (makeMidiFile (960, { makeTrack ({ { 3 * 240 - 24, 64 }, { 3 * 240 + 48, 127, 1, 38 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     expectVelocityAndTiming (g, 3, (64.0f / 127.0f + 1.0f) / 2.0f, 0.05f);
     EXPECT_NE (trace.lines().indexOf ("FINAL Step 3: timing_fraction=0.050000, velocity=0.752 (averaged from 2 note(s))"), -1);
@@ -177,7 +194,7 @@ TEST_F (MidiGrooveExtraction, NotesFromTheFifthBarOnAreDropped)
     const auto file = write (makeMidiFile (96, { makeTrack ({ { 0, 127 }, { 63.5 * 24, 64 }, { 64 * 24, 64 }, { 100 * 24, 64 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
     expectVelocityAndTiming (g, 0, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 63, 0.8f, 0.0f);
@@ -210,7 +227,7 @@ TEST_F (MidiGrooveExtraction, ThePrimaryTrackIsTheBusiestAndTheEarlierOnATie)
         makeFactoryShape (g);
         const auto file = write (makeMidiFile (96, { makeConductorTrack (120), evenSteps }));
         const DiagnosticCapture trace;
-        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
+        ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
 
         EXPECT_NE (trace.lines().indexOf ("Track 0 contains 0 note events"), -1);
         EXPECT_NE (trace.lines().indexOf ("Using primary track index: 1 with 10 note events"), -1);
@@ -258,22 +275,15 @@ TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
     const auto file = write (makeMidiFile (96, { offsOnly }));
 
     const DiagnosticCapture trace;
-    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
+    EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
     EXPECT_EQ (trace.lines()[trace.lines().size() - 1], "No note events found in MIDI file");
     EXPECT_FALSE (g.isStepMuted (3));
 }
 
 TEST_F (MidiGrooveExtraction, AMissingFileIsRefusedAndTheGrooveUntouched)
 {
-    GrooveTemplate g, before;
-    makeDistinct (g);
-    before = g;
     const auto missing = temp.getChildFile ("nothing here.mid");
-
-    const DiagnosticCapture trace;
-    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (missing, g));
-    EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + missing.getFullPathName()));
-    expectSameContent (g, before);
+    expectFactoryRefusal (missing, "Failed to read MIDI file: " + missing.getFullPathName());
 }
 
 //==============================================================================
@@ -284,7 +294,7 @@ namespace
     bool extractImport (const juce::MidiFile& midi, GrooveTemplate& g)
     {
         const DiagnosticCapture trace;
-        const auto result = MidiGrooveExtractor::extractByTicks (midi, g);
+        const auto result = TemplateLibrary::extractHighResolutionTimingV2 (midi, g);
         EXPECT_EQ (trace.text(), juce::String());
         return result;
     }
@@ -451,7 +461,7 @@ namespace
     }
 }
 
-TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUntouched)
+TEST_F (MidiGrooveExtraction, ReadableFilesWithoutUsableNotesAreRefusedWithTheGrooveUntouched)
 {
     const auto notes = makeTrack ({ { 0, 100 }, { 80, 100 } });
 
@@ -463,6 +473,7 @@ TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUnto
         const char* name;
         juce::MemoryBlock bytes;
         const char* diagnostic;
+        int tracks;
     };
 
     const auto toBytes = [] (const juce::MidiFile& midi)
@@ -473,29 +484,23 @@ TEST_F (MidiGrooveExtraction, FilesWithoutUsableTicksAreRefusedWithTheGrooveUnto
     };
 
     const Case cases[] = {
-        { "SMPTE timing", toBytes (smpte), "Unsupported MIDI time format -6360 (ticks per quarter note needed): " },
-        { "zero ticks per quarter note", toBytes (makeMidiFile (0, { notes })), "Unsupported MIDI time format 0 (ticks per quarter note needed): " },
-        { "a note too far out to count", farNoteFile (3), "MIDI note positions out of range: " },
+        { "SMPTE timing", toBytes (smpte), "Unsupported MIDI time format -6360 (ticks per quarter note needed): ", 1 },
+        { "zero ticks per quarter note", toBytes (makeMidiFile (0, { notes })), "Unsupported MIDI time format 0 (ticks per quarter note needed): ", 1 },
+        { "a note too far out to count", farNoteFile (3), "MIDI note positions out of range: ", 1 },
+        { "no track", bytesOf ({ 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 0, 0, 96 }), "MIDI file has no tracks: ", 0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto file = writeBytes (c.bytes);
+        expectFactoryRefusal (file, c.diagnostic + file.getFullPathName());
 
+        const auto midi = readMidiFile (file);
+        ASSERT_EQ (midi.getNumTracks(), c.tracks);
         GrooveTemplate g, before;
         makeDistinct (g);
         before = g;
-
-        {
-            const DiagnosticCapture trace;
-            EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
-            EXPECT_EQ (trace.lines()[trace.lines().size() - 1], c.diagnostic + file.getFullPathName());
-        }
-        expectSameContent (g, before);
-
-        const auto midi = readMidiFile (file);
-        ASSERT_EQ (midi.getNumTracks(), 1);
         EXPECT_FALSE (extractImport (midi, g));
         expectSameContent (g, before);
     }
@@ -509,7 +514,7 @@ TEST_F (MidiGrooveExtraction, ANoteFarOutButCountableIsOnlySkipped)
     makeFactoryShape (factory);
     {
         const DiagnosticCapture trace;
-        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, factory));
+        ASSERT_TRUE (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
         EXPECT_NE (trace.lines().indexOf ("Successfully extracted 1 unique steps and 1 high-res events"), -1);
     }
     expectVelocityAndTiming (factory, 0, 100.0f / 127.0f, 0.0f);
@@ -563,15 +568,7 @@ TEST_F (MidiGrooveExtraction, UnreadableFilesAreRefusedWithTheGrooveUntouched)
     {
         SCOPED_TRACE (c.name);
         const auto file = writeBytes (c.bytes);
-
-        GrooveTemplate g, before;
-        makeDistinct (g);
-        before = g;
-
-        const DiagnosticCapture trace;
-        EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
-        EXPECT_EQ (trace.lines(), juce::StringArray ("Failed to read MIDI file: " + file.getFullPathName()));
-        expectSameContent (g, before);
+        expectFactoryRefusal (file, "Failed to read MIDI file: " + file.getFullPathName());
     }
 }
 
@@ -583,14 +580,9 @@ TEST_F (MidiGrooveExtraction, EveryTruncationOfAFileIsRefused)
 
     for (size_t size = 0; size < good.getSize(); ++size)
     {
-        GrooveTemplate g, before;
-        makeDistinct (g);
-        before = g;
-
-        const DiagnosticCapture quiet;
-        EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (writeBytes (juce::MemoryBlock (good.getData(), size)), g))
-            << "cut at " << size;
-        expectSameContent (g, before);
+        SCOPED_TRACE ("cut at " + std::to_string (size));
+        const auto file = writeBytes (juce::MemoryBlock (good.getData(), size));
+        expectFactoryRefusal (file, "Failed to read MIDI file: " + file.getFullPathName());
     }
 }
 
@@ -615,7 +607,7 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         GrooveTemplate factory;
         makeFactoryShape (factory);
 
-        if (MidiGrooveExtractor::extractHighResGroove (file, factory))
+        if (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0))
         {
             ASSERT_EQ (factory.stepVelocities.size(), 64u);
             ASSERT_EQ (factory.stepTimings.size(), 64u);
@@ -634,7 +626,7 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         {
             GrooveTemplate imported;
 
-            if (MidiGrooveExtractor::extractByTicks (midi, imported))
+            if (TemplateLibrary::extractHighResolutionTimingV2 (midi, imported))
             {
                 for (int s = 0; s < 64; ++s)
                 {

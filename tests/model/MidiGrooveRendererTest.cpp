@@ -1,6 +1,6 @@
 #include "model/MidiGrooveRenderer.h"
 
-#include "model/MidiGrooveExtractor.h"
+#include "model/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
 #include "GrooveExpectations.h"
@@ -45,7 +45,7 @@ namespace
     std::unique_ptr<juce::MidiMessageSequence> renderQuietly (const GrooveTemplate& groove, int bars, int stepsPerBar)
     {
         const DiagnosticCapture quiet;
-        return MidiGrooveRenderer::render (groove, bars, stepsPerBar);
+        return groove.createMidiSequence (bars, stepsPerBar, 0, 0);
     }
 
     void expectEndsWithAllNotesOff (const juce::MidiMessageSequence& sequence, double tick)
@@ -111,7 +111,7 @@ TEST (MidiGrooveRenderer, TheGroovesDivisionDecidesTheStepsPerBar)
 {
     GrooveTemplate groove;
     const DiagnosticCapture trace;
-    const auto sequence = MidiGrooveRenderer::render (groove, 1, 8);
+    const auto sequence = groove.createMidiSequence (1, 8, 0, 0);
 
     EXPECT_EQ (notesOf (*sequence).size(), 16u);
     EXPECT_EQ (trace.lines().indexOf ("GrooveTemplate::createMidiSequence: Correcting steps per bar from 8 to 16 "
@@ -297,7 +297,7 @@ TEST (MidiGrooveRenderer, AGrooveThatCannotPlayGivesAnEmptySequence)
     groove.stepVelocities.resize (40);
 
     const DiagnosticCapture trace;
-    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
+    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
 
     ASSERT_NE (sequence, nullptr);
     EXPECT_EQ (sequence->getNumEvents(), 0);
@@ -311,7 +311,7 @@ TEST (MidiGrooveRenderer, WritesItsTrace)
     groove.setStepMutedDirect (2, true);
 
     const DiagnosticCapture trace;
-    MidiGrooveRenderer::render (groove, 4, 16);
+    groove.createMidiSequence (4, 16, 0, 0);
     const auto lines = trace.lines();
 
     const juce::StringArray start { "", "========== MIDI EXPORT STARTING ==========", "Template: 1/16 Notes", "Bars: 4",
@@ -369,7 +369,7 @@ TEST (MidiGrooveRenderer, AnExportedGrooveImportsBackOntoItsSteps)
     ASSERT_TRUE (reread.readFrom (in));
 
     GrooveTemplate imported;
-    ASSERT_TRUE (MidiGrooveExtractor::extractByTicks (reread, imported));
+    ASSERT_TRUE (TemplateLibrary::extractHighResolutionTimingV2 (reread, imported));
 
     // The file holds whole ticks: a timing comes back within half a tick.
     for (int s = 0; s < 64; ++s)
@@ -413,12 +413,12 @@ namespace
     };
 }
 
-TEST (MidiGrooveRenderer, NeverHoldsTheGroovesLockWhileWritingItsTrace)
+TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrace)
 {
     const GrooveTemplate groove;
     LockProbe probe (groove.getLock());
     auto* const previous = std::cerr.rdbuf (&probe);
-    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
+    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
     std::cerr.rdbuf (previous);
 
     EXPECT_EQ (sequence->getNumEvents(), 129);

@@ -1,0 +1,28 @@
+#include "model/MidiFileImport.h"
+
+bool MidiFileImport::importMidiFile (const juce::File& file, TemplateLibrary& library)
+{
+    const juce::ScopedLock sl (library.lock);
+
+    if (file.getFullPathName().isEmpty() || ! file.exists())
+        return false;
+
+    juce::FileInputStream stream (file);
+    juce::MidiFile midi;
+
+    if (! stream.openedOk() || ! midi.readFrom (stream))
+        return false;
+
+    auto groove = std::make_unique<GrooveTemplate>();
+    groove->setName (file.getFileNameWithoutExtension());
+    groove->setCategoryName ("Imported");
+
+    if (! TemplateLibrary::extractHighResolutionTimingV2 (midi, *groove))
+        return false;
+
+    // Listed under the groove's own name, so that a file without a stem gives "Untitled", not an
+    // empty name.
+    const auto name = groove->getName();
+    library.addTemplate (name, std::move (groove));
+    return true;
+}
