@@ -13,6 +13,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MidiGrooveRenderer.cpp
     src/model/MidiGrooveExtractor.cpp
     src/model/MidiFileImport.cpp
+    src/model/FactoryPresetInstaller.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

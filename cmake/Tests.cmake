@@ -23,6 +23,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/MidiGrooveRendererTest.cpp
     tests/model/MidiGrooveExtractorTest.cpp
     tests/model/MidiFileImportTest.cpp
+    tests/model/FactoryPresetInstallerTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

@@ -1,8 +1,11 @@
 #include "TestFiles.h"
 
+// Test processes run in parallel and share the temporary folder: a random name keeps two of them
+// from picking the same free name at the same moment and then working in one folder.
 ScopedTempFolder::ScopedTempFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("swingloom-test", {}, false))
+                  .getNonexistentChildFile ("swingloom-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                            {}, false))
 {
     folder.createDirectory();
 }
