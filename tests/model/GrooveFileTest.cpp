@@ -90,6 +90,13 @@ namespace
             return file;
         }
 
+        juce::File writeBytes (const std::string& bytes, const juce::String& fileName)
+        {
+            const auto file = temp.getChildFile (fileName);
+            EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            return file;
+        }
+
         std::unique_ptr<GrooveTemplate> readText (const juce::String& text)
         {
             return GrooveFile::read (writeText (text), "Fallback", "Fallback Category");
@@ -541,17 +548,18 @@ namespace
           } },
     };
 
-    juce::String repeated (const juce::String& text, int times)
+    std::string repeated (const std::string& text, int times)
     {
-        juce::MemoryOutputStream result;
+        std::string result;
+        result.reserve (text.size() * (size_t) times);
 
         for (int i = 0; i < times; ++i)
-            result << text;
+            result += text;
 
-        return result.toString();
+        return result;
     }
 
-    juce::String nested (int depth)
+    std::string nested (int depth)
     {
         return "<GroovePreset>" + repeated ("<a>", depth - 1) + repeated ("</a>", depth - 1) + "</GroovePreset>";
     }
@@ -559,21 +567,20 @@ namespace
     struct RefusedCase
     {
         const char* what;
-        juce::String document;
+        std::string bytes;
     };
 
     std::vector<RefusedCase> refusedCases()
     {
-        const juce::String valid = R"(<GroovePreset name="x"><Timing numSteps="16" numBars="4"><Step index="0"/></Timing><Parameters activeSteps="16"/></GroovePreset>)";
-
+        const std::string valid = R"(<GroovePreset name="x"><Timing numSteps="16" numBars="4"><Step index="0"/></Timing><Parameters activeSteps="16"/></GroovePreset>)";
         return {
             { "an empty file", "" },
             { "white space only", "  \r\n " },
             { "not XML", "this is not a groove" },
-            { "binary bytes", juce::String::fromUTF8 ("\x01\x02\xff\xfe GroovePreset \x80", 18) },
+            { "binary bytes", std::string ("\x01\x02\xff\xfe<GroovePreset \x80\0>", 19) },
             { "another root", R"(<Notes name="x"/>)" },
             { "the root tag in another letter case", R"(<groovepreset name="x"/>)" },
-            { "a truncated document", valid.substring (0, valid.length() / 2) },
+            { "a truncated document", valid.substr (0, valid.size() / 2) },
             { "a document cut inside an attribute", R"(<GroovePreset name="x)" },
             { "unbalanced closing tags", R"(<GroovePreset></Timing></GroovePreset>)" },
             { "a DTD with nested entities", R"(<?xml version="1.0"?><!DOCTYPE g [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;">]><GroovePreset name="&c;"/>)" },
@@ -609,7 +616,7 @@ TEST_F (GrooveFileTest, HostileOrBrokenDocumentsAreRefusedWithoutCrashing)
     for (const auto& c : refusedCases())
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (readText (c.document), nullptr);
+        EXPECT_EQ (GrooveFile::read (writeBytes (c.bytes, "refused.groove"), {}, {}), nullptr);
     }
 }
 
@@ -634,7 +641,7 @@ TEST_F (GrooveFileTest, HostileDocumentsAreSafeOnASmallStack)
     std::vector<juce::File> files;
 
     for (const auto& c : refusedCases())
-        files.push_back (writeText (c.document, juce::String ((int) files.size()) + ".groove"));
+        files.push_back (writeBytes (c.bytes, juce::String ((int) files.size()) + ".groove"));
 
     SmallStackReader reader (files);
     ASSERT_TRUE (reader.startThread());
@@ -644,7 +651,7 @@ TEST_F (GrooveFileTest, HostileDocumentsAreSafeOnASmallStack)
 
 TEST_F (GrooveFileTest, NestingUpToTheBoundIsRead)
 {
-    EXPECT_NE (readText (nested (GrooveFile::maxNestingDepth)), nullptr);
+    EXPECT_NE (readText (juce::String (nested (GrooveFile::maxNestingDepth))), nullptr);
 }
 
 TEST_F (GrooveFileTest, MissingFoldersAndOtherFileKindsYieldNothing)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -152,7 +153,7 @@ TEST_F (TemplateLibraryTest, LoadCopiesTheStoredGrooveAtAnyRate)
     GrooveTemplate target;
     ASSERT_TRUE (library.loadTemplate ("Stored", target, 0.0));
 
-    expectSameContent (target, *library.getTemplate ("Stored"));
+    expectSameContent (*library.getTemplate ("Stored"), target);
     EXPECT_NE (&target, library.getTemplate ("Stored"));
     EXPECT_EQ (calls, (std::vector<juce::String> { "loaded Stored" }));
 }
@@ -261,18 +262,66 @@ TEST_F (TemplateLibraryTest, CallbacksMayCallBackIntoTheLibrary)
     EXPECT_EQ (library.getTemplateNames(), juce::StringArray ({ "Original", "Original copy" }));
 }
 
-TEST_F (TemplateLibraryTest, ListingNamesWaitsForTheLock)
+//==============================================================================
+// Threads.
+
+TEST (TemplateLibraryConcurrency, ListingNamesWaitsForTheLock)
 {
+    ScopedTempFolder temp;
+    TemplateLibrary library (temp.getChildFile ("Presets"));
     library.addTemplate ("One", makeGroove ("One", "Live"));
     std::future<juce::StringArray> names;
 
     {
         const juce::ScopedLock sl (library.lock);
-        names = std::async (std::launch::async, [this] { return library.getTemplateNames(); });
+        names = std::async (std::launch::async, [&library] { return library.getTemplateNames(); });
         EXPECT_EQ (names.wait_for (std::chrono::milliseconds (100)), std::future_status::timeout);
         library.templates["Two"] = makeGroove ("Two", "Live");
     }
 
     ASSERT_EQ (names.wait_for (std::chrono::seconds (5)), std::future_status::ready);
     EXPECT_EQ (names.get(), juce::StringArray ({ "One", "Two" }));
+}
+
+TEST (TemplateLibraryConcurrency, ListingWhileAnotherThreadStoresSeesWholeEntries)
+{
+    ScopedTempFolder temp;
+    TemplateLibrary library (temp.getChildFile ("Presets"));
+    const auto source = makeGroove ("Source", "Live", 0.4f);
+    std::atomic<bool> storing { true };
+
+    auto lister = std::async (std::launch::async, [&]
+    {
+        int listings = 0, broken = 0;
+
+        while (storing.load() || listings == 0)
+        {
+            // Names are never removed, and every groove is in "Live": a later listing holds at
+            // least as many, and every listed name loads a whole copy.
+            const auto names = library.getTemplateNames();
+
+            for (const auto& name : names)
+            {
+                GrooveTemplate copy;
+                broken += library.loadTemplate (name, copy, 48000.0) && copy.getStepVelocity (0) == 0.4f ? 0 : 1;
+            }
+
+            broken += library.getTemplateNamesByCategory ("Live").size() >= names.size() ? 0 : 1;
+            ++listings;
+        }
+
+        return broken;
+    });
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        library.saveTemplate ("Groove " + juce::String (i % 50), *source);
+
+        if (i % 7 == 0)
+            library.addTemplate ("Added " + juce::String (i % 20), source->clone());
+    }
+
+    storing = false;
+    EXPECT_EQ (lister.get(), 0);
+    EXPECT_EQ (library.getTemplateNames().size(), 70);
 }
