@@ -5,6 +5,8 @@
 #include "TestFiles.h"
 #include "model/GrooveFile.h"
 #include "model/GrooveTemplate.h"
+#include "model/PresetManager.h"
+#include "model/TemplateLibrary.h"
 
 #include "BinaryData.h"
 
@@ -102,17 +104,25 @@ namespace
 
     constexpr const char* markerName = ".installed_v8_midi_timing";
 
+    /** The 18 prime groove files, relative to "Factory". */
+    std::set<juce::String> expectedPrimeFiles()
+    {
+        std::set<juce::String> files;
+
+        for (const auto& prime : getPrimeGrooves())
+            files.insert (juce::String ("Primes/") + prime.name + ".groove");
+
+        return files;
+    }
+
     /** The 89 groove files a complete installation writes, relative to "Factory". */
     std::set<juce::String> expectedGrooveFiles()
     {
-        std::set<juce::String> files;
+        auto files = expectedPrimeFiles();
 
         for (const auto& set : getMachineGrooves())
             for (const auto number : set.numbers)
                 files.insert (juce::String (set.machine) + "/" + set.machine + juce::String (number) + ".groove");
-
-        for (const auto& prime : getPrimeGrooves())
-            files.insert (juce::String ("Primes/") + prime.name + ".groove");
 
         return files;
     }
@@ -574,13 +584,69 @@ TEST_F (FactoryPresetInstallation, UnwritableTemporaryFolderCostsOnlyTheMidiGroo
         FactoryPresetInstaller (factory(), missing).installIfNeeded();
     }
 
-    std::set<juce::String> primes;
-
-    for (const auto& prime : getPrimeGrooves())
-        primes.insert (juce::String ("Primes/") + prime.name + ".groove");
-
-    EXPECT_EQ (relativePaths (readAllFiles (factory())), primes);
+    EXPECT_EQ (relativePaths (readAllFiles (factory())), expectedPrimeFiles());
     EXPECT_TRUE (factory().getChildFile ("ModernSeq").isDirectory());
     EXPECT_TRUE (factory().getChildFile (markerName).existsAsFile());
     expectForeignFile (missing);
+}
+
+//==============================================================================
+TEST_F (FactoryPresetInstallation, LibraryStartUpInstallsOnceThenReadsTheFactorySet)
+{
+    juce::StringArray expectedNames;
+    std::map<juce::String, juce::String> expectedCategories;
+
+    for (const auto& path : expectedGrooveFiles())
+    {
+        const auto name = path.fromFirstOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".groove", false, false);
+        expectedNames.add (name);
+        expectedCategories[name] = path.upToFirstOccurrenceOf ("/", false, false);
+    }
+
+    expectedNames.sort (false);
+
+    const auto expectFactorySet = [&] (const TemplateLibrary& library)
+    {
+        ASSERT_EQ (library.getTemplateNames(), expectedNames);
+
+        for (const auto& [name, groove] : library.templates)
+        {
+            EXPECT_EQ (groove->getName(), name);
+            EXPECT_EQ (groove->getCategoryName(), expectedCategories[name]);
+        }
+    };
+
+    {
+        const DiagnosticCapture quiet;
+        expectFactorySet (TemplateLibrary (root.getFolder()));
+    }
+
+    backdateEverything();
+
+    {
+        const DiagnosticCapture trace;
+        expectFactorySet (TemplateLibrary (root.getFolder()));
+
+        // Nothing was extracted the second time.
+        EXPECT_EQ (trace.lines(), juce::StringArray ("=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ==="));
+    }
+
+    expectNothingWrittenSinceBackdating();
+}
+
+TEST_F (FactoryPresetInstallation, PresetManagerInstallsIntoItsOwnRoot)
+{
+    const PresetManager presets (root.getFolder());
+    presets.installPrimesFactoryPresets();
+
+    EXPECT_EQ (relativePaths (readAllFiles (factory())), expectedPrimeFiles());
+    EXPECT_FALSE (factory().getChildFile (markerName).exists());
+
+    {
+        const DiagnosticCapture quiet;
+        presets.installFactoryPresetsIfNeeded();
+    }
+
+    EXPECT_EQ (relativePaths (readAllFiles (factory())), expectedGrooveFiles());
+    EXPECT_TRUE (factory().getChildFile (markerName).existsAsFile());
 }
