@@ -240,6 +240,9 @@ namespace
         ScopedTempFolder root;
         ScopedTempFolder temporary;
     };
+
+    /** The same, for the cases that set instances against each other. */
+    using FactoryPresetInstallationConcurrency = FactoryPresetInstallation;
 }
 
 //==============================================================================
@@ -544,7 +547,7 @@ TEST_F (FactoryPresetInstallation, IntermediateFilesNeverTouchFilesOfTheGroovesN
     EXPECT_EQ (relativePaths (readAllFiles (factory())), expectedGrooveFiles());
 }
 
-TEST_F (FactoryPresetInstallation, InstancesStartingTogetherEachInstallTheWholeSet)
+TEST_F (FactoryPresetInstallationConcurrency, InstancesStartingTogetherEachInstallTheWholeSet)
 {
     startUp();
     auto reference = readAllFiles (factory());
