@@ -577,6 +577,34 @@ TEST_F (FactoryPresetInstallationConcurrency, InstancesStartingTogetherEachInsta
     EXPECT_EQ (childNames (temporary.getFolder(), juce::File::findFilesAndDirectories), juce::StringArray());
 }
 
+TEST_F (FactoryPresetInstallationConcurrency, InstancesInstallingIntoOneFolderLeaveOneWholeSet)
+{
+    startUp();
+    const auto reference = readAllFiles (factory());
+
+    // Two instances of the same user, both finding no marker.
+    const ScopedTempFolder otherRoot;
+    const auto shared = otherRoot.getChildFile ("Factory");
+
+    {
+        const DiscardedStandardError quiet;
+        std::thread other ([&] { FactoryPresetInstaller (shared, temporary.getFolder()).installIfNeeded(); });
+        FactoryPresetInstaller (shared, temporary.getFolder()).installIfNeeded();
+        other.join();
+    }
+
+    // Every file is replaced as a whole, so no half-written or temporary file remains.
+    const auto files = readAllFiles (shared);
+    EXPECT_EQ (relativePaths (files), relativePaths (reference));
+
+    for (const auto& [path, bytes] : reference)
+        EXPECT_TRUE (files.count (path) == 1 && files.at (path) == bytes) << path;
+
+    EXPECT_EQ (childNames (shared, juce::File::findFiles), juce::StringArray (markerName));
+    EXPECT_TRUE (shared.getChildFile (markerName).loadFileAsString().startsWith ("Factory presets v7"));
+    EXPECT_EQ (childNames (temporary.getFolder(), juce::File::findFilesAndDirectories), juce::StringArray());
+}
+
 TEST_F (FactoryPresetInstallation, UnwritableTemporaryFolderCostsOnlyTheMidiGrooves)
 {
     const auto missing = temporary.getChildFile ("not a folder");
