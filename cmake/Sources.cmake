@@ -21,6 +21,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MultiStepChangeCommand.cpp
     src/model/InfectifyCommand.cpp
     src/model/LiveGrooveEditor.cpp
+    src/model/FactoryPresetInstaller.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

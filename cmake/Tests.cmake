@@ -33,6 +33,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/LiveGrooveEditorTest.cpp
     tests/model/GroupedBlockEditingTest.cpp
     tests/model/LiveGrooveEditorConcurrencyTest.cpp
+    tests/model/FactoryPresetInstallerTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS
