@@ -2,6 +2,7 @@
 # shared-code library, which compiles them (and JUCE) once.
 
 set(SWINGLOOM_MODEL_SOURCES
+    src/model/GrooveNotePlacer.cpp
     src/model/TimingDivision.cpp
     src/model/BlockManager.cpp
     src/model/SubdivisionPositions.cpp
@@ -27,6 +28,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/MultiStepChangeCommand.cpp
     src/model/InfectifyCommand.cpp
     src/model/LiveGrooveEditor.cpp
+    src/model/FactoryPresetInstaller.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES
@@ -40,7 +42,6 @@ set(SWINGLOOM_PATTERNS_SOURCES
 
 set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/HostTransport.cpp
-    src/plugin/GrooveNotePlacer.cpp
     src/plugin/DeviceMidiOutputPort.cpp
     src/plugin/ExternalMidiCopy.cpp
     src/plugin/PulseWeaverAudioProcessor.cpp

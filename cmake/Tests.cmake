@@ -11,6 +11,7 @@ set(SWINGLOOM_TEST_SUPPORT
 )
 
 set(SWINGLOOM_MODEL_TESTS
+    tests/model/GrooveNotePlacerTest.cpp
     tests/model/TimingDivisionTest.cpp
     tests/model/FactoryGrooveResourcesTest.cpp
     tests/model/BlockManagerTest.cpp
@@ -41,6 +42,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/LiveGrooveEditorTest.cpp
     tests/model/GroupedBlockEditingTest.cpp
     tests/model/LiveGrooveEditorConcurrencyTest.cpp
+    tests/model/FactoryPresetInstallerTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

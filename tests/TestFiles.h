@@ -18,3 +18,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTempFolder)
 };
+
+/** Marks the factory set of the preset root as installed without installing it (the marker alone),
+    so that a library built on the root reads only what a test puts there. Returns the root. */
+juce::File markFactoryPresetsInstalled (const juce::File& presetsRoot);

@@ -3,6 +3,7 @@
 #include "model/MidiGrooveExtractor.h"
 #include "model/MidiGrooveRenderer.h"
 #include "model/SubdivisionPositions.h"
+#include "model/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -497,4 +498,18 @@ std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (i
 bool GrooveTemplate::extractHighResGrooveFromMidi (const juce::File& midiFile, double, double)
 {
     return MidiGrooveExtractor::extractHighResGroove (midiFile, *this);
+}
+
+void GrooveTemplate::generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
+                                        double tempo, double sampleRate, int numSamples) const
+{
+    const juce::ScopedLock sl (lock);
+    midi.clear();
+
+    if (! isPlayable())
+        return;
+
+    // A block busier than the placer's storage keeps the notes that fit.
+    placer.place (*this, { position16, tempo, sampleRate, numSamples });
+    placer.addTo (midi);
 }

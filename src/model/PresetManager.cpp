@@ -1,5 +1,6 @@
 #include "model/PresetManager.h"
 
+#include "model/FactoryPresetInstaller.h"
 #include "model/GrooveFile.h"
 
 #include <stdexcept>
@@ -31,6 +32,16 @@ void PresetManager::createPresetFolders() const
     getFactoryDirectory().createDirectory();
     getUserDirectory().createDirectory();
     getImportedDirectory().createDirectory();
+}
+
+void PresetManager::installFactoryPresetsIfNeeded() const
+{
+    FactoryPresetInstaller (getFactoryDirectory()).installIfNeeded();
+}
+
+void PresetManager::installPrimesFactoryPresets() const
+{
+    FactoryPresetInstaller (getFactoryDirectory()).installPrimes();
 }
 
 void PresetManager::scanDirectory (const juce::File& folder, bool isFactory)

@@ -63,6 +63,13 @@ public:
     /** Every listed file by display name, in case-sensitive string order. */
     const std::map<juce::String, PresetInfo>& getPresets() const noexcept { return presets; }
 
+    /** Removes what older factory sets left in "Factory", then installs the factory grooves there
+        unless their marker shows they already are (FactoryPresetInstaller). */
+    void installFactoryPresetsIfNeeded() const;
+
+    /** Writes the prime grouping grooves into "Factory"/"Primes" (part of the installation). */
+    void installPrimesFactoryPresets() const;
+
     /** Writes the groove as a factory groove file (GrooveFile::writeFactoryGroove); a failure leaves
         no trace and is not reported. */
     static void savePresetToFile64 (const GrooveTemplate& groove, const juce::File& file);

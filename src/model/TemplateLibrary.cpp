@@ -21,6 +21,7 @@ TemplateLibrary::TemplateLibrary (const juce::File& presetsRoot)
     // callbacks.
     PresetManager presetManager (presetsRoot);
     presetManager.createPresetFolders();
+    presetManager.installFactoryPresetsIfNeeded();
     presetManager.clearPresets();
     presetManager.scanPresetFolders();
 

@@ -30,7 +30,7 @@ namespace
         }
 
         ScopedTempFolder temp;
-        TemplateLibrary library { temp.getChildFile ("Presets") };
+        TemplateLibrary library { markFactoryPresetsInstalled (temp.getChildFile ("Presets")) };
         const juce::StringArray namesBefore { library.getTemplateNames() };
         juce::StringArray calls;
     };

@@ -24,12 +24,12 @@ namespace
         return groove;
     }
 
-    /** A library built over a fresh, empty preset root. */
+    /** A library built over a fresh preset root whose factory set counts as installed: it starts empty. */
     class TemplateLibraryTest : public ::testing::Test
     {
     protected:
         ScopedTempFolder temp;
-        TemplateLibrary library { temp.getChildFile ("Presets") };
+        TemplateLibrary library { markFactoryPresetsInstalled (temp.getChildFile ("Presets")) };
         std::vector<juce::String> calls;
 
         void recordCallbacks()
@@ -50,7 +50,7 @@ TEST (TemplateLibraryStartUp, WritesItsLineToStandardErrorAndCreatesTheFolders)
     const auto root = temp.getChildFile ("Swingloom/Presets");
 
     testing::internal::CaptureStderr();
-    const TemplateLibrary library (root);
+    const TemplateLibrary library (markFactoryPresetsInstalled (root));
     const auto output = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (output, "=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===\n");
@@ -80,7 +80,7 @@ TEST (TemplateLibraryStartUp, ReadsEveryGrooveFileUnderItsDisplayName)
     folders.getImportedDirectory().getChildFile ("notes.xml").replaceWithText (R"(<Notes name="Notes"/>)");
     folders.getImportedDirectory().getChildFile ("Broken.groove").replaceWithText (R"(<GroovePreset name="Broken"><Timing>)");
 
-    const TemplateLibrary library (folders.getPresetsRootDirectory());
+    const TemplateLibrary library (markFactoryPresetsInstalled (folders.getPresetsRootDirectory()));
 
     EXPECT_EQ (library.getTemplateNames(), juce::StringArray ({ "Nameless", "Shuffle", "Shuffle (Live)" }));
 
@@ -110,7 +110,7 @@ TEST (TemplateLibraryStartUp, AnUnreadableFileStillTakesItsNameFromALaterOne)
     folders.getFactoryDirectory().getChildFile ("Shuffle.groove").replaceWithText ("<GroovePreset name=\"Shuffle\" category=\"Old\"");
     GrooveFile::writeFactoryGroove (*makeGroove ("Shuffle", "Live"), folders.getUserDirectory().getChildFile ("Shuffle.groove"));
 
-    const TemplateLibrary library (folders.getPresetsRootDirectory());
+    const TemplateLibrary library (markFactoryPresetsInstalled (folders.getPresetsRootDirectory()));
 
     EXPECT_EQ (library.getTemplateNames(), juce::StringArray ({ "Shuffle (Live)" }));
 }
@@ -268,7 +268,7 @@ TEST_F (TemplateLibraryTest, CallbacksMayCallBackIntoTheLibrary)
 TEST (TemplateLibraryConcurrency, ListingNamesWaitsForTheLock)
 {
     ScopedTempFolder temp;
-    TemplateLibrary library (temp.getChildFile ("Presets"));
+    TemplateLibrary library (markFactoryPresetsInstalled (temp.getChildFile ("Presets")));
     library.addTemplate ("One", makeGroove ("One", "Live"));
     std::future<juce::StringArray> names;
 
@@ -286,7 +286,7 @@ TEST (TemplateLibraryConcurrency, ListingNamesWaitsForTheLock)
 TEST (TemplateLibraryConcurrency, ListingWhileAnotherThreadStoresSeesWholeEntries)
 {
     ScopedTempFolder temp;
-    TemplateLibrary library (temp.getChildFile ("Presets"));
+    TemplateLibrary library (markFactoryPresetsInstalled (temp.getChildFile ("Presets")));
     const auto source = makeGroove ("Source", "Live", 0.4f);
     std::atomic<bool> storing { true };
 

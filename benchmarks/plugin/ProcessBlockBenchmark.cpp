@@ -24,7 +24,7 @@ namespace
     };
 
     /** A 16-by-4 groove whose 64 steps are cut into equal grouped blocks with the given hits. */
-    std::unique_ptr<GrooveTemplate> makeBlockGroove (const std::vector<int>& subdivisions, bool tapered)
+    std::unique_ptr<GrooveTemplate> makeBlockGroove (const std::vector<int>& subdivisions)
     {
         auto groove = std::make_unique<GrooveTemplate>();
         groove->setNumSteps (16);
@@ -41,7 +41,7 @@ namespace
             block.endStep = k * length + length - 1;
             block.subdivisions = subdivisions[(size_t) k];
             block.gate = 100.0f;
-            block.velocity = tapered && count > 1 ? 1.0f + (float) k * -0.4f / (float) (count - 1) : 0.85f;
+            block.velocity = 0.85f;
             block.id = k + 1;
             groove->addGroupedBlock (block);
         }
@@ -65,10 +65,30 @@ namespace
         return groove;
     }
 
-    void processBlocks (benchmark::State& state, std::unique_ptr<GrooveTemplate> groove)
+    /** Plays the groove, or, without one, the named groove of the processor's library. */
+    void processBlocks (benchmark::State& state, std::unique_ptr<GrooveTemplate> groove, const juce::String& libraryGroove = {})
     {
         PulseWeaverAudioProcessor processor;
-        processor.getLiveGrooveEditor()->loadGrooveForEditing (*groove);
+
+        if (groove == nullptr)
+        {
+            auto& library = processor.getTemplateLibrary();
+            const juce::ScopedLock sl (library.lock);
+            const auto* stored = library.getTemplate (libraryGroove);
+
+            if (stored == nullptr)
+            {
+                state.SkipWithError ("the factory groove is not installed");
+                return;
+            }
+
+            processor.getLiveGrooveEditor()->loadGrooveForEditing (*stored);
+        }
+        else
+        {
+            processor.getLiveGrooveEditor()->loadGrooveForEditing (*groove);
+        }
+
         processor.setPlayConfigDetails (0, 2, 48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
 
@@ -98,17 +118,17 @@ static void BM_ProcessBlock_64Steps (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessBlock_64Steps);
 
-// The heaviest factory prime groove: eight half-bar blocks of 23, 29, 31 and 37 hits, twice,
-// tapered; built here from the same recipe.
+// The heaviest factory prime groove, as the factory installation wrote it: eight half-bar blocks
+// of 23, 29, 31 and 37 hits, twice, tapered.
 static void BM_ProcessBlock_HeaviestPrimeGroove (benchmark::State& state)
 {
-    processBlocks (state, makeBlockGroove ({ 23, 29, 31, 37, 23, 29, 31, 37 }, true));
+    processBlocks (state, nullptr, "Primes Half-Bar 23-29-31-37 Tapered");
 }
 BENCHMARK (BM_ProcessBlock_HeaviestPrimeGroove);
 
 // Beyond anything shipped: the whole groove as 32 two-step blocks of 256 hits each.
 static void BM_ProcessBlock_MostHitsTheEngineAllows (benchmark::State& state)
 {
-    processBlocks (state, makeBlockGroove (std::vector<int> (32, 256), false));
+    processBlocks (state, makeBlockGroove (std::vector<int> (32, 256)));
 }
 BENCHMARK (BM_ProcessBlock_MostHitsTheEngineAllows);

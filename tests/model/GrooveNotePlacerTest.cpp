@@ -1,4 +1,4 @@
-#include "plugin/GrooveNotePlacer.h"
+#include "model/GrooveNotePlacer.h"
 
 #include <gtest/gtest.h>
 
