@@ -1,6 +1,7 @@
 #include "model/GrooveTemplate.h"
 
 #include "model/SubdivisionPositions.h"
+#include "plugin/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -485,4 +486,18 @@ void GrooveTemplate::calculateGroupedBlockSubdivisions (const GroupedBlock& bloc
         event.length = juce::jmax (1.0, (double) gateFraction * (next - event.position) * duration);
         event.velocity = fadeFactor * block.velocity;
     }
+}
+
+void GrooveTemplate::generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
+                                        double tempo, double sampleRate, int numSamples) const
+{
+    const juce::ScopedLock sl (lock);
+    midi.clear();
+
+    if (! isPlayable())
+        return;
+
+    // A block busier than the placer's storage keeps the notes that fit.
+    placer.place (*this, { position16, tempo, sampleRate, numSamples });
+    placer.addTo (midi);
 }

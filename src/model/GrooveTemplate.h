@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class GrooveNotePlacer;
+
 /** One groove: a flat step grid (entry bar * numSteps + step of every per-step list), its size and
     division, its names, the stored modulation settings that groove files carry, the unmodulated
     snapshot the live modulation works from, and its grouped blocks.
@@ -157,6 +159,12 @@ public:
 
     //==============================================================================
     // MIDI.
+
+    /** Replaces the block's MIDI with this groove's notes of one audio block, which the placer
+        works out (see GrooveNotePlacer); leaves it empty when the record is not playable. The
+        caller holds the lock. Allocates nothing. Audio thread. */
+    void generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
+                             double tempo, double sampleRate, int numSamples) const;
 
     /** The groove as note 36 on channel 1 at 32767 ticks per quarter note, numBarsToRender bars of
         the division's steps per bar, ending with an all-notes-off controller; empty when the record

@@ -279,6 +279,22 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
         onGrooveChanged();
 }
 
+bool LiveGrooveEditor::generateMidiGrooveFromProcessor (GrooveNotePlacer& placer, juce::MidiBuffer& midi,
+                                                        double position16, double tempo, double sampleRate,
+                                                        int numSamples)
+{
+    // Holds the published groove's lock until the block's notes are placed; a publish that copies
+    // into this record meanwhile waits for it.
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+
+    if (published.get() == nullptr || ! published->isPlayable())
+        return false;
+
+    setSampleRate (sampleRate);
+    published->generateMidiGroove (placer, midi, position16, tempo, sampleRate, numSamples);
+    return true;
+}
+
 int LiveGrooveEditor::getActiveStepCount() const
 {
     const GrooveTemplateManager::ScopedReader published (*templateManager);

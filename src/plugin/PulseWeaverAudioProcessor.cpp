@@ -2,6 +2,7 @@
 
 #include "plugin/DeviceMidiOutputPort.h"
 #include "plugin/ExternalMidiCopy.h"
+#include "plugin/HostTransport.h"
 
 namespace
 {
@@ -154,29 +155,12 @@ void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, j
         return;
     }
 
-    playGroove (midi, transport, rate, audio.getNumSamples());
+    // Without a playable groove the incoming MIDI passes on, to the host and to the external copy.
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->generateMidiGrooveFromProcessor (notePlacer, midi, transport.position16,
+                                                           transport.tempo, rate, audio.getNumSamples());
+
     sendExternalCopy (midi);
-}
-
-void PulseWeaverAudioProcessor::playGroove (juce::MidiBuffer& midi, const HostTransport& transport,
-                                            double rate, int numSamples)
-{
-    if (liveGrooveEditor == nullptr)
-        return;
-
-    // Holds the published groove's lock until the block's notes are placed; a publish that
-    // copies into this record meanwhile waits for it.
-    const GrooveTemplateManager::ScopedReader groove (liveGrooveEditor->getTemplateManager());
-
-    if (groove.get() == nullptr || ! groove->isPlayable())
-        return;
-
-    liveGrooveEditor->setSampleRate (rate);
-    midi.clear();
-
-    // A block busier than the reserved storage keeps the notes that fit.
-    notePlacer.place (*groove.get(), { transport.position16, transport.tempo, rate, numSamples });
-    notePlacer.addTo (midi);
 }
 
 void PulseWeaverAudioProcessor::sendExternalCopy (const juce::MidiBuffer& midi)

@@ -5,7 +5,6 @@
 #include "patterns/VelocityPatterns.h"
 #include "plugin/GrooveChangeMessage.h"
 #include "plugin/GrooveNotePlacer.h"
-#include "plugin/HostTransport.h"
 #include "plugin/MidiOutputPort.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -168,10 +167,6 @@ private:
     void wireLiveGrooveEditorCallbacks();
     void setupSystemCallbacks();
     void openFirstMidiOutputDevice();
-
-    /** Replaces the block's MIDI with the published groove's notes; leaves it as it came when no
-        playable groove is published. Audio thread. */
-    void playGroove (juce::MidiBuffer& midi, const HostTransport& transport, double rate, int numSamples);
 
     /** Sends the block's MIDI to the external output when it is on and free. Audio thread. */
     void sendExternalCopy (const juce::MidiBuffer& midi);

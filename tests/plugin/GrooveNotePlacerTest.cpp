@@ -37,6 +37,16 @@ namespace
         return groove;
     }
 
+    /** A grouped block over first..last (both included) with the given hits, else defaults. */
+    GroupedBlock spanning (int first, int last, int subdivisions)
+    {
+        GroupedBlock block;
+        block.startStep = first;
+        block.endStep = last;
+        block.subdivisions = subdivisions;
+        return block;
+    }
+
     /** Plays contiguous blocks as a host does: each block's position in sixteenths is worked out
         from its first sample, as PPQ = seconds * tempo / 60. Block sizes are used in turn. */
     struct BlockRun
@@ -207,10 +217,7 @@ TEST_F (GrooveNotePlacerTest, HalfStepTimingsWrapAroundTheCycle)
 TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlaceOfItsSteps)
 {
     auto groove = makeGroove();
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = 3;
+    auto block = spanning (4, 7, 3);
     block.tension = 0.6f;
     block.fade = 50.0f;
     block.velocity = 0.9f;
@@ -257,11 +264,7 @@ TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlace
 TEST_F (GrooveNotePlacerTest, GroupedBlockHitLengthIsCutAtTheAudioBlocksLastSample)
 {
     auto groove = makeGroove();
-    GroupedBlock block;
-    block.startStep = 4;
-    block.endStep = 7;
-    block.subdivisions = 1;
-    block.gate = 100.0f;
+    auto block = spanning (4, 7, 1);
     block.id = 1000;
     groove->addGroupedBlock (block);
 
@@ -291,11 +294,7 @@ TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOther
     for (const auto& c : cases)
     {
         auto groove = makeGroove();
-        GroupedBlock block;
-        block.startStep = c.start;
-        block.endStep = c.end;
-        block.subdivisions = 16;
-        groove->groupedBlocks.push_back (block);
+        groove->groupedBlocks.push_back (spanning (c.start, c.end, 16));
 
         // The whole first cycle in one block: the 64 steps play (a block before the groove may
         // still wrap its hits into the cycle, as any block's hits do).
@@ -308,11 +307,7 @@ TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOther
 
     // A block reaching past the active steps covers only the steps that exist.
     auto groove = makeGroove (Swingloom::SixteenthNotes, 8);
-    GroupedBlock block;
-    block.startStep = -3;
-    block.endStep = 2000;
-    block.subdivisions = 2;
-    groove->groupedBlocks.push_back (block);
+    groove->groupedBlocks.push_back (spanning (-3, 2000, 2));
     EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 48000 }));
 
     for (const auto& e : placer.getEvents())
@@ -376,10 +371,7 @@ TEST_F (GrooveNotePlacerTest, UnusableTimingPlacesNothing)
     };
 
     auto groove = makeGroove();
-    GroupedBlock block;
-    block.startStep = 0;
-    block.endStep = 3;
-    groove->addGroupedBlock (block);
+    groove->addGroupedBlock (spanning (0, 3, 8));
 
     for (const auto& timing : cases)
     {
@@ -393,11 +385,7 @@ TEST_F (GrooveNotePlacerTest, VerySlowTempoKeepsNoteLengthsInsideTheBlock)
 {
     // A step lasts far longer than an int can count.
     auto groove = makeGroove();
-    GroupedBlock block;
-    block.startStep = 8;
-    block.endStep = 9;
-    block.subdivisions = 3;
-    groove->addGroupedBlock (block);
+    groove->addGroupedBlock (spanning (8, 9, 3));
 
     for (const auto tempo : { 1.0e-9, 1.0e-300 })
     {
@@ -421,11 +409,7 @@ TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
     // A block with more hits than reserved leaves its hits out but still silences its steps.
     placer.prepare();
     auto big = makeGroove();
-    GroupedBlock block;
-    block.startStep = 0;
-    block.endStep = 3;
-    block.subdivisions = GrooveNotePlacer::maxSubdivisions + 1;
-    big->groupedBlocks.push_back (block);
+    big->groupedBlocks.push_back (spanning (0, 3, GrooveNotePlacer::maxSubdivisions + 1));
 
     EXPECT_FALSE (placer.place (*big, { 0.0, 120.0, 48000.0, 384000 }));
     EXPECT_EQ (placer.getEvents().size(), 2u * 60);
@@ -505,10 +489,7 @@ namespace
                                                              : random.nextFloat() - 0.5f;
         }
 
-        GroupedBlock block;
-        block.startStep = 2;
-        block.endStep = 4;
-        block.subdivisions = 7;
+        auto block = spanning (2, 4, 7);
         block.tension = 0.3f;
         block.rotation = 0.1f;
         block.gridOffset = -0.25f;

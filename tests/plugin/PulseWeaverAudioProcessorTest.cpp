@@ -55,6 +55,16 @@ namespace
             playHead.sampleRate = rate;
         }
 
+        /** Installs a recording external output with the given channel and note setting. */
+        std::shared_ptr<MidiOutputRecord> attachRecordingOutput (int channel = 1, int note = 36)
+        {
+            auto record = std::make_shared<MidiOutputRecord>();
+            processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
+            processor.midiChannel = channel;
+            processor.midiNote = note;
+            return record;
+        }
+
         std::vector<HostedMidiEvent> noteOns (const std::vector<HostedMidiEvent>& events)
         {
             std::vector<HostedMidiEvent> ons;
@@ -197,8 +207,7 @@ TEST_F (ProcessorTest, ReleaseClosesTheExternalOutputAndPreparingDoesNotReopenIt
     processor.releaseResources();   // nothing open: nothing changes
     EXPECT_FALSE (processor.midiOutputEnabled);
 
-    const auto record = std::make_shared<MidiOutputRecord>();
-    processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
+    const auto record = attachRecordingOutput();
     EXPECT_TRUE (processor.midiOutputEnabled);
 
     processor.releaseResources();
@@ -217,8 +226,7 @@ TEST_F (ProcessorTest, ReleaseClosesTheExternalOutputAndPreparingDoesNotReopenIt
 
 TEST_F (ProcessorTest, ChoosingAnUnknownDeviceClosesTheOpenOneAndSwitchesTheCopyOff)
 {
-    const auto record = std::make_shared<MidiOutputRecord>();
-    processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
+    const auto record = attachRecordingOutput();
 
     processor.setMidiOutputDevice ("No Such MIDI Device 7f3a");
     EXPECT_TRUE (record->closing);
@@ -349,8 +357,7 @@ TEST_F (ProcessorTest, StoppedTransportOrMissingPositionGivesNothing)
 {
     prepare (48000.0, 6000);
     BlockDriver driver (processor, playHead, 6000);
-    const auto record = std::make_shared<MidiOutputRecord>();
-    processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
+    const auto record = attachRecordingOutput();
 
     juce::MidiBuffer incoming;
     incoming.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
@@ -420,10 +427,7 @@ TEST_F (ProcessorTest, WithoutAPlayableGrooveIncomingMidiPassesToHostAndExternal
 {
     prepare (48000.0, 512);
     BlockDriver driver (processor, playHead, 512);
-    const auto record = std::make_shared<MidiOutputRecord>();
-    processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
-    processor.midiChannel = 4;
-    processor.midiNote = 100;
+    const auto record = attachRecordingOutput (4, 100);
 
     // Break the published record behind the double buffer's back.
     auto* published = processor.getLiveGrooveEditor()->getTemplateManager().getActiveForReading();
@@ -450,10 +454,7 @@ TEST_F (ProcessorTest, ExternalCopyIsMovedAndTransposedWhileTheHostGetsTheGroove
 {
     prepare (48000.0, 6000);
     BlockDriver driver (processor, playHead, 6000);
-    const auto record = std::make_shared<MidiOutputRecord>();
-    processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
-    processor.midiChannel = 10;
-    processor.midiNote = 38;
+    const auto record = attachRecordingOutput (10, 38);
 
     const auto events = driver.processBlock (6000);
 
