@@ -53,6 +53,7 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/StateChunk.cpp
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
+    src/plugin/TemplateLoader.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
