@@ -8,13 +8,6 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp
-    src/model/GrooveCommand.cpp
-    src/model/StepChangeCommand.cpp
-    src/model/MultiStepChangeCommand.cpp
-    src/model/InfectifyCommand.cpp
-    src/model/LiveGrooveEditor.cpp
-    src/model/MidiGrooveRenderer.cpp
-    src/model/MidiGrooveExtractor.cpp
     src/model/TransientDetector.cpp
     src/model/AudioGrooveExtractor.cpp
     src/model/GrooveFile.cpp

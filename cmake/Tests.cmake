@@ -20,15 +20,6 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/SubdivisionPositionsTest.cpp
     tests/model/GrooveTemplateManagerTest.cpp
     tests/model/GrooveTemplateManagerConcurrencyTest.cpp
-    tests/model/MidiGrooveRendererTest.cpp
-    tests/model/MidiGrooveExtractorTest.cpp
-    tests/model/TestAudio.cpp
-    tests/model/TransientDetectorTest.cpp
-    tests/model/AudioGrooveExtractorTest.cpp
-    tests/model/GrooveCommandTest.cpp
-    tests/model/LiveGrooveEditorTest.cpp
-    tests/model/GroupedBlockEditingTest.cpp
-    tests/model/LiveGrooveEditorConcurrencyTest.cpp
     tests/model/TestAudio.cpp
     tests/model/TransientDetectorTest.cpp
     tests/model/AudioGrooveExtractorTest.cpp
@@ -57,6 +48,9 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/ExternalMidiCopyTest.cpp
+    tests/plugin/PulseWeaverAudioProcessorTest.cpp
+    tests/plugin/AudioThreadAllocationTest.cpp
     tests/plugin/GrooveEnvelopeTest.cpp
     tests/plugin/GrooveBlenderTest.cpp
     tests/plugin/MidiExportFileTest.cpp
@@ -67,10 +61,6 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/PluginStateTest.cpp
     tests/plugin/VelocityPatternApplierTest.cpp
     tests/plugin/PluginStateConcurrencyTest.cpp
-    tests/plugin/GrooveNotePlacerTest.cpp
-    tests/plugin/ExternalMidiCopyTest.cpp
-    tests/plugin/PulseWeaverAudioProcessorTest.cpp
-    tests/plugin/AudioThreadAllocationTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
