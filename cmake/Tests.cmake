@@ -44,6 +44,7 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/PluginStateTest.cpp
     tests/plugin/VelocityPatternApplierTest.cpp
     tests/plugin/PluginStateConcurrencyTest.cpp
+    tests/plugin/GrooveFacadeTest.cpp
     tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp
@@ -57,6 +58,7 @@ set(SWINGLOOM_TOOLS_TESTS
 set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
+    tests/host/StateRoundTripTest.cpp
 )
 
 add_executable(swingloom_tests
