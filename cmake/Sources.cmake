@@ -38,6 +38,10 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/DeviceMidiOutputPort.cpp
     src/plugin/ExternalMidiCopy.cpp
     src/plugin/PulseWeaverAudioProcessor.cpp
+    src/plugin/StateChunk.cpp
+    src/plugin/PluginState.cpp
+    src/plugin/VelocityPatternApplier.cpp
+    src/plugin/TemplateLoader.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES

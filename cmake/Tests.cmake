@@ -48,6 +48,13 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
+    tests/plugin/StateTestSupport.cpp
+    tests/plugin/StateChunkTest.cpp
+    tests/plugin/PluginStateTest.cpp
+    tests/plugin/VelocityPatternApplierTest.cpp
+    tests/plugin/PluginStateConcurrencyTest.cpp
+    tests/plugin/GrooveFacadeTest.cpp
+    tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp
     tests/plugin/AudioThreadAllocationTest.cpp
@@ -60,6 +67,7 @@ set(SWINGLOOM_TOOLS_TESTS
 set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
+    tests/host/StateRoundTripTest.cpp
 )
 
 add_executable(swingloom_tests

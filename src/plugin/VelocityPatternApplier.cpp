@@ -1,0 +1,126 @@
+#include "plugin/VelocityPatternApplier.h"
+
+#include "model/GrooveTemplate.h"
+#include "model/LiveGrooveEditor.h"
+#include "model/TimingDivision.h"
+#include "patterns/VelocityPatterns.h"
+
+namespace
+{
+    constexpr float resetVelocity = 0.8f;
+    constexpr float silentVelocity = 0.01f;     // a value at or below this is a rest
+
+    const VelocityPatterns::PatternDefinition* findPattern (const VelocityPatterns& patterns, const juce::String& text)
+    {
+        const auto& catalogue = patterns.getPatterns();
+        auto found = catalogue.find (text);
+
+        if (found == catalogue.end())
+        {
+            const auto id = patterns.findPatternIdByName (text);
+
+            if (id.isEmpty())
+                return nullptr;
+
+            found = catalogue.find (id);
+        }
+
+        return found != catalogue.end() ? found->second.get() : nullptr;
+    }
+
+    bool isDivision (int value)
+    {
+        return value >= 1 && value <= Swingloom::numTimingDivisions;
+    }
+}
+
+std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& patternIdOrName,
+                                                           LiveGrooveEditor& engine,
+                                                           const VelocityPatterns& patterns)
+{
+    if (patternIdOrName.isEmpty() || patternIdOrName == "None")
+    {
+        resetGroove (engine);
+        return juce::String ("None");
+    }
+
+    const auto* pattern = findPattern (patterns, patternIdOrName);
+
+    if (pattern == nullptr || pattern->values.empty())
+        return {};
+
+    if (isDivision (pattern->timingDivision) && pattern->timingDivision != (int) engine.getTimingParadigm())
+        engine.setTimingParadigm ((Swingloom::TimingDivision) pattern->timingDivision);
+
+    const auto depth = patterns.getVelocityPatternDepth();
+    const juce::ScopedLock editLock (engine.editLock);
+
+    if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
+    {
+        {
+            const juce::ScopedLock grooveLock (groove->getLock());
+
+            // Recorded before the commit below: while a pattern is recorded the engine's velocity
+            // depth leaves the velocities alone, so the pattern is what plays.
+            groove->setVelocityPatternID (patternIdOrName);
+            layPattern (*groove, pattern->values, pattern->restMask, depth);
+        }
+
+        engine.commitTemplateChange();
+    }
+
+    return patternIdOrName;
+}
+
+void VelocityPatternApplier::resetGroove (LiveGrooveEditor& engine)
+{
+    const juce::ScopedLock editLock (engine.editLock);
+    auto* groove = engine.getTemplateManager().getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock grooveLock (groove->getLock());
+        groove->setVelocityPatternID ("None");
+
+        for (int step = 0; step < groove->getTotalSteps(); ++step)
+        {
+            groove->setStepVelocityDirect (step, resetVelocity);
+            groove->setStepMutedDirect (step, false);
+        }
+
+        // The engine's velocity depth is re-applied on commit from this snapshot; taken afresh
+        // from the reset steps, not from the groove as it was before.
+        groove->unmodulatedVelocities.clear();
+    }
+
+    engine.commitTemplateChange();
+}
+
+void VelocityPatternApplier::layPattern (GrooveTemplate& groove, const std::vector<float>& values,
+                                         const std::vector<bool>& restMask, float depth)
+{
+    const auto length = values.size();
+
+    for (int step = 0; step < groove.getTotalSteps(); ++step)
+    {
+        const auto index = (size_t) step % length;
+        const auto value = values[index];
+
+        if (value > silentVelocity)
+        {
+            groove.setStepVelocityDirect (step, juce::jlimit (0.0f, 1.0f, (value - 0.5f) * depth + 0.5f));
+            groove.setStepMutedDirect (step, false);
+        }
+        else if (! restMask.empty())
+        {
+            if (index < restMask.size() && restMask[index])
+                groove.setStepMutedDirect (step, true);
+        }
+        else if (groove.getStepVelocity (step) > silentVelocity)
+        {
+            groove.setStepMutedDirect (step, true);
+        }
+    }
+}
