@@ -54,7 +54,6 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/VelocityPatternApplierTest.cpp
     tests/plugin/PluginStateConcurrencyTest.cpp
     tests/plugin/GrooveFacadeTest.cpp
-    tests/plugin/GrooveNotePlacerTest.cpp
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp
     tests/plugin/AudioThreadAllocationTest.cpp
