@@ -61,6 +61,10 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/PluginStateTest.cpp
     tests/plugin/VelocityPatternApplierTest.cpp
     tests/plugin/PluginStateConcurrencyTest.cpp
+    tests/plugin/GrooveFacadeTest.cpp
+    tests/plugin/ExternalMidiCopyTest.cpp
+    tests/plugin/PulseWeaverAudioProcessorTest.cpp
+    tests/plugin/AudioThreadAllocationTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -70,6 +74,7 @@ set(SWINGLOOM_TOOLS_TESTS
 set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
+    tests/host/StateRoundTripTest.cpp
 )
 
 add_executable(swingloom_tests

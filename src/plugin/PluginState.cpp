@@ -7,6 +7,7 @@
 #include "plugin/StateChunk.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 

@@ -3,6 +3,9 @@
 #include "plugin/DeviceMidiOutputPort.h"
 #include "plugin/ExternalMidiCopy.h"
 #include "plugin/HostTransport.h"
+#include "plugin/PluginState.h"
+#include "plugin/TemplateLoader.h"
+#include "plugin/VelocityPatternApplier.h"
 
 namespace
 {
@@ -289,8 +292,123 @@ void PulseWeaverAudioProcessor::setCurrentProgram (int) {}
 const juce::String PulseWeaverAudioProcessor::getProgramName (int) { return "Swingloom"; }
 void PulseWeaverAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void PulseWeaverAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void PulseWeaverAudioProcessor::setStateInformation (const void*, int) {}
+//==============================================================================
+void PulseWeaverAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (! stateReady || liveGrooveEditor == nullptr || velocityPatterns == nullptr)
+        return;
+
+    PluginState::Settings settings;
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+        settings = { currentTemplate, selectedVelocityPattern, selectedGroove2, selectedCombinationMethod, pluginScale };
+    }
+
+    PluginState::write (settings, *liveGrooveEditor, *velocityPatterns, destData);
+}
+
+void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateRestored = true;
+
+    if (liveGrooveEditor != nullptr && velocityPatterns != nullptr)
+    {
+        if (const auto restored = PluginState::restore (data, sizeInBytes, *liveGrooveEditor, *velocityPatterns))
+        {
+            const juce::ScopedLock sl (settingsLock);
+            currentTemplate = restored->currentTemplate;
+            selectedVelocityPattern = restored->selectedVelocityPattern;
+            selectedGroove2 = restored->selectedGroove2;
+            selectedCombinationMethod = restored->selectedCombinationMethod;
+            pluginScale = restored->pluginScale;
+        }
+    }
+
+    stateReady = true;
+}
+
+bool PulseWeaverAudioProcessor::loadTemplate (const juce::String& name)
+{
+    if (liveGrooveEditor == nullptr
+        || ! TemplateLoader::load (templateLibrary, *liveGrooveEditor, name, [this] (auto type) { signalChange (type); }))
+        return false;
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+        currentTemplate = name;
+    }
+
+    signalChange (GrooveChangeMessage::TemplateLoaded);
+    broadcastToEditor (GrooveChangeMessage::TemplateLoaded);
+    return true;
+}
+
+juce::String PulseWeaverAudioProcessor::getTemplateCategoryName (const juce::String& name) const
+{
+    return TemplateLoader::getCategoryName (templateLibrary, name);
+}
+
+void PulseWeaverAudioProcessor::setActiveSteps (int count)
+{
+    if (liveGrooveEditor == nullptr)
+        return;
+
+    try
+    {
+        liveGrooveEditor->setActiveStepCount (count);
+
+        // A second notice once the current message is handled, so that a listener that took the
+        // first while the slider was still moving sees the final count.
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<PulseWeaverAudioProcessor> (this)]
+        {
+            if (auto* processor = weak.get())
+                processor->signalChange (GrooveChangeMessage::GrooveChanged);
+        });
+    }
+    catch (...)
+    {
+    }
+}
+
+void PulseWeaverAudioProcessor::undoEdit()
+{
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->undo();
+}
+
+void PulseWeaverAudioProcessor::redoEdit()
+{
+    if (liveGrooveEditor != nullptr)
+        liveGrooveEditor->redo();
+}
+
+void PulseWeaverAudioProcessor::clearAllGroupedBlocks()
+{
+    if (liveGrooveEditor == nullptr)
+        return;
+
+    liveGrooveEditor->clearAllBlocks();
+    signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+void PulseWeaverAudioProcessor::applyVelocityPattern (const juce::String& patternIdOrName)
+{
+    if (liveGrooveEditor == nullptr || velocityPatterns == nullptr)
+        return;
+
+    if (const auto applied = VelocityPatternApplier::apply (patternIdOrName, *liveGrooveEditor, *velocityPatterns))
+    {
+        {
+            const juce::ScopedLock sl (settingsLock);
+            selectedVelocityPattern = *applied;
+        }
+
+        signalChange (GrooveChangeMessage::GrooveChanged);
+    }
+}
+
+//==============================================================================
 
 bool PulseWeaverAudioProcessor::isBusesLayoutSupported (const BusesLayout&) const { return true; }
 

@@ -63,7 +63,12 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
+    /** Writes the state chunk (see PluginState) once the state writer is on; until then leaves
+        the block untouched. Any host thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Restores from a state chunk (see PluginState::restore) and switches the state writer on,
+        also when the bytes hold no readable state. Never fails towards the host. Any host thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -100,6 +105,34 @@ public:
 
     /** Raises GrooveChanged; the kind and value say nothing more. Any thread but the audio thread. */
     void sendAdvancedGrooveMessage (AdvancedGrooveMessage kind, int value);
+
+    //==============================================================================
+    // Loading and editing the groove, and velocity patterns. Message thread.
+
+    /** Loads the named library groove for playing and editing (see TemplateLoader::load), then
+        records its name as the current groove and tells the editor: TemplateLoaded as a change and
+        directly to an open editor window. False for an unknown name, with nothing changed. */
+    bool loadTemplate (const juce::String& name);
+
+    /** The named library groove's category; "User Creations" for an unknown name. */
+    juce::String getTemplateCategoryName (const juce::String& name) const;
+
+    /** Sets the engine's active step count (clamped to the groove) and raises GrooveChanged now and
+        once more after the current message. Swallows every exception. */
+    void setActiveSteps (int count);
+
+    /** The engine's undo and redo: the last edit is reverted or repeated with the live modulation
+        re-applied, published and announced; nothing happens when there is nothing to undo or redo. */
+    void undoEdit();
+    void redoEdit();
+
+    /** Empties the engine's grouped-block list and raises GrooveChanged. */
+    void clearAllGroupedBlocks();
+
+    /** Lays a velocity pattern over the groove or resets it with "None" (see
+        VelocityPatternApplier::apply), records it as the selected pattern and raises
+        GrooveChanged; a text that names no pattern with values changes nothing. */
+    void applyVelocityPattern (const juce::String& patternIdOrName);
 
     //==============================================================================
     // External MIDI output. Devices are opened, replaced and closed on the message thread only,

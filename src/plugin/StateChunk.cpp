@@ -1,5 +1,7 @@
 #include "plugin/StateChunk.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr int headerSize = 8;

@@ -3,6 +3,7 @@
 #include "model/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/VelocityPatternApplier.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +98,53 @@ TEST (PluginStateConcurrency, SaveAndRestoreOnAHostThreadWhileTheMessageThreadEd
     audio.join();
 
     EXPECT_TRUE (StateTests::isPlayableAndInRange (engine, *patterns, {}));
+}
+
+// The processor's own settings travel with the state: a restore on a host thread writes them while
+// the editor's selectors write and read them on the message thread.
+TEST (PluginStateConcurrency, TheProcessorsSettingsAreRestoredOnAHostThreadWhileTheEditorUsesThem)
+{
+    PulseWeaverAudioProcessor processor;
+    const auto states = makeStates (*processor.getVelocityPatterns());
+    processor.setStateInformation (nullptr, 0);
+    std::atomic<bool> hostDone { false };
+
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 40; ++round)
+        {
+            const auto& state = states[(size_t) round % states.size()];
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        }
+
+        hostDone = true;
+    });
+
+    for (int round = 0; ! hostDone; ++round)
+    {
+        processor.loadTemplate (round % 2 == 0 ? "Swing67" : "Straight");
+        processor.applyVelocityPattern (round % 3 == 0 ? "None" : "Basic Accent");
+        processor.setActiveSteps (8 + round % 50);
+
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            processor.selectedGroove2 = "Swing" + juce::String (51 + round % 16);
+            processor.selectedCombinationMethod = round % 29;
+        }
+
+        juce::String shown;
+
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            shown = processor.currentTemplate + processor.selectedVelocityPattern;
+        }
+
+        EXPECT_TRUE (shown.isNotEmpty());
+    }
+
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }

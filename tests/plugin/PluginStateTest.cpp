@@ -88,6 +88,16 @@ namespace
         return names;
     }
 
+    void expectSettings (const std::optional<PluginState::Settings>& restored, const PluginState::Settings& expected)
+    {
+        ASSERT_TRUE (restored.has_value());
+        EXPECT_EQ (restored->currentTemplate, expected.currentTemplate);
+        EXPECT_EQ (restored->selectedVelocityPattern, expected.selectedVelocityPattern);
+        EXPECT_EQ (restored->selectedGroove2, expected.selectedGroove2);
+        EXPECT_EQ (restored->selectedCombinationMethod, expected.selectedCombinationMethod);
+        EXPECT_EQ (restored->pluginScale, expected.pluginScale);
+    }
+
     /** A state text with the given root attributes (and children), the way a hand edit or an older
         version might leave it. */
     std::string stateText (const std::string& attributes, const std::string& children = {},
@@ -259,14 +269,7 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
 
 TEST_F (PluginStateTest, RoundTripKeepsTheSettings)
 {
-    const auto restored = restore (save());
-
-    ASSERT_TRUE (restored.has_value());
-    EXPECT_EQ (restored->currentTemplate, "Swing67");
-    EXPECT_EQ (restored->selectedVelocityPattern, "Funk Hats");
-    EXPECT_EQ (restored->selectedGroove2, "Straight");
-    EXPECT_EQ (restored->selectedCombinationMethod, 5);
-    EXPECT_EQ (restored->pluginScale, 0.75f);
+    expectSettings (restore (save()), settings);
 }
 
 TEST_F (PluginStateTest, MissingAttributesTakeTheirDefaults)
@@ -275,14 +278,7 @@ TEST_F (PluginStateTest, MissingAttributesTakeTheirDefaults)
     engine.setSwingAmount (0.5f);
     patterns->setVelocityPatternDepth (0.3f);
 
-    const auto restored = restoreText (stateText (""));
-
-    ASSERT_TRUE (restored.has_value());
-    EXPECT_EQ (restored->currentTemplate, "");
-    EXPECT_EQ (restored->selectedVelocityPattern, "None");
-    EXPECT_EQ (restored->selectedGroove2, "");
-    EXPECT_EQ (restored->selectedCombinationMethod, 0);
-    EXPECT_EQ (restored->pluginScale, 1.0f);
+    expectSettings (restoreText (stateText ("")), { "", "None", "", 0, 1.0f });
 
     EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes);
     EXPECT_EQ (engine.getActiveStepCount(), 64);

@@ -1,0 +1,280 @@
+#include "StateTestSupport.h"
+
+#include "plugin/PluginState.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "plugin/StateChunk.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    constexpr juce::uint64 bit (GrooveChangeMessage::ChangeType type) { return (juce::uint64) 1 << (int) type; }
+
+    /** A processor whose change notices are read straight from its pending-change mask (no
+        listener is registered, so they wait there). */
+    class GrooveFacadeTest : public testing::Test
+    {
+    protected:
+        GrooveFacadeTest()
+        {
+            processor.takePendingChanges();
+        }
+
+        LiveGrooveEditor& engine() { return *processor.getLiveGrooveEditor(); }
+
+        std::unique_ptr<GrooveTemplate> published() { return StateTests::publishedCopy (engine()); }
+
+        void addGroove (const juce::String& name, Swingloom::TimingDivision division, float velocity)
+        {
+            auto groove = std::make_unique<GrooveTemplate>();
+            groove->setTimingDivision (division);
+
+            for (int step = 0; step < groove->getTotalSteps(); ++step)
+                groove->setStepVelocity (step, velocity);
+
+            groove->setCategoryName ({});
+            processor.getTemplateLibrary().addTemplate (name, std::move (groove));
+            processor.takePendingChanges();
+        }
+
+        juce::String currentTemplate()
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            return processor.currentTemplate;
+        }
+
+        juce::String selectedVelocityPattern()
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            return processor.selectedVelocityPattern;
+        }
+
+        static void pumpMessages()
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        }
+
+        PulseWeaverAudioProcessor processor;
+    };
+}
+
+//==============================================================================
+// Loading.
+
+TEST_F (GrooveFacadeTest, LoadingAGrooveGivesTheEngineItsStepsWithNeutralModulation)
+{
+    engine().setSwingAmount (0.5f);
+    engine().setVelocityDepth (1.5f);
+    engine().setBeatMagnetism (-0.5f);
+    engine().createGroupedBlock ({ 2, 3 });
+    processor.takePendingChanges();
+
+    EXPECT_TRUE (processor.loadTemplate ("Swing67"));
+
+    const auto groove = published();
+    EXPECT_EQ (groove->numSteps, 16);
+    EXPECT_EQ (groove->numBars, 4);
+    EXPECT_EQ (engine().getActiveStepCount(), 64);
+
+    for (int step = 0; step < 64; ++step)
+        EXPECT_FLOAT_EQ (groove->getStepTiming (step), step % 2 == 0 ? 0.0f : 1.0f / 3.0f) << step;
+
+    EXPECT_EQ (engine().getSwingAmount(), 0.0f);
+    EXPECT_EQ (engine().getVelocityDepth(), 1.0f);
+    EXPECT_EQ (engine().getBeatMagnetism(), 0.0f);
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_EQ (currentTemplate(), "Swing67");
+    EXPECT_EQ (processor.takePendingChanges(),
+               bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
+                   | bit (GrooveChangeMessage::TimingParadigmChanged));
+}
+
+TEST_F (GrooveFacadeTest, LoadingSwitchesToTheGroovesDivisionAndKeepsTheLibrarysGrooveAsItWas)
+{
+    addGroove ("Triplet Feel", Swingloom::EighthTriplets, 0.4f);
+    addGroove ("Odd Division", (Swingloom::TimingDivision) 99, 0.6f);
+
+    EXPECT_TRUE (processor.loadTemplate ("Triplet Feel"));
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::EighthTriplets);
+    EXPECT_EQ (published()->numSteps, 12);
+    EXPECT_FLOAT_EQ (published()->getStepVelocity (47), 0.4f);
+
+    engine().editMultipleSteps ({ 0 }, { 1.0f }, { 0.0f });
+    EXPECT_FLOAT_EQ (processor.getTemplateLibrary().getTemplate ("Triplet Feel")->getStepVelocity (0), 0.4f);
+
+    // A division outside the known ones counts as sixteenth notes, in the engine too.
+    EXPECT_TRUE (processor.loadTemplate ("Odd Division"));
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+    EXPECT_FLOAT_EQ (published()->getStepVelocity (0), 0.6f);
+}
+
+TEST_F (GrooveFacadeTest, LoadingIntoTheSameDivisionStillRebuildsAndAnnouncesIt)
+{
+    const auto block = engine().createGroupedBlock ({ 4, 5 });
+    ASSERT_GT (block, 0);
+    processor.takePendingChanges();
+
+    EXPECT_TRUE (processor.loadTemplate ("Straight"));
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::TimingParadigmChanged), 0u);
+}
+
+TEST_F (GrooveFacadeTest, AnUnknownNameChangesNothing)
+{
+    engine().editMultipleSteps ({ 0 }, { 0.3f }, { 0.1f });
+    processor.takePendingChanges();
+
+    EXPECT_FALSE (processor.loadTemplate ("No Such Groove"));
+    EXPECT_EQ (processor.takePendingChanges(), 0u);
+    EXPECT_EQ (currentTemplate(), "Default");
+    EXPECT_FLOAT_EQ (published()->getStepVelocity (0), 0.3f);
+}
+
+TEST_F (GrooveFacadeTest, CategoryNamesFallBackToUserCreations)
+{
+    addGroove ("Uncategorised", Swingloom::SixteenthNotes, 0.5f);
+
+    EXPECT_EQ (processor.getTemplateCategoryName ("Straight"), "Basic Patterns");
+    EXPECT_EQ (processor.getTemplateCategoryName ("Uncategorised"), "User Creations");
+    EXPECT_EQ (processor.getTemplateCategoryName ("No Such Groove"), "User Creations");
+}
+
+//==============================================================================
+// Editing.
+
+TEST_F (GrooveFacadeTest, ActiveStepsAreClampedAndAnnouncedTwice)
+{
+    const struct
+    {
+        int requested;
+        int expected;
+    } cases[] = { { 0, 1 }, { 1000, 64 }, { 12, 12 }, { -5, 1 } };
+
+    for (const auto& c : cases)
+    {
+        processor.setActiveSteps (c.requested);
+
+        EXPECT_EQ (processor.getActiveSteps(), c.expected) << c.requested;
+        EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged)) << c.requested;
+
+        pumpMessages();
+        EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged)) << "the posted second notice";
+    }
+}
+
+TEST_F (GrooveFacadeTest, ThePostedNoticeOutlivesNoProcessor)
+{
+    auto shortLived = std::make_unique<PulseWeaverAudioProcessor>();
+    shortLived->setActiveSteps (8);
+    shortLived.reset();
+
+    pumpMessages();
+    SUCCEED();
+}
+
+TEST_F (GrooveFacadeTest, UndoAndRedoKeepTheLiveModulation)
+{
+    processor.undoEdit();
+    processor.redoEdit();
+    EXPECT_EQ (processor.takePendingChanges(), 0u) << "nothing to undo or redo";
+
+    engine().setSwingAmount (0.4f);
+    const auto swungTiming = published()->getStepTiming (1);
+    ASSERT_GT (swungTiming, 0.0f);
+    engine().editStep (1, 0.3f, 0.0f);
+    engine().commitEdit();
+    processor.takePendingChanges();
+
+    processor.undoEdit();
+    EXPECT_FLOAT_EQ (published()->getStepVelocity (1), 0.8f);
+    EXPECT_FLOAT_EQ (published()->getStepTiming (1), swungTiming) << "the swing stays applied";
+    EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged));
+
+    processor.redoEdit();
+    EXPECT_FLOAT_EQ (published()->getStepVelocity (1), 0.3f);
+    EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged));
+}
+
+TEST_F (GrooveFacadeTest, ClearingTheGroupedBlocksEmptiesTheListAndAnnouncesIt)
+{
+    engine().createGroupedBlock ({ 1, 2 });
+    engine().createGroupedBlock ({ 6 });
+    processor.takePendingChanges();
+
+    processor.clearAllGroupedBlocks();
+
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged));
+}
+
+TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
+{
+    const auto& [id, pattern] = *processor.getVelocityPatterns()->getPatterns().begin();
+
+    processor.applyVelocityPattern (pattern->name);
+    EXPECT_EQ (selectedVelocityPattern(), pattern->name);
+    EXPECT_EQ (published()->velocityPatternID, pattern->name);
+    EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
+
+    processor.applyVelocityPattern ("No Such Pattern");
+    EXPECT_EQ (selectedVelocityPattern(), pattern->name);
+    EXPECT_EQ (processor.takePendingChanges(), 0u);
+
+    processor.applyVelocityPattern ({});
+    EXPECT_EQ (selectedVelocityPattern(), "None");
+    EXPECT_EQ (published()->stepVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
+}
+
+//==============================================================================
+// State.
+
+TEST_F (GrooveFacadeTest, NothingIsSavedBeforeTheWriterIsOn)
+{
+    juce::MemoryBlock block ("untouched", 9);
+    processor.getStateInformation (block);
+
+    EXPECT_EQ (block, juce::MemoryBlock ("untouched", 9));
+}
+
+TEST_F (GrooveFacadeTest, AnyRestoreSwitchesTheWriterOn)
+{
+    const juce::MemoryBlock junk ("\x01\x02\x03", 3);
+    processor.setStateInformation (junk.getData(), (int) junk.getSize());
+
+    EXPECT_TRUE (processor.stateRestored);
+    EXPECT_TRUE (processor.stateReady);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto xml = StateChunk::read (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("currentTemplate"), "Default");
+}
+
+TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
+{
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        processor.currentTemplate = "Mine";
+        processor.selectedVelocityPattern = "Accent";
+        processor.selectedGroove2 = "Swing51";
+        processor.selectedCombinationMethod = 12;
+        processor.pluginScale = 0.5f;
+    }
+
+    processor.setStateInformation (nullptr, 0);     // switches the writer on
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    PulseWeaverAudioProcessor other;
+    other.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const juce::ScopedLock sl (other.settingsLock);
+    EXPECT_EQ (other.currentTemplate, "Mine");
+    EXPECT_EQ (other.selectedVelocityPattern, "Accent");
+    EXPECT_EQ (other.selectedGroove2, "Swing51");
+    EXPECT_EQ (other.selectedCombinationMethod, 12);
+    EXPECT_EQ (other.pluginScale, 0.5f);
+}
