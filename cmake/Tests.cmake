@@ -56,6 +56,7 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/MidiExportFileTest.cpp
     tests/plugin/GrooveCombinerTest.cpp
     tests/plugin/UserGrooveSaverTest.cpp
+    tests/plugin/ProcessorGrooveFilesTest.cpp
     tests/plugin/StateTestSupport.cpp
     tests/plugin/StateChunkTest.cpp
     tests/plugin/PluginStateTest.cpp

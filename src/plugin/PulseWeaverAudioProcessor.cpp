@@ -2,9 +2,12 @@
 
 #include "plugin/DeviceMidiOutputPort.h"
 #include "plugin/ExternalMidiCopy.h"
+#include "plugin/GrooveCombiner.h"
 #include "plugin/HostTransport.h"
+#include "plugin/MidiExportFile.h"
 #include "plugin/PluginState.h"
 #include "plugin/TemplateLoader.h"
+#include "plugin/UserGrooveSaver.h"
 #include "plugin/VelocityPatternApplier.h"
 
 namespace
@@ -190,6 +193,54 @@ double PulseWeaverAudioProcessor::getEffectiveSampleRate() const
             return rate;
 
     return 48000.0;
+}
+
+//==============================================================================
+GrooveCombiner PulseWeaverAudioProcessor::makeGrooveCombiner() const
+{
+    return { const_cast<TemplateLibrary&> (templateLibrary), *liveGrooveEditor };
+}
+
+bool PulseWeaverAudioProcessor::canCombineGrooves (const juce::String& nameA, const juce::String& nameB,
+                                                   juce::String& reason) const
+{
+    return makeGrooveCombiner().canCombine (nameA, nameB, reason, getEffectiveSampleRate());
+}
+
+void PulseWeaverAudioProcessor::combineGrooves (const juce::String& nameA, const juce::String& nameB, int method)
+{
+    const auto name = makeGrooveCombiner().combine (nameA, nameB, method,
+                                                    { getEffectiveSampleRate(), hostSampleRate.load(), bpm.load() });
+    if (name.isEmpty())
+        return;
+
+    {
+        const juce::ScopedLock sl (settingsLock);
+        currentTemplate = name;
+    }
+
+    signalChange (GrooveChangeMessage::LibraryChanged);
+    signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+juce::String PulseWeaverAudioProcessor::generateCombinedTemplateName (const juce::String& nameA,
+                                                                      const juce::String& nameB, int method) const
+{
+    return makeGrooveCombiner().generateName (nameA, nameB, method);
+}
+
+juce::Result PulseWeaverAudioProcessor::saveGrooveToPersistentStorage (const juce::String& name, const juce::String& category,
+                                                                       const GrooveTemplate& groove)
+{
+    return UserGrooveSaver().save (name, category, groove);
+}
+
+std::unique_ptr<juce::MidiFile> PulseWeaverAudioProcessor::createMidiFileFromGroove() const
+{
+    if (liveGrooveEditor == nullptr)
+        return nullptr;
+
+    return MidiExportFile::create (liveGrooveEditor->getTemplateManager().getActiveForReading(), bpm.load());
 }
 
 //==============================================================================

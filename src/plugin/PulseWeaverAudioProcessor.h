@@ -3,6 +3,7 @@
 #include "model/LiveGrooveEditor.h"
 #include "model/TemplateLibrary.h"
 #include "patterns/VelocityPatterns.h"
+#include "plugin/GrooveBlender.h"
 #include "plugin/GrooveChangeMessage.h"
 #include "model/GrooveNotePlacer.h"
 #include "plugin/MidiOutputPort.h"
@@ -11,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+
+class GrooveCombiner;
 
 /** The plug-in's root object, created by the host through the VST3 client. It owns the groove
     library, the editing engine, the velocity pattern library and the external MIDI output; plays
@@ -155,6 +158,33 @@ public:
     void closeMidiOutputDevice();
 
     //==============================================================================
+    // Combining, saving and exporting grooves. Message thread.
+
+    /** The combination methods, numbered 1..28; 0 means none chosen. */
+    using CombinationMethod = GrooveBlender::CombinationMethod;
+
+    /** True when the two library grooves can be combined; otherwise false with the refusal for
+        the user in reason (emptied first in every case). */
+    bool canCombineGrooves (const juce::String& nameA, const juce::String& nameB, juce::String& reason) const;
+
+    /** Combines two library grooves by the method (a CombinationMethod; any other value mixes
+        half and half) into a new library groove, loads it and makes it the current groove. A
+        refusal or failure changes nothing and says why on standard error. */
+    void combineGrooves (const juce::String& nameA, const juce::String& nameB, int method);
+
+    /** The name a combination of the two grooves by the method gets. */
+    juce::String generateCombinedTemplateName (const juce::String& nameA, const juce::String& nameB, int method) const;
+
+    /** Writes the groove as a groove file into the preset folders under the given name and
+        category; fails, with a message for the user, when it could not be written. */
+    static juce::Result saveGrooveToPersistentStorage (const juce::String& name, const juce::String& category,
+                                                       const GrooveTemplate& groove);
+
+    /** The playing groove as a standard MIDI file for the export; null when there is nothing to
+        export. */
+    std::unique_ptr<juce::MidiFile> createMidiFileFromGroove() const;
+
+    //==============================================================================
     // Values shared with the audio thread and the editor.
 
     std::atomic<bool> midiOutputEnabled { false };  // external copy on; the editor's button writes it
@@ -195,6 +225,10 @@ private:
 
         PulseWeaverAudioProcessor& processor;
     };
+
+    /** The combination over this processor's library and engine. Checking copies grooves out of
+        the library, which leaves it as it was, so the const operations may use it too. */
+    GrooveCombiner makeGrooveCombiner() const;
 
     void addBuiltInGrooves();
     void wireLiveGrooveEditorCallbacks();

@@ -1,0 +1,95 @@
+#include "plugin/PulseWeaverAudioProcessor.h"
+
+#include "model/PresetManager.h"
+
+#include "DiagnosticCapture.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+// The processor's combination, user save and export, end to end through its own members. The
+// parts themselves are tested with GrooveCombiner, UserGrooveSaver and MidiExportFile.
+
+namespace
+{
+    constexpr juce::uint64 bit (GrooveChangeMessage::ChangeType type) { return (juce::uint64) 1 << (int) type; }
+
+    juce::String currentTemplateOf (PulseWeaverAudioProcessor& processor)
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        return processor.currentTemplate;
+    }
+
+    class ProcessorGrooveFilesTest : public ::testing::Test
+    {
+    protected:
+        const DiagnosticCapture diagnostics;
+        const LogCapture log;
+        PulseWeaverAudioProcessor processor;
+    };
+}
+
+TEST_F (ProcessorGrooveFilesTest, CombiningMakesTheResultTheCurrentGrooveAndAnnouncesIt)
+{
+    EXPECT_EQ ((int) PulseWeaverAudioProcessor::CombinationMethod::Mix5050, 1);
+    EXPECT_EQ ((int) PulseWeaverAudioProcessor::CombinationMethod::SweepBToA2Bars, 28);
+
+    juce::String reason;
+    ASSERT_TRUE (processor.canCombineGrooves ("Straight", "Swing67", reason)) << reason;
+    EXPECT_EQ (processor.generateCombinedTemplateName ("Straight", "Swing67", 2), "Straight+Swing67_Alt");
+    processor.takePendingChanges();
+
+    processor.combineGrooves ("Straight", "Swing67", PulseWeaverAudioProcessor::CombinationMethod::AlternateEighths);
+
+    EXPECT_EQ (currentTemplateOf (processor), "Straight+Swing67_Alt");
+    const auto changes = processor.takePendingChanges();
+    EXPECT_NE (changes & bit (GrooveChangeMessage::LibraryChanged), 0u);
+    EXPECT_NE (changes & bit (GrooveChangeMessage::GrooveChanged), 0u);
+
+    // B's odd steps sit a third of a step late; step 3 comes from B, step 1 from A.
+    const auto* engine = processor.getLiveGrooveEditor();
+    EXPECT_FLOAT_EQ (engine->getStepTiming (3), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ (engine->getStepTiming (1), 0.0f);
+    EXPECT_NE (processor.getTemplateLibrary().getTemplate ("Straight+Swing67_Alt"), nullptr);
+    EXPECT_EQ (log.lines().size(), 3);
+}
+
+TEST_F (ProcessorGrooveFilesTest, RefusedCombinationLeavesTheCurrentGroove)
+{
+    juce::String reason;
+    EXPECT_FALSE (processor.canCombineGrooves ("Straight", "", reason));
+    EXPECT_EQ (reason, "Load a groove into both slots before combining.");
+
+    processor.combineGrooves ("Straight", "Nowhere", 1);
+    EXPECT_EQ (currentTemplateOf (processor), "Default");
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplate ("Straight+Nowhere_Mix"), nullptr);
+}
+
+TEST_F (ProcessorGrooveFilesTest, ExportCarriesTheLastBlocksTempo)
+{
+    processor.bpm = 90.0;
+    const auto file = processor.createMidiFileFromGroove();
+    ASSERT_NE (file, nullptr);
+    EXPECT_EQ (file->getTimeFormat(), 32767);
+    ASSERT_EQ (file->getNumTracks(), 1);
+
+    const auto& tempo = file->getTrack (0)->getEventPointer (1)->message;
+    ASSERT_TRUE (tempo.isTempoMetaEvent());
+    EXPECT_DOUBLE_EQ (tempo.getTempoSecondsPerQuarterNote(), 0.666666);
+}
+
+TEST_F (ProcessorGrooveFilesTest, SavedGrooveIsInTheLibraryOfTheNextInstance)
+{
+    GrooveTemplate groove;
+    groove.setStepVelocity (0, 0.25f);
+
+    const auto result = PulseWeaverAudioProcessor::saveGrooveToPersistentStorage ("Late Night", "Live", groove);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (PresetManager::getDefaultPresetsRootDirectory().getChildFile ("User/Live/Late_Night.groove").existsAsFile());
+
+    PulseWeaverAudioProcessor next;
+    const auto* read = next.getTemplateLibrary().getTemplate ("Late Night");
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getCategoryName(), "Live");
+    EXPECT_EQ (read->getStepVelocity (0), 0.25f);
+}
