@@ -48,15 +48,6 @@ set(SWINGLOOM_PATTERNS_TESTS
 )
 
 set(SWINGLOOM_PLUGIN_TESTS
-    tests/plugin/ExternalMidiCopyTest.cpp
-    tests/plugin/PulseWeaverAudioProcessorTest.cpp
-    tests/plugin/AudioThreadAllocationTest.cpp
-    tests/plugin/GrooveEnvelopeTest.cpp
-    tests/plugin/GrooveBlenderTest.cpp
-    tests/plugin/MidiExportFileTest.cpp
-    tests/plugin/GrooveCombinerTest.cpp
-    tests/plugin/UserGrooveSaverTest.cpp
-    tests/plugin/ProcessorGrooveFilesTest.cpp
     tests/plugin/StateTestSupport.cpp
     tests/plugin/StateChunkTest.cpp
     tests/plugin/PluginStateTest.cpp
@@ -66,6 +57,12 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ExternalMidiCopyTest.cpp
     tests/plugin/PulseWeaverAudioProcessorTest.cpp
     tests/plugin/AudioThreadAllocationTest.cpp
+    tests/plugin/GrooveEnvelopeTest.cpp
+    tests/plugin/GrooveBlenderTest.cpp
+    tests/plugin/MidiExportFileTest.cpp
+    tests/plugin/GrooveCombinerTest.cpp
+    tests/plugin/UserGrooveSaverTest.cpp
+    tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
