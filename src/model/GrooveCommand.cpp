@@ -22,8 +22,8 @@ GrooveCommand::StepEdit GrooveCommand::StepEdit::read (const GrooveTemplate& gro
                                                                                 : edit.oldVelocity;
     edit.oldUnmodulatedTiming = isInside (groove.unmodulatedTimings, step) ? groove.unmodulatedTimings[(size_t) step]
                                                                            : edit.oldTiming;
-    edit.newVelocity = juce::jlimit (0.0f, 1.0f, velocity);
-    edit.newTiming = juce::jlimit (-0.5f, 0.5f, timing);
+    edit.newVelocity = GrooveTemplate::limitVelocity (velocity);
+    edit.newTiming = GrooveTemplate::limitTiming (timing);
     return edit;
 }
 

@@ -1,5 +1,6 @@
 #include "model/LiveGrooveEditor.h"
 
+#include "model/FiniteClamp.h"
 #include "model/MultiStepChangeCommand.h"
 #include "model/StepChangeCommand.h"
 #include "model/SubdivisionPositions.h"
@@ -413,7 +414,7 @@ void LiveGrooveEditor::publishHistoryStep()
 //==============================================================================
 void LiveGrooveEditor::setSwingAmount (float amount)
 {
-    const auto swing = juce::jlimit (-1.0f, 1.0f, amount);
+    const auto swing = clampFinite (amount, -1.0f, 1.0f, 0.0f);
     swingAmount = swing;
 
     const juce::ScopedLock sl (editLock);
@@ -430,7 +431,7 @@ void LiveGrooveEditor::setSwingAmount (float amount)
 
 void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 {
-    const auto clamped = juce::jlimit (-1.0f, 1.0f, magnetism);
+    const auto clamped = clampFinite (magnetism, -1.0f, 1.0f, 0.0f);
     beatMagnetism = clamped;
 
     const juce::ScopedLock sl (editLock);
@@ -447,7 +448,7 @@ void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 
 void LiveGrooveEditor::setVelocityDepth (float depth)
 {
-    velocityDepth = juce::jlimit (0.0f, 2.0f, depth);
+    velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
 
     const juce::ScopedLock sl (editLock);
 
@@ -563,8 +564,8 @@ int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
 {
     const auto count = clampSubdivisions (subdivisions);
-    const auto curve = juce::jlimit (-1.0f, 1.0f, tension);
-    const auto turn = juce::jlimit (-1.0f, 1.0f, rotation);
+    const auto curve = clampFinite (tension, -1.0f, 1.0f, 0.0f);
+    const auto turn = clampFinite (rotation, -1.0f, 1.0f, 0.0f);
 
     updateBlock (id, [=] (GroupedBlock& block)
     {
@@ -580,10 +581,10 @@ void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tensi
     const auto envelope = juce::jlimit ((int) GroupedBlock::Linear, (int) GroupedBlock::Power, envelopeType);
     const auto maxHits = envelope == GroupedBlock::Power ? 128 : 256;
     const auto count = juce::jmin (maxHits, clampSubdivisions (subdivisions));
-    const auto curve = juce::jlimit (-1.0f, 1.0f, tension);
-    const auto turn = juce::jlimit (-1.0f, 1.0f, rotation);
-    const auto gatePercent = juce::jlimit (10.0f, 100.0f, gate);
-    const auto fadePercent = juce::jlimit (-100.0f, 100.0f, fade);
+    const auto curve = clampFinite (tension, -1.0f, 1.0f, 0.0f);
+    const auto turn = clampFinite (rotation, -1.0f, 1.0f, 0.0f);
+    const auto gatePercent = clampFinite (gate, 10.0f, 100.0f, 100.0f);
+    const auto fadePercent = clampFinite (fade, -100.0f, 100.0f, 0.0f);
 
     updateBlock (id, [=] (GroupedBlock& block)
     {
@@ -713,7 +714,7 @@ void LiveGrooveEditor::ungroupBlock (int id)
 void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 {
     const juce::ScopedLock sl (editLock);
-    const auto clamped = juce::jlimit (-0.5f, 0.5f, offset);
+    const auto clamped = clampFinite (offset, -0.5f, 0.5f, 0.0f);
     const auto change = [clamped] (GroupedBlock& block) { block.gridOffset = clamped; };
 
     blockManager.updateBlock (id, change);

@@ -1,6 +1,7 @@
 #include "model/MidiGrooveRenderer.h"
 
 #include "model/DiagnosticLine.h"
+#include "model/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <set>
@@ -19,9 +20,10 @@ namespace
         double lastTick() const noexcept { return totalTicks - 1.0; }
     };
 
-    void addNote (juce::MidiMessageSequence& sequence, double onTick, double offTick, juce::uint8 velocity)
+    void addNote (juce::MidiMessageSequence& sequence, double onTick, double offTick, float velocity)
     {
-        sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, velocity).withTimeStamp (onTick));
+        const auto byte = (juce::uint8) GrooveNotePlacer::toMidiVelocity (velocity);
+        sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, byte).withTimeStamp (onTick));
         sequence.addEvent (juce::MidiMessage::noteOff (channel, noteNumber).withTimeStamp (offTick));
     }
 
@@ -77,8 +79,7 @@ namespace
                     continue;
 
                 tick = tick < 0.0 ? 0.0 : std::min (tick, last);
-                addNote (sequence, tick, std::min (last, tick + hit.length),
-                         MidiGrooveRenderer::toVelocityByte (hit.velocity));
+                addNote (sequence, tick, std::min (last, tick + hit.length), hit.velocity);
             }
 
             if (block.stepIndices.empty())
@@ -129,16 +130,10 @@ namespace
                     writeStepBlock (step, timing, velocity, baseTick, offsetTicks, tick, frame);
 
                 const auto noteLength = std::max (1.0, length * frame.ticksPerStep);
-                addNote (sequence, tick, std::min ((double) frame.totalTicks, tick + noteLength),
-                         MidiGrooveRenderer::toVelocityByte (velocity));
+                addNote (sequence, tick, std::min ((double) frame.totalTicks, tick + noteLength), velocity);
             }
         }
     }
-}
-
-juce::uint8 MidiGrooveRenderer::toVelocityByte (float velocity) noexcept
-{
-    return (juce::uint8) juce::jlimit (1, 127, (int) (velocity * 127.0f));
 }
 
 std::unique_ptr<juce::MidiMessageSequence> MidiGrooveRenderer::render (const GrooveTemplate& groove,
