@@ -415,9 +415,11 @@ void LiveGrooveEditor::publishHistoryStep()
 void LiveGrooveEditor::setSwingAmount (float amount)
 {
     const auto swing = clampFinite (amount, -1.0f, 1.0f, 0.0f);
-    swingAmount = swing;
 
+    // Stored under the lock, so that a load resetting the modulation cannot come between the
+    // store and the re-modulation (the groove would play swung while the swing read 0).
     const juce::ScopedLock sl (editLock);
+    swingAmount = swing;
 
     if (auto* groove = templateManager->getInactiveForWriting())
     {
@@ -432,9 +434,9 @@ void LiveGrooveEditor::setSwingAmount (float amount)
 void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 {
     const auto clamped = clampFinite (magnetism, -1.0f, 1.0f, 0.0f);
-    beatMagnetism = clamped;
 
     const juce::ScopedLock sl (editLock);
+    beatMagnetism = clamped;
 
     if (auto* groove = templateManager->getInactiveForWriting())
     {
@@ -448,9 +450,8 @@ void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 
 void LiveGrooveEditor::setVelocityDepth (float depth)
 {
-    velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
-
     const juce::ScopedLock sl (editLock);
+    velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
 
     if (templateManager->getInactiveForWriting() != nullptr)
     {

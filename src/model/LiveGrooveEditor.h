@@ -136,7 +136,8 @@ public:
     void redo();
 
     //==============================================================================
-    // Live modulation, as the plug-in state restore sets it (possibly from a host thread).
+    // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
+    // setter stores its value under editLock, in one step with the re-modulation.
 
     /** Clamped to -1..1; re-modulates the timings and publishes. */
     void setSwingAmount (float amount);
