@@ -1,16 +1,11 @@
 #include "model/GrooveTemplateManager.h"
 
-#include <juce_events/juce_events.h>
+#include "model/DiagnosticLine.h"
 
-#include <iostream>
+#include <juce_events/juce_events.h>
 
 namespace
 {
-    void writeLine (const char* text)
-    {
-        std::cerr << text << std::endl;
-    }
-
     std::unique_ptr<GrooveTemplate> makeDefaultGroove()
     {
         auto groove = std::make_unique<GrooveTemplate>();
@@ -61,7 +56,7 @@ GrooveTemplateManager::~GrooveTemplateManager()
     // Readers off the message thread only counted their null reads: the warning is written here,
     // once per read, rather than from the audio thread.
     for (auto pending = nullReadsOffMessageThread.load(); pending > 0; --pending)
-        writeLine ("WARNING: Active template is null in getActiveForReading");
+        writeDiagnosticLine ("WARNING: Active template is null in getActiveForReading");
 }
 
 GrooveTemplate* GrooveTemplateManager::getActiveForReading() const
@@ -73,7 +68,7 @@ GrooveTemplate* GrooveTemplateManager::getActiveForReading() const
     if (groove == nullptr)
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
-            writeLine ("WARNING: Active template is null in getActiveForReading");
+            writeDiagnosticLine ("WARNING: Active template is null in getActiveForReading");
         else
             ++nullReadsOffMessageThread;
     }
@@ -87,7 +82,7 @@ GrooveTemplate* GrooveTemplateManager::getInactiveForWriting()
     auto* groove = buffers[(size_t) (1 - activeIndex)].get();
 
     if (groove == nullptr)
-        writeLine ("CRITICAL ERROR: Inactive template buffer is null");
+        writeDiagnosticLine ("CRITICAL ERROR: Inactive template buffer is null");
 
     return groove;
 }
