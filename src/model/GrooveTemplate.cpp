@@ -16,12 +16,6 @@ namespace
     constexpr float defaultDuration = 0.5f;
     constexpr int defaultTotalSteps = 64;
 
-    template <typename Value>
-    bool isInside (const std::vector<Value>& list, int index) noexcept
-    {
-        return index >= 0 && index < (int) list.size();
-    }
-
     bool isPatternRecorded (const juce::String& id)
     {
         return id.isNotEmpty() && id != "None";
@@ -419,10 +413,8 @@ void GrooveTemplate::addGroupedBlock (const GroupedBlock& block)
 {
     const juce::ScopedLock sl (lock);
 
-    const auto overlaps = std::any_of (groupedBlocks.begin(), groupedBlocks.end(), [&block] (const GroupedBlock& held)
-    {
-        return juce::jmax (block.startStep, held.startStep) <= juce::jmin (block.endStep, held.endStep);
-    });
+    const auto overlaps = std::any_of (groupedBlocks.begin(), groupedBlocks.end(),
+                                       [&block] (const GroupedBlock& held) { return block.overlaps (held); });
 
     if (! overlaps)
         groupedBlocks.push_back (block);

@@ -85,6 +85,14 @@ public:
     // Steps. The plain setters write into the list at its present size; the Direct ones first bring
     // their list back to numSteps * numBars entries.
 
+    /** True when index addresses an entry of the list (one of the per-step lists, which may
+        differ from the grid in size). */
+    template <typename Value>
+    static bool isInside (const std::vector<Value>& list, int index) noexcept
+    {
+        return index >= 0 && index < (int) list.size();
+    }
+
     /** A step's values as the setters store them: clamped, and the default where not finite. */
     static float limitVelocity (float velocity) noexcept;   // 0..1, default 0.8
     static float limitTiming (float timing) noexcept;       // -0.5..0.5, default 0

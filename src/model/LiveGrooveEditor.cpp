@@ -14,17 +14,6 @@ namespace
     constexpr float ungroupedVelocity = 0.787f;
     constexpr float quietestHit = 1.0f / 127.0f;
 
-    template <typename Value>
-    bool isInside (const std::vector<Value>& list, int index) noexcept
-    {
-        return index >= 0 && index < (int) list.size();
-    }
-
-    bool spansOverlap (int firstA, int lastA, int firstB, int lastB) noexcept
-    {
-        return juce::jmax (firstA, firstB) <= juce::jmin (lastA, lastB);
-    }
-
     /** Writes a step's velocity and timing through the resizing setters and makes them the step's
         base values as well, so that the next re-application of the live modulation keeps them. */
     void setStepAndBase (GrooveTemplate& groove, int step, float velocity, float timing)
@@ -33,10 +22,10 @@ namespace
         groove.setStepVelocityDirect (step, velocity);
         groove.setStepTimingDirect (step, timing);
 
-        if (isInside (groove.unmodulatedVelocities, step))
+        if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
             groove.unmodulatedVelocities[(size_t) step] = groove.getStepVelocity (step);
 
-        if (isInside (groove.unmodulatedTimings, step))
+        if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
             groove.unmodulatedTimings[(size_t) step] = groove.getStepTiming (step);
     }
 
@@ -64,10 +53,6 @@ namespace
         return 0.0f;
     }
 
-    int clampSubdivisions (int subdivisions) noexcept
-    {
-        return subdivisions < 2 ? 1 : juce::jmin (256, subdivisions);
-    }
 }
 
 LiveGrooveEditor::LiveGrooveEditor()
@@ -540,10 +525,7 @@ int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block
 {
     // One test for both copies, the one the groove itself applies to its blocks: a block is refused
     // when its span shares a step with another block's span.
-    const auto overlaps = [&block] (const GroupedBlock& other)
-    {
-        return spansOverlap (block.startStep, block.endStep, other.startStep, other.endStep);
-    };
+    const auto overlaps = [&block] (const GroupedBlock& other) { return block.overlaps (other); };
 
     {
         const juce::ScopedLock gl (groove.getLock());
@@ -564,37 +546,42 @@ int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
 {
-    const auto count = clampSubdivisions (subdivisions);
-    const auto curve = clampFinite (tension, -1.0f, 1.0f, 0.0f);
-    const auto turn = clampFinite (rotation, -1.0f, 1.0f, 0.0f);
+    // Limited as the settings of a Linear block, whatever the block's own curve: this update
+    // allows 256 hits even on a Power curve.
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.limitSettings();
 
-    updateBlock (id, [=] (GroupedBlock& block)
+    updateBlock (id, [settings] (GroupedBlock& block)
     {
-        block.subdivisions = count;
-        block.tension = curve;
-        block.rotation = turn;
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
     });
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                                            float gate, float fade, int envelopeType)
 {
-    const auto envelope = juce::jlimit ((int) GroupedBlock::Linear, (int) GroupedBlock::Power, envelopeType);
-    const auto maxHits = envelope == GroupedBlock::Power ? 128 : 256;
-    const auto count = juce::jmin (maxHits, clampSubdivisions (subdivisions));
-    const auto curve = clampFinite (tension, -1.0f, 1.0f, 0.0f);
-    const auto turn = clampFinite (rotation, -1.0f, 1.0f, 0.0f);
-    const auto gatePercent = clampFinite (gate, 10.0f, 100.0f, 100.0f);
-    const auto fadePercent = clampFinite (fade, -100.0f, 100.0f, 0.0f);
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.gate = gate;
+    settings.fade = fade;
+    settings.envelopeType = envelopeType;
+    settings.limitSettings();
 
-    updateBlock (id, [=] (GroupedBlock& block)
+    updateBlock (id, [settings] (GroupedBlock& block)
     {
-        block.subdivisions = count;
-        block.tension = curve;
-        block.rotation = turn;
-        block.gate = gatePercent;
-        block.fade = fadePercent;
-        block.envelopeType = envelope;
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
+        block.gate = settings.gate;
+        block.fade = settings.fade;
+        block.envelopeType = settings.envelopeType;
     });
 }
 
@@ -715,8 +702,10 @@ void LiveGrooveEditor::ungroupBlock (int id)
 void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 {
     const juce::ScopedLock sl (editLock);
-    const auto clamped = clampFinite (offset, -0.5f, 0.5f, 0.0f);
-    const auto change = [clamped] (GroupedBlock& block) { block.gridOffset = clamped; };
+    GroupedBlock settings;
+    settings.gridOffset = offset;
+    settings.limitSettings();
+    const auto change = [clamped = settings.gridOffset] (GroupedBlock& block) { block.gridOffset = clamped; };
 
     blockManager.updateBlock (id, change);
 

@@ -99,7 +99,6 @@ namespace
     void renderSteps (const GrooveTemplate& groove, const TickFrame& frame, int bars, int stepsPerBar,
                       const std::set<int>& blockSteps, juce::MidiMessageSequence& sequence)
     {
-        const auto isInside = [] (const auto& list, int step) { return step < (int) list.size(); };
         const auto last = frame.lastTick();
 
         for (int bar = 0; bar < bars; ++bar)
@@ -109,17 +108,17 @@ namespace
                 const auto step = bar * stepsPerBar + k;
 
                 if (blockSteps.count (step) > 0
-                     || ! isInside (groove.stepVelocities, step)
-                     || ! isInside (groove.stepTimings, step))
+                     || ! GrooveTemplate::isInside (groove.stepVelocities, step)
+                     || ! GrooveTemplate::isInside (groove.stepTimings, step))
                     continue;
 
                 const auto velocity = groove.stepVelocities[(size_t) step];
 
-                if (velocity < 0.01f || (isInside (groove.stepMutes, step) && groove.stepMutes[(size_t) step]))
+                if (velocity < 0.01f || groove.isStepMuted (step))
                     continue;
 
                 const auto timing = groove.stepTimings[(size_t) step];
-                const auto length = isInside (groove.stepDurations, step) ? groove.stepDurations[(size_t) step] : 0.5f;
+                const auto length = groove.getStepDuration (step);
 
                 const auto baseTick = step * frame.ticksPerStep;
                 const auto offsetTicks = timing * frame.ticksPerStep;
