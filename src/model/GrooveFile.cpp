@@ -267,7 +267,9 @@ namespace
         if (block.startStep < 0 || block.endStep < block.startStep || block.endStep >= totalSteps)
             return std::nullopt;
 
-        // Without an id the block still needs one of its own; the clock gives a different one per block.
+        // Without an id the block takes the clock's milliseconds, so blocks read within the same
+        // millisecond share one. Harmless: loadGrooveForEditing gives every block a new id before
+        // any block is edited by id.
         block.id = group.hasAttribute ("id") ? readInt (group, "id", 0)
                                              : static_cast<int> (juce::Time::currentTimeMillis());
 

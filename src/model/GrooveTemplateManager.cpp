@@ -36,9 +36,10 @@ GrooveTemplateManager::~GrooveTemplateManager()
         activeTemplate.exchange (nullptr);
     }
 
-    // The grace period is kept, but safety does not rest on it: a ScopedReader registers before it
-    // loads the pointer, so once the count reaches zero no reader can still reach a record; and a
-    // reader that holds a record's lock is waited for below.
+    // A caller of getActiveForReading that holds no ScopedReader is not counted: the 10 ms give such
+    // a read, begun just before the exchange, time to finish. Registered readers do not depend on
+    // it: a ScopedReader registers before it loads the pointer, so once the count reaches zero none
+    // can still reach a record, and one that holds a record's lock is waited for below.
     juce::Thread::sleep (10);
 
     while (readersInside.load() > 0)
