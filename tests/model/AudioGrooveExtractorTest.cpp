@@ -131,48 +131,35 @@ namespace
             return TestAudio::write (temp.getChildFile (fileName), channels, sampleRate, bitsPerSample);
         }
 
-        /** Makes a WAV file's data chunk claim the given number of bytes, whatever it holds. */
-        static void claimDataBytes (const juce::File& wav, juce::uint32 bytes)
+        /** Overwrites one little-endian 32-bit value of a WAV file's first chunk of this name, at
+            an offset counted from the start of the chunk's name. */
+        static void patchChunk (const juce::File& wav, const char* chunkName, size_t offset, juce::uint32 value)
         {
             juce::MemoryBlock data;
             ASSERT_TRUE (wav.loadFileAsData (data));
 
             const auto text = static_cast<const char*> (data.getData());
-            const auto* chunk = std::search (text, text + data.getSize(), "data", "data" + 4);
+            const auto* chunk = std::search (text, text + data.getSize(), chunkName, chunkName + 4);
             ASSERT_NE (chunk, text + data.getSize());
 
-            // The chunk's size follows its name, little-endian.
-            const auto offset = (size_t) (chunk - text) + 4;
+            const auto at = (size_t) (chunk - text) + offset;
 
             for (size_t i = 0; i < 4; ++i)
-                data[offset + i] = (char) ((bytes >> (8 * i)) & 0xff);
+                data[at + i] = (char) ((value >> (8 * i)) & 0xff);
             ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
         }
 
+        /** Makes a WAV file's data chunk claim the given number of bytes, whatever it holds. */
+        static void claimDataBytes (const juce::File& wav, juce::uint32 bytes)
+        {
+            patchChunk (wav, "data", 4, bytes); // the chunk's size follows its name
+        }
+
         /** Makes a WAV file's format chunk claim the given sample rate, whatever its data was
-            rendered at. */
+            rendered at. The bytes per second are left as they were: the reader goes by the rate. */
         static void claimSampleRate (const juce::File& wav, juce::uint32 rate)
         {
-            juce::MemoryBlock data;
-            ASSERT_TRUE (wav.loadFileAsData (data));
-
-            const auto text = static_cast<const char*> (data.getData());
-            const auto* chunk = std::search (text, text + data.getSize(), "fmt ", "fmt " + 4);
-            ASSERT_NE (chunk, text + data.getSize());
-
-            // After the chunk's name and size: format (2 bytes), channels (2), rate (4), bytes per
-            // second (4), bytes per frame (2), all little-endian.
-            const auto offset = (size_t) (chunk - text) + 8;
-            const auto frameBytes = juce::ByteOrder::littleEndianShort (text + offset + 12);
-            const auto put = [&data] (size_t at, juce::uint32 value)
-            {
-                for (size_t i = 0; i < 4; ++i)
-                    data[at + i] = (char) ((value >> (8 * i)) & 0xff);
-            };
-
-            put (offset + 4, rate);
-            put (offset + 8, rate * frameBytes);
-            ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
+            patchChunk (wav, "fmt ", 12, rate); // after the name, the size, the format and the channels
         }
 
         /** A 144-byte WAV file of 16-bit mono at the given rate: a 44-byte header whose data chunk
