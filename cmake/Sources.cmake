@@ -5,6 +5,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/GrooveNotePlacer.cpp
     src/model/TimingDivision.cpp
     src/model/BlockManager.cpp
+    src/model/GroupedBlock.cpp
     src/model/SubdivisionPositions.cpp
     src/model/GrooveTemplate.cpp
     src/model/GrooveTemplateManager.cpp

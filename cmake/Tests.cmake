@@ -15,6 +15,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TimingDivisionTest.cpp
     tests/model/FactoryGrooveResourcesTest.cpp
     tests/model/BlockManagerTest.cpp
+    tests/model/GroupedBlockTest.cpp
     tests/model/GrooveTemplateTest.cpp
     tests/model/GrooveModulationTest.cpp
     tests/model/SubdivisionPositionsTest.cpp

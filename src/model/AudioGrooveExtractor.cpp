@@ -5,7 +5,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -27,6 +26,13 @@ namespace
     // thousands of channels still fits in memory.
     constexpr int samplesPerChunk = 1 << 18;
 
+    // A header states its sample rate and length unchecked, so a file of a few bytes can claim
+    // anything. Rates outside what recordings use are refused, and no import reads more samples
+    // than four bars at 20 bpm at the highest rate (36,864,000: about 150 MB of mono floats).
+    constexpr double lowestSampleRate = 8000.0;
+    constexpr double highestSampleRate = 768000.0;
+    constexpr double maxSamplesRead = 60.0 / 20.0 * 4.0 * 4.0 * highestSampleRate;
+
     bool isPositiveAndFinite (double value) noexcept
     {
         return value > 0.0 && std::isfinite (value);
@@ -45,7 +51,8 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read or its stretch is empty or longer than a 32-bit count. */
+        be read, its sample rate lies outside lowestSampleRate..highestSampleRate, or its stretch
+        is empty or longer than maxSamplesRead. */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
         juce::AudioFormatManager formats;
@@ -53,13 +60,14 @@ namespace
 
         const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audioFile));
 
-        if (reader == nullptr || reader->numChannels < 1 || ! isPositiveAndFinite (reader->sampleRate))
+        if (reader == nullptr || reader->numChannels < 1
+             || ! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
             return {};
 
         const auto fourBars = fourBarLength (tempo, reader->sampleRate);
         const auto wanted = juce::jmin (fourBars, (double) reader->lengthInSamples);
 
-        if (! std::isfinite (fourBars) || ! (wanted >= 1.0 && wanted <= (double) std::numeric_limits<int>::max()))
+        if (! std::isfinite (fourBars) || ! (wanted >= 1.0 && wanted <= maxSamplesRead))
             return {};
 
         const auto numSamples = (int) wanted;

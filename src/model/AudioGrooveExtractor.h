@@ -22,9 +22,10 @@ public:
     /** Reads a WAV, AIFF or FLAC file (any format JUCE's basic formats read) at tempo beats per
         minute and rewrites the groove as 16 steps by 4 bars, 64 active, with one velocity and
         timing per step (velocity 0 where no onset landed). True when at least one onset was
-        found; false, with the groove untouched, when the tempo or the file's sample rate is not
-        a positive finite number, the file cannot be read, the four bars do not fit a 32-bit
-        sample count, or no onset is found. Decodes no more of the file than four bars. */
+        found; false, with the groove untouched, when the tempo is not a positive finite number,
+        the file cannot be read, its sample rate lies outside 8 kHz..768 kHz, the four bars (or the
+        file, when shorter) last more samples than four bars at 20 bpm at 768 kHz, or no onset is
+        found. Decodes no more of the file than four bars. */
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
     /** Where the onsets of four bars land. */

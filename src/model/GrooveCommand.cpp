@@ -2,14 +2,6 @@
 
 #include "model/GrooveTemplate.h"
 
-namespace
-{
-    bool isInside (const std::vector<float>& list, int index) noexcept
-    {
-        return index >= 0 && index < (int) list.size();
-    }
-}
-
 GrooveCommand::StepEdit GrooveCommand::StepEdit::read (const GrooveTemplate& groove, int step, float velocity, float timing)
 {
     const juce::ScopedLock sl (groove.getLock());
@@ -18,24 +10,24 @@ GrooveCommand::StepEdit GrooveCommand::StepEdit::read (const GrooveTemplate& gro
     edit.stepIndex = step;
     edit.oldVelocity = groove.getStepVelocity (step);
     edit.oldTiming = groove.getStepTiming (step);
-    edit.oldUnmodulatedVelocity = isInside (groove.unmodulatedVelocities, step) ? groove.unmodulatedVelocities[(size_t) step]
-                                                                                : edit.oldVelocity;
-    edit.oldUnmodulatedTiming = isInside (groove.unmodulatedTimings, step) ? groove.unmodulatedTimings[(size_t) step]
-                                                                           : edit.oldTiming;
-    edit.newVelocity = juce::jlimit (0.0f, 1.0f, velocity);
-    edit.newTiming = juce::jlimit (-0.5f, 0.5f, timing);
+    edit.oldUnmodulatedVelocity = GrooveTemplate::isInside (groove.unmodulatedVelocities, step)
+                                    ? groove.unmodulatedVelocities[(size_t) step] : edit.oldVelocity;
+    edit.oldUnmodulatedTiming = GrooveTemplate::isInside (groove.unmodulatedTimings, step)
+                                  ? groove.unmodulatedTimings[(size_t) step] : edit.oldTiming;
+    edit.newVelocity = GrooveTemplate::limitVelocity (velocity);
+    edit.newTiming = GrooveTemplate::limitTiming (timing);
     return edit;
 }
 
 void GrooveCommand::writeUnmodulatedVelocity (GrooveTemplate& groove, int step, float velocity)
 {
-    if (isInside (groove.unmodulatedVelocities, step))
+    if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
         groove.unmodulatedVelocities[(size_t) step] = velocity;
 }
 
 void GrooveCommand::writeUnmodulatedTiming (GrooveTemplate& groove, int step, float timing)
 {
-    if (isInside (groove.unmodulatedTimings, step))
+    if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
         groove.unmodulatedTimings[(size_t) step] = timing;
 }
 

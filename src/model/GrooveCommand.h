@@ -35,7 +35,8 @@ public:
         float newTiming = 0.0f;             // fraction of a step, -0.5..0.5
 
         /** Reads the step's present values from the groove (0.8 and 0 where the lists do not reach
-            it; the played value where the snapshot does not) and clamps the new ones. */
+            it; the played value where the snapshot does not) and limits the new ones as the
+            groove's setters do (GrooveTemplate::limitVelocity, limitTiming). */
         static StepEdit read (const GrooveTemplate& groove, int step, float velocity, float timing);
     };
 

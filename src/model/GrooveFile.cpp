@@ -267,20 +267,21 @@ namespace
         if (block.startStep < 0 || block.endStep < block.startStep || block.endStep >= totalSteps)
             return std::nullopt;
 
-        // Without an id the block still needs one of its own; the clock gives a different one per block.
+        // Without an id the block takes the clock's milliseconds, so blocks read within the same
+        // millisecond share one. Harmless: loadGrooveForEditing gives every block a new id before
+        // any block is edited by id.
         block.id = group.hasAttribute ("id") ? readInt (group, "id", 0)
                                              : static_cast<int> (juce::Time::currentTimeMillis());
 
-        block.envelopeType = juce::jlimit ((int) GroupedBlock::Linear, (int) GroupedBlock::Power,
-                                           readInt (group, "envelopeType", GroupedBlock::Linear));
-        block.subdivisions = juce::jlimit (1, block.envelopeType == GroupedBlock::Power ? 128 : 256,
-                                           readInt (group, "subdivisions", 8));
-        block.tension = juce::jlimit (-1.0f, 1.0f, readReal (group, "tension", 0.0f));
-        block.rotation = juce::jlimit (-1.0f, 1.0f, readReal (group, "rotation", 0.0f));
-        block.velocity = juce::jlimit (0.0f, 1.0f, readReal (group, "velocity", 0.7f));
-        block.gate = juce::jlimit (10.0f, 100.0f, readReal (group, "gate", 100.0f));
-        block.fade = juce::jlimit (-100.0f, 100.0f, readReal (group, "fade", 0.0f));
-        block.gridOffset = juce::jlimit (-0.5f, 0.5f, readReal (group, "gridOffset", 0.0f));
+        block.envelopeType = readInt (group, "envelopeType", GroupedBlock::Linear);
+        block.subdivisions = readInt (group, "subdivisions", 8);
+        block.tension = readReal (group, "tension", 0.0f);
+        block.rotation = readReal (group, "rotation", 0.0f);
+        block.velocity = readReal (group, "velocity", 0.7f);
+        block.gate = readReal (group, "gate", 100.0f);
+        block.fade = readReal (group, "fade", 0.0f);
+        block.gridOffset = readReal (group, "gridOffset", 0.0f);
+        block.limitSettings();
 
         if (auto* members = findChild (group, "Steps"))
         {

@@ -14,7 +14,9 @@
 
     Groove files come from anywhere, so reading one is bounded: oversized or deeply nested documents
     and documents with a DTD are refused before parsing, and every value read is brought into the
-    range the editing engine keeps. A file that cannot be read yields nothing; nothing throws.
+    range the editing engine keeps, except the stored velocity depth and beat magnetism: those are
+    kept as read (any finite number), as nothing plays them and they are only written back. A file
+    that cannot be read yields nothing; nothing throws.
 
     Stateless; any thread, as long as the caller owns the groove it fills or may read the groove it
     writes (the writer reads it value by value under the groove's own lock). */

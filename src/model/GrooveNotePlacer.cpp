@@ -8,17 +8,6 @@ namespace
     // positions are kept in doubles, which hold whole numbers exactly only up to 2^53.
     constexpr double largestSamplePosition = 4503599627370496.0; // 2^52
 
-    /** (int) (velocity * 127) clamped to 1..127; NaN gives 1. */
-    int toMidiVelocity (float velocity) noexcept
-    {
-        const auto scaled = velocity * 127.0f;
-
-        if (! (scaled >= 1.0f))
-            return 1;
-
-        return scaled >= 127.0f ? 127 : (int) scaled;
-    }
-
     /** A length in samples truncated to whole samples and kept within 0..limit; NaN gives 0. */
     int toSampleCount (double samples, int limit) noexcept
     {
@@ -27,6 +16,18 @@ namespace
 
         return samples < (double) limit ? (int) samples : limit;
     }
+}
+
+int GrooveNotePlacer::toMidiVelocity (float velocity) noexcept
+{
+    // Compared before the conversion: a float to int conversion out of range, NaN included, is
+    // undefined.
+    const auto scaled = velocity * 127.0f;
+
+    if (! (scaled >= 1.0f))
+        return 1;
+
+    return scaled >= 127.0f ? 127 : (int) scaled;
 }
 
 void GrooveNotePlacer::prepare (int eventCapacity)

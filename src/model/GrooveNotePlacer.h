@@ -49,6 +49,10 @@ public:
         and a note-off. */
     static constexpr int defaultEventCapacity = 2 * (maxPatternSteps + 32 * maxSubdivisions);
 
+    /** The note-on velocity of a 0..1 velocity: truncated times 127, kept within 1..127; NaN
+        gives 1. The playback and the MIDI export both convert with it. Any thread. */
+    static int toMidiVelocity (float velocity) noexcept;
+
     /** Reserves all storage place() uses. Message thread, never while place() runs. */
     void prepare (int eventCapacity = defaultEventCapacity);
 

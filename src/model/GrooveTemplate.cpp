@@ -1,5 +1,6 @@
 #include "model/GrooveTemplate.h"
 
+#include "model/FiniteClamp.h"
 #include "model/MidiGrooveExtractor.h"
 #include "model/MidiGrooveRenderer.h"
 #include "model/SubdivisionPositions.h"
@@ -14,15 +15,6 @@ namespace
     constexpr float defaultTiming = 0.0f;
     constexpr float defaultDuration = 0.5f;
     constexpr int defaultTotalSteps = 64;
-
-    template <typename Value>
-    bool isInside (const std::vector<Value>& list, int index) noexcept
-    {
-        return index >= 0 && index < (int) list.size();
-    }
-
-    float clampVelocity (float v) noexcept   { return juce::jlimit (0.0f, 1.0f, v); }
-    float clampTiming (float t) noexcept     { return juce::jlimit (-0.5f, 0.5f, t); }
 
     bool isPatternRecorded (const juce::String& id)
     {
@@ -159,12 +151,27 @@ bool GrooveTemplate::isPlayable() const
 }
 
 //==============================================================================
+float GrooveTemplate::limitVelocity (float velocity) noexcept
+{
+    return clampFinite (velocity, 0.0f, 1.0f, defaultVelocity);
+}
+
+float GrooveTemplate::limitTiming (float timing) noexcept
+{
+    return clampFinite (timing, -0.5f, 0.5f, defaultTiming);
+}
+
+float GrooveTemplate::limitDuration (float length) noexcept
+{
+    return clampFinite (length, 0.1f, 1.0f, defaultDuration);
+}
+
 void GrooveTemplate::setStepVelocity (int step, float velocity)
 {
     const juce::ScopedLock sl (lock);
 
     if (isInside (stepVelocities, step))
-        stepVelocities[(size_t) step] = clampVelocity (velocity);
+        stepVelocities[(size_t) step] = limitVelocity (velocity);
 }
 
 void GrooveTemplate::setStepTiming (int step, float timing)
@@ -172,7 +179,7 @@ void GrooveTemplate::setStepTiming (int step, float timing)
     const juce::ScopedLock sl (lock);
 
     if (isInside (stepTimings, step))
-        stepTimings[(size_t) step] = clampTiming (timing);
+        stepTimings[(size_t) step] = limitTiming (timing);
 }
 
 void GrooveTemplate::setStepVelocityDirect (int step, float velocity)
@@ -224,7 +231,7 @@ void GrooveTemplate::setStepDuration (int step, float length)
     const juce::ScopedLock sl (lock);
 
     if (isInside (stepDurations, step))
-        stepDurations[(size_t) step] = juce::jlimit (0.1f, 1.0f, length);
+        stepDurations[(size_t) step] = limitDuration (length);
 }
 
 float GrooveTemplate::getStepDuration (int step) const
@@ -242,13 +249,14 @@ void GrooveTemplate::updateStepProperties (int step, float velocity, float timin
     if (! isInside (stepVelocities, step) || ! isInside (stepTimings, step))
         return;
 
-    stepVelocities[(size_t) step] = velocity;
-    stepTimings[(size_t) step] = timing;
+    const auto played = std::isfinite (timing) ? timing : defaultTiming;
+    stepVelocities[(size_t) step] = std::isfinite (velocity) ? velocity : defaultVelocity;
+    stepTimings[(size_t) step] = played;
 
     if (isInside (unmodulatedTimings, step))
     {
         const auto isSwungStep = swingAmount != 0.0f && numSteps > 0 && (step % numSteps) % 2 == 1;
-        unmodulatedTimings[(size_t) step] = isSwungStep ? timing - 0.25f * swingAmount : timing;
+        unmodulatedTimings[(size_t) step] = isSwungStep ? played - 0.25f * swingAmount : played;
     }
 }
 
@@ -327,7 +335,7 @@ void GrooveTemplate::applyTimingModulationFromUnmodulated (float swing, float ma
                 timing -= 0.15f * magnetism;
         }
 
-        stepTimings[(size_t) i] = clampTiming (timing);
+        stepTimings[(size_t) i] = limitTiming (timing);
     }
 }
 
@@ -377,9 +385,9 @@ void GrooveTemplate::applyDepthScaling (float depth)
         if (u <= 0.0f)
             stepVelocities[i] = 0.0f;
         else if (range < 0.01f)
-            stepVelocities[i] = clampVelocity (u * depth);
+            stepVelocities[i] = limitVelocity (u * depth);
         else
-            stepVelocities[i] = clampVelocity ((((u - minimum) / range - 0.5f) * depth + 0.5f) * range + minimum);
+            stepVelocities[i] = limitVelocity ((((u - minimum) / range - 0.5f) * depth + 0.5f) * range + minimum);
     }
 }
 
@@ -405,10 +413,8 @@ void GrooveTemplate::addGroupedBlock (const GroupedBlock& block)
 {
     const juce::ScopedLock sl (lock);
 
-    const auto overlaps = std::any_of (groupedBlocks.begin(), groupedBlocks.end(), [&block] (const GroupedBlock& held)
-    {
-        return juce::jmax (block.startStep, held.startStep) <= juce::jmin (block.endStep, held.endStep);
-    });
+    const auto overlaps = std::any_of (groupedBlocks.begin(), groupedBlocks.end(),
+                                       [&block] (const GroupedBlock& held) { return block.overlaps (held); });
 
     if (! overlaps)
         groupedBlocks.push_back (block);

@@ -19,7 +19,9 @@ class GrooveNotePlacer;
     several values to agree (the audio thread for a whole block) hold getLock() around them and may
     read the public fields directly while they hold it. Setters clamp and ignore out-of-range steps;
     getters answer out-of-range steps with the defaults (velocity 0.8, timing 0, length 0.5, not
-    muted). Destruction takes no lock: the owner must make sure nobody uses the record any more. */
+    muted). A step value that is not finite (NaN or infinite) is stored as that default, so nothing
+    unplayable reaches the grid. Destruction takes no lock: the owner must make sure nobody uses the
+    record any more. */
 class GrooveTemplate
 {
 public:
@@ -83,8 +85,21 @@ public:
     // Steps. The plain setters write into the list at its present size; the Direct ones first bring
     // their list back to numSteps * numBars entries.
 
-    void setStepVelocity (int step, float velocity);        // clamped to 0..1
-    void setStepTiming (int step, float timing);            // clamped to -0.5..0.5
+    /** True when index addresses an entry of the list (one of the per-step lists, which may
+        differ from the grid in size). */
+    template <typename Value>
+    static bool isInside (const std::vector<Value>& list, int index) noexcept
+    {
+        return index >= 0 && index < (int) list.size();
+    }
+
+    /** A step's values as the setters store them: clamped, and the default where not finite. */
+    static float limitVelocity (float velocity) noexcept;   // 0..1, default 0.8
+    static float limitTiming (float timing) noexcept;       // -0.5..0.5, default 0
+    static float limitDuration (float length) noexcept;     // 0.1..1, default 0.5
+
+    void setStepVelocity (int step, float velocity);        // limitVelocity
+    void setStepTiming (int step, float timing);            // limitTiming
     void setStepVelocityDirect (int step, float velocity);
     void setStepTimingDirect (int step, float timing);
 
@@ -95,11 +110,12 @@ public:
     float getStepTiming (int step) const;
     bool isStepMuted (int step) const;
 
-    void setStepDuration (int step, float length);          // clamped to 0.1..1
+    void setStepDuration (int step, float length);          // limitDuration
     float getStepDuration (int step) const;
 
-    /** The commands' raw write: velocity and timing unclamped, and the step's unmodulated timing
-        with the stored swing taken out. Ignored unless the step lies inside both lists. */
+    /** The commands' raw write: velocity and timing unclamped (but the default where not finite),
+        and the step's unmodulated timing with the stored swing taken out. Ignored unless the step
+        lies inside both lists. */
     void updateStepProperties (int step, float velocity, float timing);
 
     //==============================================================================

@@ -1,16 +1,11 @@
 #include "model/GrooveTemplateManager.h"
 
-#include <juce_events/juce_events.h>
+#include "model/DiagnosticLine.h"
 
-#include <iostream>
+#include <juce_events/juce_events.h>
 
 namespace
 {
-    void writeLine (const char* text)
-    {
-        std::cerr << text << std::endl;
-    }
-
     std::unique_ptr<GrooveTemplate> makeDefaultGroove()
     {
         auto groove = std::make_unique<GrooveTemplate>();
@@ -41,9 +36,10 @@ GrooveTemplateManager::~GrooveTemplateManager()
         activeTemplate.exchange (nullptr);
     }
 
-    // The grace period is kept, but safety does not rest on it: a ScopedReader registers before it
-    // loads the pointer, so once the count reaches zero no reader can still reach a record; and a
-    // reader that holds a record's lock is waited for below.
+    // A caller of getActiveForReading that holds no ScopedReader is not counted: the 10 ms give such
+    // a read, begun just before the exchange, time to finish. Registered readers do not depend on
+    // it: a ScopedReader registers before it loads the pointer, so once the count reaches zero none
+    // can still reach a record, and one that holds a record's lock is waited for below.
     juce::Thread::sleep (10);
 
     while (readersInside.load() > 0)
@@ -61,7 +57,7 @@ GrooveTemplateManager::~GrooveTemplateManager()
     // Readers off the message thread only counted their null reads: the warning is written here,
     // once per read, rather than from the audio thread.
     for (auto pending = nullReadsOffMessageThread.load(); pending > 0; --pending)
-        writeLine ("WARNING: Active template is null in getActiveForReading");
+        writeDiagnosticLine ("WARNING: Active template is null in getActiveForReading");
 }
 
 GrooveTemplate* GrooveTemplateManager::getActiveForReading() const
@@ -73,7 +69,7 @@ GrooveTemplate* GrooveTemplateManager::getActiveForReading() const
     if (groove == nullptr)
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
-            writeLine ("WARNING: Active template is null in getActiveForReading");
+            writeDiagnosticLine ("WARNING: Active template is null in getActiveForReading");
         else
             ++nullReadsOffMessageThread;
     }
@@ -87,7 +83,7 @@ GrooveTemplate* GrooveTemplateManager::getInactiveForWriting()
     auto* groove = buffers[(size_t) (1 - activeIndex)].get();
 
     if (groove == nullptr)
-        writeLine ("CRITICAL ERROR: Inactive template buffer is null");
+        writeDiagnosticLine ("CRITICAL ERROR: Inactive template buffer is null");
 
     return groove;
 }

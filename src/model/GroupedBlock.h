@@ -4,7 +4,8 @@
 
 /** A run of a groove's steps played as a burst of hits spread across the run's span, in place of
     the steps themselves. A plain copyable record: the code that writes a field keeps it in range
-    (the editing engine, the groove file reader, the factory installation). */
+    (the editing engine and the groove file reader through limitSettings(), the factory
+    installation by building only blocks in range). Any thread, as long as the caller owns it. */
 struct GroupedBlock
 {
     /** The spacing curves of the hits; stored as a plain int in envelopeType. */
@@ -29,4 +30,13 @@ struct GroupedBlock
     int id = -1;                    // identity; the editing engine issues ids from 1000 upward
     float gridOffset = 0.0f;        // shift of the whole block in steps, -0.5..0.5
     std::vector<int> stepIndices;   // member steps in selection order; empty means startStep..endStep
+
+    /** True when the two spans, startStep..endStep of each, share a step: a groove never holds two
+        such blocks. */
+    bool overlaps (const GroupedBlock& other) const noexcept;
+
+    /** Brings every setting into the range noted beside it: the envelope first, then the
+        subdivisions for that envelope, then the floats, each of which takes its default when it is
+        not finite. The span, id and members are left alone: their range is the groove's. */
+    void limitSettings() noexcept;
 };

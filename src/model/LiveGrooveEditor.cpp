@@ -1,5 +1,6 @@
 #include "model/LiveGrooveEditor.h"
 
+#include "model/FiniteClamp.h"
 #include "model/MultiStepChangeCommand.h"
 #include "model/StepChangeCommand.h"
 #include "model/SubdivisionPositions.h"
@@ -13,17 +14,6 @@ namespace
     constexpr float ungroupedVelocity = 0.787f;
     constexpr float quietestHit = 1.0f / 127.0f;
 
-    template <typename Value>
-    bool isInside (const std::vector<Value>& list, int index) noexcept
-    {
-        return index >= 0 && index < (int) list.size();
-    }
-
-    bool spansOverlap (int firstA, int lastA, int firstB, int lastB) noexcept
-    {
-        return juce::jmax (firstA, firstB) <= juce::jmin (lastA, lastB);
-    }
-
     /** Writes a step's velocity and timing through the resizing setters and makes them the step's
         base values as well, so that the next re-application of the live modulation keeps them. */
     void setStepAndBase (GrooveTemplate& groove, int step, float velocity, float timing)
@@ -32,10 +22,10 @@ namespace
         groove.setStepVelocityDirect (step, velocity);
         groove.setStepTimingDirect (step, timing);
 
-        if (isInside (groove.unmodulatedVelocities, step))
+        if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
             groove.unmodulatedVelocities[(size_t) step] = groove.getStepVelocity (step);
 
-        if (isInside (groove.unmodulatedTimings, step))
+        if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
             groove.unmodulatedTimings[(size_t) step] = groove.getStepTiming (step);
     }
 
@@ -63,10 +53,6 @@ namespace
         return 0.0f;
     }
 
-    int clampSubdivisions (int subdivisions) noexcept
-    {
-        return subdivisions < 2 ? 1 : juce::jmin (256, subdivisions);
-    }
 }
 
 LiveGrooveEditor::LiveGrooveEditor()
@@ -413,10 +399,12 @@ void LiveGrooveEditor::publishHistoryStep()
 //==============================================================================
 void LiveGrooveEditor::setSwingAmount (float amount)
 {
-    const auto swing = juce::jlimit (-1.0f, 1.0f, amount);
-    swingAmount = swing;
+    const auto swing = clampFinite (amount, -1.0f, 1.0f, 0.0f);
 
+    // Stored under the lock, so that a load resetting the modulation cannot come between the
+    // store and the re-modulation (the groove would play swung while the swing read 0).
     const juce::ScopedLock sl (editLock);
+    swingAmount = swing;
 
     if (auto* groove = templateManager->getInactiveForWriting())
     {
@@ -430,10 +418,10 @@ void LiveGrooveEditor::setSwingAmount (float amount)
 
 void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 {
-    const auto clamped = juce::jlimit (-1.0f, 1.0f, magnetism);
-    beatMagnetism = clamped;
+    const auto clamped = clampFinite (magnetism, -1.0f, 1.0f, 0.0f);
 
     const juce::ScopedLock sl (editLock);
+    beatMagnetism = clamped;
 
     if (auto* groove = templateManager->getInactiveForWriting())
     {
@@ -447,9 +435,8 @@ void LiveGrooveEditor::setBeatMagnetism (float magnetism)
 
 void LiveGrooveEditor::setVelocityDepth (float depth)
 {
-    velocityDepth = juce::jlimit (0.0f, 2.0f, depth);
-
     const juce::ScopedLock sl (editLock);
+    velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
 
     if (templateManager->getInactiveForWriting() != nullptr)
     {
@@ -538,10 +525,7 @@ int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block
 {
     // One test for both copies, the one the groove itself applies to its blocks: a block is refused
     // when its span shares a step with another block's span.
-    const auto overlaps = [&block] (const GroupedBlock& other)
-    {
-        return spansOverlap (block.startStep, block.endStep, other.startStep, other.endStep);
-    };
+    const auto overlaps = [&block] (const GroupedBlock& other) { return block.overlaps (other); };
 
     {
         const juce::ScopedLock gl (groove.getLock());
@@ -562,37 +546,42 @@ int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
 {
-    const auto count = clampSubdivisions (subdivisions);
-    const auto curve = juce::jlimit (-1.0f, 1.0f, tension);
-    const auto turn = juce::jlimit (-1.0f, 1.0f, rotation);
+    // Limited as the settings of a Linear block, whatever the block's own curve: this update
+    // allows 256 hits even on a Power curve.
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.limitSettings();
 
-    updateBlock (id, [=] (GroupedBlock& block)
+    updateBlock (id, [settings] (GroupedBlock& block)
     {
-        block.subdivisions = count;
-        block.tension = curve;
-        block.rotation = turn;
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
     });
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                                            float gate, float fade, int envelopeType)
 {
-    const auto envelope = juce::jlimit ((int) GroupedBlock::Linear, (int) GroupedBlock::Power, envelopeType);
-    const auto maxHits = envelope == GroupedBlock::Power ? 128 : 256;
-    const auto count = juce::jmin (maxHits, clampSubdivisions (subdivisions));
-    const auto curve = juce::jlimit (-1.0f, 1.0f, tension);
-    const auto turn = juce::jlimit (-1.0f, 1.0f, rotation);
-    const auto gatePercent = juce::jlimit (10.0f, 100.0f, gate);
-    const auto fadePercent = juce::jlimit (-100.0f, 100.0f, fade);
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.gate = gate;
+    settings.fade = fade;
+    settings.envelopeType = envelopeType;
+    settings.limitSettings();
 
-    updateBlock (id, [=] (GroupedBlock& block)
+    updateBlock (id, [settings] (GroupedBlock& block)
     {
-        block.subdivisions = count;
-        block.tension = curve;
-        block.rotation = turn;
-        block.gate = gatePercent;
-        block.fade = fadePercent;
-        block.envelopeType = envelope;
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
+        block.gate = settings.gate;
+        block.fade = settings.fade;
+        block.envelopeType = settings.envelopeType;
     });
 }
 
@@ -713,8 +702,10 @@ void LiveGrooveEditor::ungroupBlock (int id)
 void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 {
     const juce::ScopedLock sl (editLock);
-    const auto clamped = juce::jlimit (-0.5f, 0.5f, offset);
-    const auto change = [clamped] (GroupedBlock& block) { block.gridOffset = clamped; };
+    GroupedBlock settings;
+    settings.gridOffset = offset;
+    settings.limitSettings();
+    const auto change = [clamped = settings.gridOffset] (GroupedBlock& block) { block.gridOffset = clamped; };
 
     blockManager.updateBlock (id, change);
 

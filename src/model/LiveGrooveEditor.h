@@ -23,6 +23,10 @@
     history of step edits and the list of grouped blocks of the groove being edited, and posts the
     grouped-block messages to the registered block listener.
 
+    A float argument that is not finite (NaN or infinite) counts as its field's default: velocity
+    0.8 and timing 0 for a step, the neutral 0 swing, 0 magnetism and 1 depth, and a block's
+    defaults (tension, rotation, fade and grid offset 0, gate 100).
+
     Threads: every operation runs on the message thread or on a host thread restoring the plug-in
     state; editLock serialises them (it is recursive, so a callback may call the engine again). The
     audio thread only reads the published record through the double buffer and writes sampleRate.
@@ -132,7 +136,8 @@ public:
     void redo();
 
     //==============================================================================
-    // Live modulation, as the plug-in state restore sets it (possibly from a host thread).
+    // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
+    // setter stores its value under editLock, in one step with the re-modulation.
 
     /** Clamped to -1..1; re-modulates the timings and publishes. */
     void setSwingAmount (float amount);

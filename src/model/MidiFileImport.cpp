@@ -1,5 +1,7 @@
 #include "model/MidiFileImport.h"
 
+#include "model/MidiGrooveExtractor.h"
+
 bool MidiFileImport::importMidiFile (const juce::File& file, TemplateLibrary& library)
 {
     const juce::ScopedLock sl (library.lock);
@@ -7,17 +9,16 @@ bool MidiFileImport::importMidiFile (const juce::File& file, TemplateLibrary& li
     if (file.getFullPathName().isEmpty() || ! file.exists())
         return false;
 
-    juce::FileInputStream stream (file);
-    juce::MidiFile midi;
+    const auto midi = MidiGrooveExtractor::readMidiFile (file);
 
-    if (! stream.openedOk() || ! midi.readFrom (stream))
+    if (! midi.has_value())
         return false;
 
     auto groove = std::make_unique<GrooveTemplate>();
     groove->setName (file.getFileNameWithoutExtension());
     groove->setCategoryName ("Imported");
 
-    if (! TemplateLibrary::extractHighResolutionTimingV2 (midi, *groove))
+    if (! TemplateLibrary::extractHighResolutionTimingV2 (*midi, *groove))
         return false;
 
     // Listed under the groove's own name, so that a file without a stem gives "Untitled", not an

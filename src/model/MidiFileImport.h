@@ -11,7 +11,7 @@ namespace MidiFileImport
         after the file without its extension, in the category "Imported", and adds it to the
         library, replacing a groove of that name. Holds the library's lock from before the file is
         checked until the groove is added. False, with nothing added, when the path is empty, the
-        file is missing or not a readable MIDI file, or it holds no note-on. Nothing is written to
-        disk. Message thread. */
+        file is missing, larger than MidiGrooveExtractor::maxFileBytes or not a readable MIDI file,
+        or it holds no note-on. Nothing is written to disk. Message thread. */
     bool importMidiFile (const juce::File& file, TemplateLibrary& library);
 }

@@ -78,12 +78,6 @@ namespace
         return notes;
     }
 
-    bool readMidiFile (const juce::File& file, juce::MidiFile& midi)
-    {
-        juce::FileInputStream stream (file);
-        return stream.openedOk() && midi.readFrom (stream);
-    }
-
     /** Makes the groove a consistent four-bar grid of its own steps per bar before any note is
         written: every step active, none muted, the snapshot taken from the values as they stand. */
     void resetForExtraction (GrooveTemplate& groove)
@@ -128,16 +122,42 @@ namespace
     };
 }
 
+std::optional<juce::MidiFile> MidiGrooveExtractor::readMidiFile (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return std::nullopt;
+
+    // Read with a bound of its own rather than trusting the reported size, which a device or a
+    // file still being written does not give.
+    juce::MemoryBlock data;
+    stream.readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1);
+
+    if ((juce::int64) data.getSize() > maxFileBytes)
+        return std::nullopt;
+
+    juce::MemoryInputStream bytes (data, false);
+    juce::MidiFile midi;
+
+    if (! midi.readFrom (bytes, false))
+        return std::nullopt;
+
+    return midi;
+}
+
 bool MidiGrooveExtractor::extractHighResGroove (const juce::File& midiFile, GrooveTemplate& groove)
 {
     const auto path = midiFile.getFullPathName();
-    juce::MidiFile midi;
+    const auto read = readMidiFile (midiFile);
 
-    if (! readMidiFile (midiFile, midi))
+    if (! read.has_value())
     {
         writeDiagnosticLine ("Failed to read MIDI file: " + path);
         return false;
     }
+
+    const auto& midi = *read;
 
     if (midi.getNumTracks() == 0)
     {

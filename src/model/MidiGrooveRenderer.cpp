@@ -1,6 +1,7 @@
 #include "model/MidiGrooveRenderer.h"
 
 #include "model/DiagnosticLine.h"
+#include "model/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <set>
@@ -19,9 +20,10 @@ namespace
         double lastTick() const noexcept { return totalTicks - 1.0; }
     };
 
-    void addNote (juce::MidiMessageSequence& sequence, double onTick, double offTick, juce::uint8 velocity)
+    void addNote (juce::MidiMessageSequence& sequence, double onTick, double offTick, float velocity)
     {
-        sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, velocity).withTimeStamp (onTick));
+        const auto byte = (juce::uint8) GrooveNotePlacer::toMidiVelocity (velocity);
+        sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, byte).withTimeStamp (onTick));
         sequence.addEvent (juce::MidiMessage::noteOff (channel, noteNumber).withTimeStamp (offTick));
     }
 
@@ -77,8 +79,7 @@ namespace
                     continue;
 
                 tick = tick < 0.0 ? 0.0 : std::min (tick, last);
-                addNote (sequence, tick, std::min (last, tick + hit.length),
-                         MidiGrooveRenderer::toVelocityByte (hit.velocity));
+                addNote (sequence, tick, std::min (last, tick + hit.length), hit.velocity);
             }
 
             if (block.stepIndices.empty())
@@ -98,7 +99,6 @@ namespace
     void renderSteps (const GrooveTemplate& groove, const TickFrame& frame, int bars, int stepsPerBar,
                       const std::set<int>& blockSteps, juce::MidiMessageSequence& sequence)
     {
-        const auto isInside = [] (const auto& list, int step) { return step < (int) list.size(); };
         const auto last = frame.lastTick();
 
         for (int bar = 0; bar < bars; ++bar)
@@ -108,17 +108,17 @@ namespace
                 const auto step = bar * stepsPerBar + k;
 
                 if (blockSteps.count (step) > 0
-                     || ! isInside (groove.stepVelocities, step)
-                     || ! isInside (groove.stepTimings, step))
+                     || ! GrooveTemplate::isInside (groove.stepVelocities, step)
+                     || ! GrooveTemplate::isInside (groove.stepTimings, step))
                     continue;
 
                 const auto velocity = groove.stepVelocities[(size_t) step];
 
-                if (velocity < 0.01f || (isInside (groove.stepMutes, step) && groove.stepMutes[(size_t) step]))
+                if (velocity < 0.01f || groove.isStepMuted (step))
                     continue;
 
                 const auto timing = groove.stepTimings[(size_t) step];
-                const auto length = isInside (groove.stepDurations, step) ? groove.stepDurations[(size_t) step] : 0.5f;
+                const auto length = groove.getStepDuration (step);
 
                 const auto baseTick = step * frame.ticksPerStep;
                 const auto offsetTicks = timing * frame.ticksPerStep;
@@ -129,16 +129,10 @@ namespace
                     writeStepBlock (step, timing, velocity, baseTick, offsetTicks, tick, frame);
 
                 const auto noteLength = std::max (1.0, length * frame.ticksPerStep);
-                addNote (sequence, tick, std::min ((double) frame.totalTicks, tick + noteLength),
-                         MidiGrooveRenderer::toVelocityByte (velocity));
+                addNote (sequence, tick, std::min ((double) frame.totalTicks, tick + noteLength), velocity);
             }
         }
     }
-}
-
-juce::uint8 MidiGrooveRenderer::toVelocityByte (float velocity) noexcept
-{
-    return (juce::uint8) juce::jlimit (1, 127, (int) (velocity * 127.0f));
 }
 
 std::unique_ptr<juce::MidiMessageSequence> MidiGrooveRenderer::render (const GrooveTemplate& groove,

@@ -22,7 +22,4 @@ namespace MidiGrooveRenderer
         sequence. Takes the groove's lock only while copying it, so an audio thread playing the same
         groove is held up for the copy, not for the rendering and its trace. */
     std::unique_ptr<juce::MidiMessageSequence> render (const GrooveTemplate& groove, int numBars, int stepsPerBar);
-
-    /** The note-on velocity of a 0..1 velocity: truncated times 127, kept within 1..127. */
-    juce::uint8 toVelocityByte (float velocity) noexcept;
 }

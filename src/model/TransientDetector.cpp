@@ -149,6 +149,13 @@ namespace
         return position;
     }
 
+    /** A score within 0.1..1, compared so that NaN (from samples that are not finite) gives the
+        lowest: juce::jlimit would pass it through. */
+    float toScore (float value) noexcept
+    {
+        return value >= 0.1f ? juce::jmin (value, 1.0f) : 0.1f;
+    }
+
     float amplitudeAt (const float* samples, int numSamples, juce::int64 position)
     {
         const auto count = (int) juce::jmin<juce::int64> (amplitudeWindow, numSamples - position);
@@ -197,8 +204,8 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         if (! onsets.empty() && onsets.back().position == onset.position)
             continue;
 
-        onset.amplitude = juce::jlimit (0.1f, 1.0f, amplitudeAt (samples, numSamples, onset.position));
-        onset.confidence = juce::jlimit (0.1f, 1.0f, (strength - stats.mean) / (stats.deviation + deviationStabiliser) / thresholdFactor);
+        onset.amplitude = toScore (amplitudeAt (samples, numSamples, onset.position));
+        onset.confidence = toScore ((strength - stats.mean) / (stats.deviation + deviationStabiliser) / thresholdFactor);
         onsets.push_back (onset);
     }
 

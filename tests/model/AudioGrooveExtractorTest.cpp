@@ -131,22 +131,61 @@ namespace
             return TestAudio::write (temp.getChildFile (fileName), channels, sampleRate, bitsPerSample);
         }
 
-        /** Makes a WAV file's data chunk claim the given number of bytes, whatever it holds. */
-        static void claimDataBytes (const juce::File& wav, juce::uint32 bytes)
+        /** Overwrites one little-endian 32-bit value of a WAV file's first chunk of this name, at
+            an offset counted from the start of the chunk's name. */
+        static void patchChunk (const juce::File& wav, const char* chunkName, size_t offset, juce::uint32 value)
         {
             juce::MemoryBlock data;
             ASSERT_TRUE (wav.loadFileAsData (data));
 
             const auto text = static_cast<const char*> (data.getData());
-            const auto* chunk = std::search (text, text + data.getSize(), "data", "data" + 4);
+            const auto* chunk = std::search (text, text + data.getSize(), chunkName, chunkName + 4);
             ASSERT_NE (chunk, text + data.getSize());
 
-            // The chunk's size follows its name, little-endian.
-            const auto offset = (size_t) (chunk - text) + 4;
+            const auto at = (size_t) (chunk - text) + offset;
 
             for (size_t i = 0; i < 4; ++i)
-                data[offset + i] = (char) ((bytes >> (8 * i)) & 0xff);
+                data[at + i] = (char) ((value >> (8 * i)) & 0xff);
             ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
+        }
+
+        /** Makes a WAV file's data chunk claim the given number of bytes, whatever it holds. */
+        static void claimDataBytes (const juce::File& wav, juce::uint32 bytes)
+        {
+            patchChunk (wav, "data", 4, bytes); // the chunk's size follows its name
+        }
+
+        /** Makes a WAV file's format chunk claim the given sample rate, whatever its data was
+            rendered at. The bytes per second are left as they were: the reader goes by the rate. */
+        static void claimSampleRate (const juce::File& wav, juce::uint32 rate)
+        {
+            patchChunk (wav, "fmt ", 12, rate); // after the name, the size, the format and the channels
+        }
+
+        /** A 144-byte WAV file of 16-bit mono at the given rate: a 44-byte header whose data chunk
+            claims almost 4 GB, then 100 bytes of silence. */
+        juce::File writeTinyWav (const juce::String& fileName, juce::uint32 rate) const
+        {
+            juce::MemoryOutputStream out;
+            out.write ("RIFF", 4);
+            out.writeInt (36 + 100);
+            out.write ("WAVEfmt ", 8);
+            out.writeInt (16);
+            out.writeShort (1);                 // PCM
+            out.writeShort (1);                 // mono
+            out.writeInt ((int) rate);
+            out.writeInt ((int) (rate * 2));    // bytes per second
+            out.writeShort (2);                 // bytes per frame
+            out.writeShort (16);                // bits per sample
+            out.write ("data", 4);
+            out.writeInt ((int) 0xfffffff0u);
+
+            for (int i = 0; i < 100; ++i)
+                out.writeByte (0);
+
+            const auto file = temp.getChildFile (fileName);
+            file.replaceWithData (out.getData(), out.getDataSize());
+            return file;
         }
 
         ScopedTempFolder temp;
@@ -283,7 +322,7 @@ TEST_F (AudioImport, RewritesTheGridAndNothingElse)
 }
 
 // A header may claim far more audio than the file holds: only four bars are ever decoded, and
-// a stretch that no 32-bit count can hold is refused.
+// a stretch longer than any import reads is refused.
 TEST_F (AudioImport, DecodesOnlyTheFirstFourBars)
 {
     const auto file = writeLoop ("claims-hours.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor, 0.0f, 1, 8);
@@ -294,10 +333,55 @@ TEST_F (AudioImport, DecodesOnlyTheFirstFourBars)
     expectBarOnEveryStep (groove, fourOnTheFloor);
 
     // At a thousandth of a beat per minute four bars last longer than the claimed length, which
-    // itself does not fit a 32-bit count.
+    // itself is far more than any import reads.
     GrooveTemplate untouched;
     EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (file, untouched, 0.001));
     expectSameContent (untouched, GrooveTemplate());
+}
+
+// A header states its rate and length unchecked: a file of a few bytes that claims 268 MHz would
+// make four bars at 120 bpm just under 2^31 samples, some 8.6 GB of floats.
+TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
+{
+    const auto tiny = writeTinyWav ("tiny.wav", 268000000u);
+    ASSERT_EQ (tiny.getSize(), 144);
+
+    GrooveTemplate groove;
+    EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (tiny, groove, 120.0));
+    expectSameContent (groove, GrooveTemplate());
+
+    // A loop played back at another rate keeps its samples per beat when the tempo scales with it.
+    struct RateCase
+    {
+        juce::uint32 rate;
+        bool accepted;
+    };
+
+    const RateCase rates[] = { { 7999, false }, { 8000, true }, { 768000, true }, { 768001, false } };
+
+    for (const auto& c : rates)
+    {
+        SCOPED_TRACE (c.rate);
+        const auto file = writeLoop ("rate" + juce::String (c.rate) + ".wav", 44100.0, 120.0, Sound::drum, fourOnTheFloor, 0.0f, 1, 16);
+        claimSampleRate (file, c.rate);
+
+        GrooveTemplate scaled;
+        EXPECT_EQ (AudioGrooveExtractor::extractGrooveFromAudio (file, scaled, 120.0 * c.rate / 44100.0), c.accepted);
+
+        if (c.accepted)
+            expectBarOnEveryStep (scaled, fourOnTheFloor);
+        else
+            expectSameContent (scaled, GrooveTemplate());
+    }
+
+    // Four bars at 1 bpm and 44.1 kHz are 42,336,000 samples, more than any import reads, and the
+    // header claims more still.
+    const auto endless = writeLoop ("endless.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor, 0.0f, 1, 16);
+    claimDataBytes (endless, 0xfffffff0u);
+
+    GrooveTemplate slow;
+    EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (endless, slow, 1.0));
+    expectSameContent (slow, GrooveTemplate());
 }
 
 TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)

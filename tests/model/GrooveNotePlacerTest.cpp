@@ -161,6 +161,23 @@ TEST_F (GrooveNotePlacerTest, NoteInsideABlockKeepsItsOffsetAndItsNoteOffIsCutAt
     EXPECT_EQ (messages[1].getVelocity(), 0);
 }
 
+TEST (GrooveNotePlacer, MidiVelocitiesAreTruncatedIntoOneTo127)
+{
+    struct Case
+    {
+        float velocity;
+        int byte;
+    };
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto& c : { Case { 1.0f, 127 }, Case { 0.8f, 101 }, Case { 0.5f, 63 }, Case { 0.01f, 1 },
+                           Case { 0.0f, 1 }, Case { -1.0f, 1 }, Case { 2.0f, 127 },
+                           Case { nan, 1 }, Case { inf, 127 }, Case { -inf, 1 } })
+        EXPECT_EQ (GrooveNotePlacer::toMidiVelocity (c.velocity), c.byte) << c.velocity;
+}
+
 TEST_F (GrooveNotePlacerTest, VelocitiesAndMutesDecideWhetherAndHowLoudAStepPlays)
 {
     struct Case { float velocity; bool muted; int expected; };   // expected 0: silent

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <future>
 #include <thread>
 
@@ -205,6 +206,10 @@ TEST (GrooveTemplate, ActiveStepsAreClampedToTheGrid)
 
 TEST (GrooveTemplate, StepAccessorsClampAndAnswerDefaultsOutOfRange)
 {
+    // A value that is not finite is stored as the step's default.
+    static constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    static constexpr auto inf = std::numeric_limits<float>::infinity();
+
     struct Case
     {
         const char* what;
@@ -227,6 +232,11 @@ TEST (GrooveTemplate, StepAccessorsClampAndAnswerDefaultsOutOfRange)
         { "timing read at 64", [] (auto& g) { g.setStepTiming (63, 0.3f); }, [] (auto& g) { return g.getStepTiming (64); }, 0.0f },
         { "duration read at -1", [] (auto&) {}, [] (auto& g) { return g.getStepDuration (-1); }, 0.5f },
         { "mute read at 64", [] (auto& g) { g.setStepMutedDirect (63, true); }, [] (auto& g) { return g.isStepMuted (64) ? 1.0f : 0.0f; }, 0.0f },
+        { "velocity NaN", [] (auto& g) { g.setStepVelocity (5, 0.3f); g.setStepVelocity (5, nan); }, [] (auto& g) { return g.getStepVelocity (5); }, 0.8f },
+        { "velocity infinite", [] (auto& g) { g.setStepVelocityDirect (5, 0.3f); g.setStepVelocityDirect (5, inf); }, [] (auto& g) { return g.getStepVelocity (5); }, 0.8f },
+        { "timing NaN", [] (auto& g) { g.setStepTimingDirect (5, 0.3f); g.setStepTimingDirect (5, nan); }, [] (auto& g) { return g.getStepTiming (5); }, 0.0f },
+        { "timing infinite", [] (auto& g) { g.setStepTiming (5, 0.3f); g.setStepTiming (5, -inf); }, [] (auto& g) { return g.getStepTiming (5); }, 0.0f },
+        { "duration NaN", [] (auto& g) { g.setStepDuration (2, 0.9f); g.setStepDuration (2, nan); }, [] (auto& g) { return g.getStepDuration (2); }, 0.5f },
     };
 
     for (const auto& c : cases)
@@ -486,6 +496,14 @@ TEST (GrooveTemplate, UpdateStepPropertiesWritesRawValuesAndTakesTheStoredSwingO
         EXPECT_FLOAT_EQ (g.unmodulatedTimings[(size_t) c.step], c.unmodulated);
         EXPECT_FLOAT_EQ (g.unmodulatedVelocities[(size_t) c.step], 0.8f);
     }
+
+    // Raw, but never NaN: a value that is not finite is written as the default.
+    GrooveTemplate g;
+    g.updateStepProperties (2, 0.4f, 0.3f);
+    g.updateStepProperties (2, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ (g.stepVelocities[2], 0.8f);
+    EXPECT_FLOAT_EQ (g.stepTimings[2], 0.0f);
+    EXPECT_FLOAT_EQ (g.unmodulatedTimings[2], 0.0f);
 }
 
 TEST (GrooveTemplate, UpdateStepPropertiesIgnoresStepsOutsideEitherList)

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -290,6 +292,39 @@ TEST_F (GroupedBlockEditingTest, AGridOffsetIsClampedAndStoredInBothCopies)
 
     editor.setBlockGridOffset (id, -0.25f);
     EXPECT_EQ (publishedBlock (*published(), id)->gridOffset, -0.25f);
+}
+
+TEST_F (GroupedBlockEditingTest, BlockValuesThatAreNotFiniteCountAsTheDefaults)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto id = editor.createGroupedBlock ({ 4, 5, 6, 7 });
+    editor.updateGroupedBlock (id, 4, 0.5f, 0.5f, 50.0f, 50.0f, GroupedBlock::SCurve);
+    editor.setBlockGridOffset (id, 0.25f);
+
+    editor.updateGroupedBlock (id, 4, nan, inf, nan, -inf, GroupedBlock::SCurve);
+    editor.setBlockGridOffset (id, nan);
+
+    for (const auto& block : { *editor.findGroupedBlock (id), *publishedBlock (*published(), id) })
+    {
+        EXPECT_EQ (block.tension, 0.0f);
+        EXPECT_EQ (block.rotation, 0.0f);
+        EXPECT_EQ (block.gate, 100.0f);
+        EXPECT_EQ (block.fade, 0.0f);
+        EXPECT_EQ (block.gridOffset, 0.0f);
+    }
+
+    editor.updateGroupedBlock (id, 4, 0.5f, nan);
+    EXPECT_EQ (editor.findGroupedBlock (id)->tension, 0.5f);
+    EXPECT_EQ (editor.findGroupedBlock (id)->rotation, 0.0f);
+
+    const auto groove = published();
+
+    for (int step = 4; step <= 7; ++step)
+    {
+        EXPECT_TRUE (std::isfinite (groove->getStepVelocity (step))) << "step " << step;
+        EXPECT_TRUE (std::isfinite (groove->getStepTiming (step))) << "step " << step;
+    }
 }
 
 TEST_F (GroupedBlockEditingTest, ClearingTheListLeavesThePlayingBlocksUntilTheDivisionChanges)

@@ -1,5 +1,7 @@
 #include "model/LiveGrooveEditor.h"
 
+#include "GrooveExpectations.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -183,4 +185,64 @@ TEST (LiveGrooveEditorConcurrency, AStateRestoreRebuildsBlocksWhileTheEditorCome
 
     editor.setBlockListener (nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// A restore on a host thread may call a modulation setter while the message thread loads a groove,
+// which resets the modulation to neutral. Whichever comes second must win in both places, the
+// value read back and the groove that plays: a setter that stored its value before waiting for the
+// load played it while reading back neutral.
+TEST (LiveGrooveEditorConcurrency, AModulationSetterWaitingForALoadKeepsItsValueAndItsEffect)
+{
+    struct Case
+    {
+        const char* name;
+        void (LiveGrooveEditor::*set) (float);
+        float (LiveGrooveEditor::*get)() const noexcept;
+        float value;
+    };
+
+    const Case cases[] = {
+        { "swing", &LiveGrooveEditor::setSwingAmount, &LiveGrooveEditor::getSwingAmount, 0.5f },
+        { "beat magnetism", &LiveGrooveEditor::setBeatMagnetism, &LiveGrooveEditor::getBeatMagnetism, 0.5f },
+        { "velocity depth", &LiveGrooveEditor::setVelocityDepth, &LiveGrooveEditor::getVelocityDepth, 1.5f },
+    };
+
+    GrooveTemplate source;
+
+    for (int i = 0; i < source.getTotalSteps(); ++i)
+    {
+        source.setStepVelocity (i, 0.3f + 0.1f * (float) (i % 7));
+        source.setStepTiming (i, 0.02f * (float) (i % 5) - 0.04f);
+    }
+
+    const auto publishedCopy = [] (const LiveGrooveEditor& e)
+    {
+        const GrooveTemplateManager::ScopedReader reader (e.getTemplateManager());
+        return reader->clone();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LiveGrooveEditor editor, reference;
+        reference.loadGrooveForEditing (source);
+        (reference.*c.set) (c.value);
+
+        std::future<void> setter;
+
+        {
+            const juce::ScopedLock loading (editor.editLock);
+            setter = std::async (std::launch::async, [&editor, &c] { (editor.*c.set) (c.value); });
+
+            // Time for the setter to reach the lock; one that stores first shows it at once.
+            for (int waited = 0; waited < 100 && (editor.*c.get)() != c.value; ++waited)
+                juce::Thread::sleep (1);
+
+            editor.loadGrooveForEditing (source);
+        }
+
+        setter.get();
+        EXPECT_EQ ((editor.*c.get)(), c.value);
+        expectSameContent (*publishedCopy (editor), *publishedCopy (reference));
+    }
 }

@@ -1,7 +1,12 @@
+#include "model/MidiGrooveRenderer.h"
+
+#include "DiagnosticCapture.h"
 #include "EditingFixture.h"
 #include "GrooveExpectations.h"
 
 #include <gmock/gmock.h>
+
+#include <limits>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -504,4 +509,51 @@ TEST_F (LiveGrooveEditorTest, AVelocityEditSurvivesTheNextDepthScaling)
     editor.commitTemplateChange();
     EXPECT_FLOAT_EQ (editor.getStepVelocity (2), 0.375f);
     EXPECT_FLOAT_EQ (editor.getStepVelocity (3), 0.525f);
+}
+
+// A NaN from a caller never reaches the groove: it would turn into undefined conversions where the
+// groove is played or exported.
+TEST_F (LiveGrooveEditorTest, ValuesThatAreNotFiniteCountAsTheDefaults)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    loadShuffle();
+
+    editor.editStep (3, nan, nan);
+    editor.editStep (4, inf, -inf);
+    editor.editMultipleSteps ({ 5, 6 }, { nan, 0.5f }, { 0.25f, nan });
+    editor.commitEdit();
+
+    struct Expected { int step; float velocity; float timing; };
+
+    for (const auto& e : { Expected { 3, 0.8f, 0.0f }, Expected { 4, 0.8f, 0.0f },
+                           Expected { 5, 0.8f, 0.25f }, Expected { 6, 0.5f, 0.0f } })
+    {
+        EXPECT_FLOAT_EQ (editor.getStepVelocity (e.step), e.velocity) << "step " << e.step;
+        EXPECT_FLOAT_EQ (editor.getStepTiming (e.step), e.timing) << "step " << e.step;
+    }
+
+    editor.setSwingAmount (0.5f);
+    editor.setSwingAmount (nan);
+    EXPECT_EQ (editor.getSwingAmount(), 0.0f);
+    editor.setBeatMagnetism (0.5f);
+    editor.setBeatMagnetism (inf);
+    EXPECT_EQ (editor.getBeatMagnetism(), 0.0f);
+    editor.setVelocityDepth (1.5f);
+    editor.setVelocityDepth (nan);
+    EXPECT_EQ (editor.getVelocityDepth(), 1.0f);
+
+    const DiagnosticCapture quiet;
+    const auto exported = MidiGrooveRenderer::render (*published(), 4, 16);
+    ASSERT_GT (exported->getNumEvents(), 0);
+
+    for (const auto* event : *exported)
+    {
+        EXPECT_TRUE (std::isfinite (event->message.getTimeStamp()));
+
+        if (event->message.isNoteOn())
+        {
+            EXPECT_GE (event->message.getVelocity(), 1);
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "model/MidiFileImport.h"
+#include "model/MidiGrooveExtractor.h"
 
 #include "TestFiles.h"
 #include "model/MidiTestFiles.h"
@@ -88,6 +89,8 @@ TEST_F (MidiFileImportTest, RefusedFilesAddNothing)
     juce::MemoryBlock bytes;
     writeGrooveFile ("Whole.mid", evenNotes (16, 120, 96)).loadFileAsData (bytes);
     cut.replaceWithData (bytes.getData(), bytes.getSize() - 3);
+
+    const auto oversized = writeMidiFileOfSize (temp.getChildFile ("Huge.mid"), MidiGrooveExtractor::maxFileBytes + 1);
     calls.clear();
 
     struct Case
@@ -104,6 +107,7 @@ TEST_F (MidiFileImportTest, RefusedFilesAddNothing)
         { "truncated", cut },
         { "only silent note-ons", noNotes },
         { "SMPTE timing", frameTimed },
+        { "larger than the limit", oversized },
     };
 
     for (const auto& c : cases)
@@ -112,4 +116,22 @@ TEST_F (MidiFileImportTest, RefusedFilesAddNothing)
         EXPECT_FALSE (MidiFileImport::importMidiFile (c.file, library));
         expectNothingAdded();
     }
+}
+
+// Matching note-offs to note-ons takes time quadratic in a track's length: hours for the largest
+// file read when it holds nothing but note-ons that never end. Without the matching it takes well
+// under a second; the bound leaves room for a busy machine.
+TEST_F (MidiFileImportTest, TheLargestFileOfUnendedNotesImportsQuickly)
+{
+    const auto file = writeUnendedNotes (temp.getChildFile ("Endless.mid"), MidiGrooveExtractor::maxFileBytes);
+    calls.clear();
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (MidiFileImport::importMidiFile (file, library));
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_LT (elapsedMs, 15000.0);
+    const auto* groove = library.getTemplate ("Endless");
+    ASSERT_NE (groove, nullptr);
+    EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 100.0f / 127.0f);
 }

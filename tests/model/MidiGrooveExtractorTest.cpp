@@ -1,3 +1,4 @@
+#include "model/MidiGrooveExtractor.h"
 #include "model/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
@@ -570,6 +571,19 @@ TEST_F (MidiGrooveExtraction, UnreadableFilesAreRefusedWithTheGrooveUntouched)
         const auto file = writeBytes (c.bytes);
         expectFactoryRefusal (file, "Failed to read MIDI file: " + file.getFullPathName());
     }
+}
+
+TEST_F (MidiGrooveExtraction, FilesAreReadUpToTheSizeLimit)
+{
+    const auto largest = writeMidiFileOfSize (temp.getChildFile ("largest.mid"), MidiGrooveExtractor::maxFileBytes);
+    const auto read = MidiGrooveExtractor::readMidiFile (largest);
+    ASSERT_TRUE (read.has_value());
+    ASSERT_EQ (read->getNumTracks(), 1);
+    EXPECT_TRUE (read->getTrack (0)->getEventPointer (0)->message.isNoteOn());
+
+    const auto oversized = writeMidiFileOfSize (temp.getChildFile ("oversized.mid"), MidiGrooveExtractor::maxFileBytes + 1);
+    EXPECT_FALSE (MidiGrooveExtractor::readMidiFile (oversized).has_value());
+    expectFactoryRefusal (oversized, "Failed to read MIDI file: " + oversized.getFullPathName());
 }
 
 TEST_F (MidiGrooveExtraction, EveryTruncationOfAFileIsRefused)

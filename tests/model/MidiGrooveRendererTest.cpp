@@ -1,5 +1,6 @@
 #include "model/MidiGrooveRenderer.h"
 
+#include "model/GrooveNotePlacer.h"
 #include "model/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
@@ -157,19 +158,6 @@ TEST (MidiGrooveRenderer, TimingsAndLengthsStayInsideThePattern)
     EXPECT_DOUBLE_EQ (notes[5].off - notes[5].on, (double) 0.1f * ticksPerSixteenth);
     EXPECT_EQ (notes[63].on, 520176.125);
     EXPECT_EQ (notes[63].off, fourBars);
-}
-
-TEST (MidiGrooveRenderer, VelocityBytesAreTruncatedIntoOneTo127)
-{
-    struct Case
-    {
-        float velocity;
-        int byte;
-    };
-
-    for (const auto& c : { Case { 1.0f, 127 }, Case { 0.8f, 101 }, Case { 0.5f, 63 }, Case { 0.01f, 1 },
-                           Case { 0.0f, 1 }, Case { -1.0f, 1 }, Case { 2.0f, 127 } })
-        EXPECT_EQ (MidiGrooveRenderer::toVelocityByte (c.velocity), c.byte) << c.velocity;
 }
 
 TEST (MidiGrooveRenderer, QuietAndMutedStepsAreLeftOut)
@@ -374,7 +362,7 @@ TEST (MidiGrooveRenderer, AnExportedGrooveImportsBackOntoItsSteps)
     // The file holds whole ticks: a timing comes back within half a tick.
     for (int s = 0; s < 64; ++s)
     {
-        const auto expectedVelocity = s == 9 ? 0.0f : MidiGrooveRenderer::toVelocityByte (groove.getStepVelocity (s)) / 127.0f;
+        const auto expectedVelocity = s == 9 ? 0.0f : GrooveNotePlacer::toMidiVelocity (groove.getStepVelocity (s)) / 127.0f;
         EXPECT_FLOAT_EQ (imported.getStepVelocity (s), expectedVelocity) << "step " << s;
         EXPECT_NEAR (imported.getStepTiming (s), groove.getStepTiming (s), 0.5 / ticksPerSixteenth) << "step " << s;
     }

@@ -1,5 +1,7 @@
 #include "model/MidiTestFiles.h"
 
+#include "model/MidiGrooveExtractor.h"
+
 juce::MidiMessageSequence makeTrack (const std::vector<TestNote>& notes)
 {
     juce::MidiMessageSequence track;
@@ -54,8 +56,48 @@ juce::File writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
 
 juce::MidiFile readMidiFile (const juce::File& file)
 {
-    juce::MidiFile midi;
-    juce::FileInputStream in (file);
-    midi.readFrom (in);
-    return midi;
+    return MidiGrooveExtractor::readMidiFile (file).value_or (juce::MidiFile());
+}
+
+juce::File writeMidiFileOfSize (const juce::File& file, juce::int64 bytes)
+{
+    const auto writePadded = [&file] (juce::int64 padding)
+    {
+        auto track = makeTrack ({ { 0.0 } });
+        track.addEvent (juce::MidiMessage::textMetaEvent (1, juce::String::repeatedString ("x", (int) padding)));
+        return writeMidiFile (file, makeMidiFile (96, { track })).getSize();
+    };
+
+    // The text's length prefix grows only at powers of 128, so one correction lands on the size.
+    const auto unpadded = writePadded (0);
+    const auto padded = writePadded (bytes - unpadded);
+    writePadded (bytes - unpadded - (padded - bytes));
+    return file;
+}
+
+juce::File writeUnendedNotes (const juce::File& file, juce::int64 bytes)
+{
+    constexpr int headerBytes = 14 + 8 + 4;     // file header, track header, first note-on
+    const auto notes = (bytes - headerBytes) / 3;
+    const auto trackBytes = (juce::uint32) (4 + 3 * notes);
+
+    juce::MemoryOutputStream out;
+    out.write ("MThd", 4);
+    out.writeIntBigEndian (6);
+    out.writeShortBigEndian (0);                // one track
+    out.writeShortBigEndian (1);
+    out.writeShortBigEndian (96);
+    out.write ("MTrk", 4);
+    out.writeIntBigEndian ((int) trackBytes);
+
+    const juce::uint8 firstNote[] = { 0x00, 0x90, 36, 100 };
+    out.write (firstNote, sizeof (firstNote));
+
+    const juce::uint8 nextNote[] = { 0x01, 36, 100 }; // running status: delta, note, velocity
+
+    for (juce::int64 i = 0; i < notes; ++i)
+        out.write (nextNote, sizeof (nextNote));
+
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
 }

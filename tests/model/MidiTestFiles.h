@@ -30,5 +30,15 @@ juce::MidiFile makeMidiFile (int ticksPerQuarterNote, const std::vector<juce::Mi
 /** Writes the file (type 1 unless it has a single track) and returns it. */
 juce::File writeMidiFile (const juce::File& file, const juce::MidiFile& midi);
 
-/** Reads a file as the import does: matching note-offs created, times left in ticks. */
+/** Reads a file as the extractions do (see MidiGrooveExtractor::readMidiFile); an empty file
+    object when that refuses it. */
 juce::MidiFile readMidiFile (const juce::File& file);
+
+/** Writes a one-track file of one note at tick 0, padded with a text event to exactly `bytes`
+    bytes (at least a hundred). Returns the file. */
+juce::File writeMidiFileOfSize (const juce::File& file, juce::int64 bytes);
+
+/** Writes a one-track file at 96 ticks per quarter note, `bytes` long or up to two bytes less,
+    that is nothing but note-ons of note 36 at velocity 100, one a tick apart, none ever ended.
+    Written byte by byte (running status, three bytes a note), as no sequence is built for it. */
+juce::File writeUnendedNotes (const juce::File& file, juce::int64 bytes);

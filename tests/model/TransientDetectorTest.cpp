@@ -113,3 +113,32 @@ TEST (TransientDetector, SampleRatesThatAreNotPositiveAndFiniteGiveNothing)
     // A rate whose minimum gap exceeds any integer still detects, with the first onset only.
     EXPECT_EQ (detect (signal, 1.0e300).size(), 1u);
 }
+
+// A float file may hold NaN or infinite samples. Whatever onsets the detector still finds, their
+// scores stay within 0.1..1: juce::jlimit would let a NaN score through to the groove.
+TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
+{
+    const auto hits = TestAudio::repeatBar (busyBar, 120.0, 2, 0.1);
+    const auto clean = TestAudio::render (hits, Sound::drum, 44100.0, hits.back().seconds + 0.3);
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        auto signal = clean;
+
+        // One bad sample inside every hit, just after it starts.
+        for (const auto& hit : hits)
+            signal[(size_t) TestAudio::startSample (hit, 44100.0) + 100] = bad;
+
+        const auto onsets = detect (signal, 44100.0);
+        EXPECT_FALSE (onsets.empty());
+
+        for (const auto& onset : onsets)
+        {
+            EXPECT_GE (onset.amplitude, 0.1f) << onset.position;
+            EXPECT_LE (onset.amplitude, 1.0f) << onset.position;
+            EXPECT_GE (onset.confidence, 0.1f) << onset.position;
+            EXPECT_LE (onset.confidence, 1.0f) << onset.position;
+        }
+    }
+}
