@@ -292,7 +292,7 @@ void PulseWeaverAudioProcessor::setMidiOutputDevice (const juce::String& name)
 {
     closeMidiOutputDevice();
 
-    // Opening may take a while: it runs without the lock, so the audio thread keeps sending.
+    // Opening may take a while: it runs without the lock, so the audio thread never waits for it.
     setMidiOutputPort (DeviceMidiOutputPort::open (name));
 }
 
