@@ -121,13 +121,9 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
 
     library.saveTemplate (name, *result);
 
-    // Play the result in its own grid, as loading a library groove does: the engine's division
-    // decides the steps per bar its editing copy is rebuilt with. A number outside the divisions
-    // counts as sixteenth notes, as everywhere.
-    auto division = result->getTimingDivision();
-
-    if (division < 1 || division > Swingloom::numTimingDivisions)
-        division = Swingloom::SixteenthNotes;
+    // Play the result in its own grid, as loading a library groove does: the engine places steps
+    // by its division's step length.
+    const auto division = Swingloom::divisionForGrid (result->getTimingDivision(), result->getNumSteps());
 
     if (engine.getTimingParadigm() != division)
         engine.setTimingParadigm (division);

@@ -307,6 +307,14 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
     combine ("Odd", "Groove B", GrooveBlender::Mix5050);
     EXPECT_EQ (divisionSwitches, 2);
 
+    // A groove read from a file says sixteenth notes whatever its grid: the grid decides.
+    auto fromFile = make (Swingloom::EighthTriplets, 4, velocityOfA, timingOfA);
+    fromFile->timingDivision = Swingloom::SixteenthNotes;
+    store ("Triplet File", *fromFile);
+    ASSERT_TRUE (combine ("Triplet File", "Triplet B", GrooveBlender::Mix5050).isNotEmpty());
+    EXPECT_EQ (divisionSwitches, 3);
+    EXPECT_EQ (engine.getTimingParadigm(), Swingloom::EighthTriplets);
+
     engine.onTimingParadigmChanged = nullptr;
 }
 
