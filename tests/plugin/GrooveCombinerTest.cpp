@@ -360,6 +360,16 @@ TEST_F (GrooveCombinerTest, NamesAreNumberedPastGroovesTheLibraryHolds)
     EXPECT_TRUE (stamp.containsOnly ("0123456789")) << stamped;
     EXPECT_LT (stamp.getIntValue(), 10000);
 
+    // A stamp the library holds steps on to a free one: with every stamp but one taken, that one
+    // comes, and with all of them taken the numbers go on past the stamps.
+    for (int n = 0; n < 10000; ++n)
+        if (n != 4321)
+            library.saveTemplate ("Deep_Hou+Funk_1_Mix_" + juce::String (n), groove);
+
+    EXPECT_EQ (combiner.generateName ("Deep House Groove", "Funk 1", 1), "Deep_Hou+Funk_1_Mix_4321");
+    library.saveTemplate ("Deep_Hou+Funk_1_Mix_4321", groove);
+    EXPECT_EQ (combiner.generateName ("Deep House Groove", "Funk 1", 1), "Deep_Hou+Funk_1_Mix_10000");
+
     // Two combinations in a row get two names.
     const auto first = combine ("Groove A", "Groove B", GrooveBlender::ADominant);
     const auto second = combine ("Groove A", "Groove B", GrooveBlender::ADominant);
