@@ -11,6 +11,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/GrooveTemplateManager.cpp
     src/model/TransientDetector.cpp
     src/model/AudioGrooveExtractor.cpp
+    src/model/BoundedXml.cpp
     src/model/GrooveFile.cpp
     src/model/PresetManager.cpp
     src/model/TemplateLibrary.cpp

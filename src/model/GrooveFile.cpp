@@ -1,9 +1,10 @@
 #include "model/GrooveFile.h"
 
+#include "model/BoundedXml.h"
+
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 struct GrooveFile::Header
 {
@@ -15,156 +16,6 @@ struct GrooveFile::Header
 
 namespace
 {
-    /** The largest number of elements read; a groove file has a few thousand at most. */
-    constexpr int maxElements = 1 << 16;
-
-    /** The longest character reference or entity read ("&#x10FFFF;" and the like). */
-    constexpr size_t maxEntityLength = 16;
-
-    //==============================================================================
-    /** Walks the markup of a document without building it, so that nothing the XML parser would
-        recurse into too deeply, expand or read past is ever handed to it. Accepts elements with
-        quoted attribute values, text, comments, CDATA sections and processing instructions;
-        refuses declarations (a DTD could expand entities or name other files), a "<" inside a tag,
-        an "&" that does not end in ";" within a few characters (the parser would skip to the next
-        ";" wherever it is, closing tags included), unbalanced tags, nesting deeper than
-        maxDepth and more than maxElements elements. */
-    bool hasBoundedMarkup (std::string_view xml, int maxDepth)
-    {
-        const auto end = xml.size();
-        size_t i = 0;
-        int depth = 0;
-        int elements = 0;
-
-        const auto startsWith = [&] (std::string_view prefix) { return xml.substr (i, prefix.size()) == prefix; };
-
-        const auto skipPast = [&] (std::string_view terminator)
-        {
-            const auto found = xml.find (terminator, i);
-
-            if (found == std::string_view::npos)
-                return false;
-
-            i = found + terminator.size();
-            return true;
-        };
-
-        const auto isShortEntity = [&] (size_t ampersand)
-        {
-            const auto semicolon = xml.find (';', ampersand);
-            return semicolon != std::string_view::npos
-                && semicolon - ampersand <= maxEntityLength
-                && xml.substr (ampersand, semicolon - ampersand).find ('<') == std::string_view::npos;
-        };
-
-        while (i < end)
-        {
-            if (xml[i] == '&')
-            {
-                if (! isShortEntity (i))
-                    return false;
-
-                ++i;
-                continue;
-            }
-
-            if (xml[i] != '<')
-            {
-                ++i;
-                continue;
-            }
-
-            if (startsWith ("<!--"))
-            {
-                i += 4;
-
-                if (! skipPast ("-->"))
-                    return false;
-
-                continue;
-            }
-
-            if (startsWith ("<![CDATA["))
-            {
-                i += 9;
-
-                if (! skipPast ("]]>"))
-                    return false;
-
-                continue;
-            }
-
-            if (startsWith ("<?"))
-            {
-                i += 2;
-
-                if (! skipPast ("?>"))
-                    return false;
-
-                continue;
-            }
-
-            if (startsWith ("<!"))
-                return false;
-
-            if (startsWith ("</"))
-            {
-                if (--depth < 0)
-                    return false;
-
-                i += 2;
-
-                if (! skipPast (">"))
-                    return false;
-
-                continue;
-            }
-
-            // An opening tag: find its end outside quoted values.
-            if (++elements > maxElements)
-                return false;
-
-            char quote = 0;
-
-            for (++i;; ++i)
-            {
-                if (i >= end)
-                    return false;
-
-                const auto c = xml[i];
-
-                if (c == '<')
-                    return false;
-
-                if (c == '&' && ! isShortEntity (i))
-                    return false;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-            }
-
-            const bool selfClosing = xml[i - 1] == '/';
-            ++i;
-
-            if (! selfClosing && ++depth > maxDepth)
-                return false;
-        }
-
-        return depth == 0;
-    }
-
-    //==============================================================================
     bool hasTag (const juce::XmlElement& element, const char* tag)
     {
         return element.getTagName().equalsIgnoreCase (tag);
@@ -347,12 +198,8 @@ std::unique_ptr<juce::XmlElement> GrooveFile::parse (const juce::File& file)
     if (stream.readIntoMemoryBlock (data, (juce::pointer_sized_int) maxFileBytes + 1) > (size_t) maxFileBytes)
         return nullptr;
 
-    const auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-
-    if (! hasBoundedMarkup (text.toRawUTF8(), maxNestingDepth))
-        return nullptr;
-
-    return juce::XmlDocument::parse (text);
+    return BoundedXml::parse (juce::String::createStringFromData (data.getData(), (int) data.getSize()),
+                              maxNestingDepth);
 }
 
 std::unique_ptr<GrooveTemplate> GrooveFile::read (const juce::File& file,

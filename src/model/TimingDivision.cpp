@@ -24,21 +24,41 @@ namespace
         "11 per Bar", "13 per Bar", "15 per Bar", "17 per Bar", "19 per Bar", "23 per Bar",
         "5:4 Polyrhythm", "7:4 Polyrhythm", "3:2 Polyrhythm", "4:3 Polyrhythm"
     };
+}
 
-    constexpr bool isInRange (TimingDivision division) noexcept
-    {
-        return division >= 1 && division <= numTimingDivisions;
-    }
+bool isTimingDivision (int value) noexcept
+{
+    return value >= 1 && value <= numTimingDivisions;
+}
+
+TimingDivision toTimingDivision (int value) noexcept
+{
+    return isTimingDivision (value) ? (TimingDivision) value : SixteenthNotes;
+}
+
+TimingDivision divisionWithStepsPerBar (int steps) noexcept
+{
+    for (int value = 1; value <= numTimingDivisions; ++value)
+        if (stepsPerBarTable[value - 1] == steps)
+            return (TimingDivision) value;
+
+    return SixteenthNotes;
+}
+
+TimingDivision divisionForGrid (int storedDivision, int stepsPerBar) noexcept
+{
+    const auto division = toTimingDivision (storedDivision);
+    return getStepsPerBar (division) == stepsPerBar ? division : divisionWithStepsPerBar (stepsPerBar);
 }
 
 int getStepsPerBar (TimingDivision division) noexcept
 {
-    return isInRange (division) ? stepsPerBarTable[division - 1] : 16;
+    return isTimingDivision (division) ? stepsPerBarTable[division - 1] : 16;
 }
 
 const char* getTimingDivisionName (TimingDivision division) noexcept
 {
-    return isInRange (division) ? labelTable[division - 1] : "1/16 Notes";
+    return isTimingDivision (division) ? labelTable[division - 1] : "1/16 Notes";
 }
 
 } // namespace Swingloom

@@ -40,6 +40,20 @@ enum TimingDivision : int
 
 constexpr int numTimingDivisions = 28;
 
+/** True for a value 1..28, one of the divisions above. Lock-free, safe on the audio thread. */
+bool isTimingDivision (int value) noexcept;
+
+/** The value as a division; SixteenthNotes for a value outside 1..28. */
+TimingDivision toTimingDivision (int value) noexcept;
+
+/** The lowest-numbered division with this many steps per bar; SixteenthNotes when none has it. */
+TimingDivision divisionWithStepsPerBar (int steps) noexcept;
+
+/** The division a grid of stepsPerBar steps plays in: the stored value when it is a division
+    with that many steps per bar, otherwise divisionWithStepsPerBar (stepsPerBar). Groove files
+    store no division, so a groove read from one says sixteenth notes whatever its grid. */
+TimingDivision divisionForGrid (int storedDivision, int stepsPerBar) noexcept;
+
 /** Steps per bar, 4..64; 16 for a value outside 1..28. Lock-free, safe on the audio thread. */
 int getStepsPerBar (TimingDivision division) noexcept;
 

@@ -14,6 +14,7 @@ namespace
     constexpr double defaultSampleRate = 48000.0;
     constexpr double defaultTempo = 120.0;
     constexpr int maxNumberedName = 98;
+    constexpr int numTimeStamps = 10000;
 
     bool isUsable (double value) noexcept  { return std::isfinite (value) && value > 0.0; }
 
@@ -121,13 +122,9 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
 
     library.saveTemplate (name, *result);
 
-    // Play the result in its own grid, as loading a library groove does: the engine's division
-    // decides the steps per bar its editing copy is rebuilt with. A number outside the divisions
-    // counts as sixteenth notes, as everywhere.
-    auto division = result->getTimingDivision();
-
-    if (division < 1 || division > Swingloom::numTimingDivisions)
-        division = Swingloom::SixteenthNotes;
+    // Play the result in its own grid, as loading a library groove does: the engine places steps
+    // by its division's step length.
+    const auto division = Swingloom::divisionForGrid (result->getTimingDivision(), result->getNumSteps());
 
     if (engine.getTimingParadigm() != division)
         engine.setTimingParadigm (division);
@@ -155,7 +152,19 @@ juce::String GrooveCombiner::generateName (const juce::String& nameA, const juce
             return numbered;
     }
 
-    return base + "_" + juce::String (juce::Time::currentTimeMillis() % 10000);
+    // Past the numbers a time stamp. A stamp the library holds steps on to the next, and once
+    // every stamp is taken the numbers go on past them: the library holds finitely many grooves,
+    // and a combination must never replace one of them.
+    const auto firstStamp = (int) (juce::Time::currentTimeMillis() % numTimeStamps);
+
+    for (int attempt = 0;; ++attempt)
+    {
+        const auto number = attempt < numTimeStamps ? (firstStamp + attempt) % numTimeStamps : attempt;
+        const auto stamped = base + "_" + juce::String (number);
+
+        if (! holdsGroove (stamped))
+            return stamped;
+    }
 }
 
 bool GrooveCombiner::holdsGroove (const juce::String& name) const

@@ -48,7 +48,9 @@ public:
 
     /** The first 8 characters of each name (trailing white space removed, spaces as "_") joined
         with "+", then "_" and the method's tag; numbered "_1".."_98" when the library already
-        holds that name, and stamped with the time past that. */
+        holds that name, and stamped with the time (0..9999) past that, the first free stamp
+        from the time on; beyond every stamp numbered on from 10000. Never a name the library
+        holds. */
     juce::String generateName (const juce::String& nameA, const juce::String& nameB, int method) const;
 
     /** The mixing clock of the host's values. A tempo or sample rate of 0, below 0 or not finite

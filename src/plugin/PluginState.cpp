@@ -197,22 +197,6 @@ namespace
         }
     }
 
-    Swingloom::TimingDivision divisionInRange (int value)
-    {
-        return (value >= 1 && value <= Swingloom::numTimingDivisions) ? (Swingloom::TimingDivision) value
-                                                                       : Swingloom::SixteenthNotes;
-    }
-
-    /** The lowest-numbered division with this many steps per bar; sixteenth notes when none has it. */
-    Swingloom::TimingDivision divisionWithStepsPerBar (int steps)
-    {
-        for (int value = 1; value <= Swingloom::numTimingDivisions; ++value)
-            if (Swingloom::getStepsPerBar ((Swingloom::TimingDivision) value) == steps)
-                return (Swingloom::TimingDivision) value;
-
-        return Swingloom::SixteenthNotes;
-    }
-
     bool startsWithOldHeader (const void* data, int sizeInBytes)
     {
         return data != nullptr && sizeInBytes >= 4 && std::memcmp (data, "VORG", 4) == 0;
@@ -362,10 +346,10 @@ namespace
 
         const auto hasCustomGroove = readFlag (state, Names::hasCustomGroove, false);
         const auto storedStepsPerBar = readInt (state, Names::stepsPerBar, 16);
-        auto division = divisionInRange (readInt (state, Names::timingParadigm, Swingloom::SixteenthNotes));
-
-        if (hasCustomGroove && storedStepsPerBar > 0 && storedStepsPerBar != Swingloom::getStepsPerBar (division))
-            division = divisionWithStepsPerBar (storedStepsPerBar);
+        const auto storedDivision = readInt (state, Names::timingParadigm, Swingloom::SixteenthNotes);
+        const auto division = hasCustomGroove && storedStepsPerBar > 0
+                                ? Swingloom::divisionForGrid (storedDivision, storedStepsPerBar)
+                                : Swingloom::toTimingDivision (storedDivision);
 
         settings.pluginScale = juce::jlimit (minPluginScale, maxPluginScale, readFloat (state, Names::pluginScale, 1.0f));
 

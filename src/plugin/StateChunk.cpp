@@ -1,6 +1,6 @@
 #include "plugin/StateChunk.h"
 
-#include <cstring>
+#include "model/BoundedXml.h"
 
 namespace
 {
@@ -18,31 +18,6 @@ namespace
 
         const auto* start = static_cast<const char*> (padded.getData());
         return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + count));
-    }
-
-    bool startsWithIgnoringCase (juce::String::CharPointerType text, const char* prefix)
-    {
-        return text.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
-    }
-
-    /** True when a "&#x" at text runs through at most eight hex digits into the end of the text. */
-    bool hexReferenceRunsOff (juce::String::CharPointerType text)
-    {
-        if (! startsWithIgnoringCase (text, "&#x"))
-            return false;
-
-        text += 3;
-
-        for (int digits = 0; digits <= 8; ++digits, ++text)
-        {
-            if (*text == 0)
-                return true;
-
-            if (juce::CharacterFunctions::getHexDigitValue (*text) < 0)
-                return false;
-        }
-
-        return false;
     }
 }
 
@@ -74,34 +49,10 @@ std::unique_ptr<juce::XmlElement> StateChunk::read (const void* data, int sizeIn
     if (textLength <= 0)
         return {};
 
-    const auto text = decodeUtf8 (bytes + headerSize, juce::jmin (textLength, sizeInBytes - headerSize));
+    const auto textBytes = juce::jmin (textLength, sizeInBytes - headerSize);
 
-    if (! isSafeToParse (text))
+    if (textBytes > maxTextBytes)
         return {};
 
-    return juce::parseXML (text);
-}
-
-bool StateChunk::isSafeToParse (const juce::String& text)
-{
-    auto openingEnds = 0;
-    juce::juce_wchar previous = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (c == '<' && startsWithIgnoringCase (p, "<!DOCTYPE"))
-            return false;
-
-        if (c == '&' && hexReferenceRunsOff (p))
-            return false;
-
-        if (c == '>' && previous != '/' && ++openingEnds > maxNestingBound)
-            return false;
-
-        previous = c;
-    }
-
-    return true;
+    return BoundedXml::parse (decodeUtf8 (bytes + headerSize, textBytes), maxNestingDepth);
 }

@@ -21,24 +21,21 @@ public:
         than the bytes that follow the header is cut to them.
 
         The bytes come from a project that may be damaged or edited by hand, and the framework's
-        XML parser is only safe on text it was written for, so text it cannot take safely is
-        refused as unreadable (see isSafeToParse). */
+        XML parser is only safe and quick on text it was written for, so a text longer than
+        maxTextBytes, or one whose markup is not bounded (see BoundedXml), is refused as
+        unreadable without being parsed. */
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
-
-    /** False for text on which the framework's parser could crash or read past the end:
-        - a document type declaration: its entities can make the parser recurse without end;
-        - a character reference "&#x" whose hex digits run into the end of the text: the parser
-          steps over the terminating zero;
-        - more than maxNestingBound characters '>' that do not close an empty tag: the parser
-          recurses once per nested element and every element it opens ends its start tag with
-          such a character, so their number bounds the depth (and the stack it costs). */
-    static bool isSafeToParse (const juce::String& text);
 
     /** The chunk's magic, "VC2!" read as a little-endian 32-bit number. */
     static constexpr juce::uint32 magic = 0x21324356;
 
-    /** Our own text holds three such characters (header, root, closing tag); the bound leaves room
-        for hand-edited children written as start and end tag, and keeps the parser's recursion
-        far from any host thread's stack limit. */
-    static constexpr int maxNestingBound = 256;
+    /** The longest text read, in bytes: about three times the largest state we write (some 700 kB
+        for 2048 steps with a block on each). The parser interns every distinct attribute name in
+        a global table at a cost that grows with the square of their number (10 MB of unique names
+        take seconds); within this cap a crafted chunk costs a fraction of a second. */
+    static constexpr int maxTextBytes = 2 * 1024 * 1024;
+
+    /** Our own text nests two levels (root, grouped blocks); the bound leaves room for hand-edited
+        children and keeps the parser's recursion far from any host thread's stack limit. */
+    static constexpr int maxNestingDepth = 256;
 };

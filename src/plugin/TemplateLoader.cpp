@@ -11,14 +11,9 @@ bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
     if (stored == nullptr)
         return false;
 
-    // A groove file may carry any number; the engine and the editor only know real divisions,
-    // and anything else counts as sixteenth notes.
-    auto division = stored->getTimingDivision();
-
-    if (division < 1 || division > Swingloom::numTimingDivisions)
-        division = Swingloom::SixteenthNotes;
-
-    engine.setTimingParadigm (division);
+    // The engine places steps by its division's step length, so it must match the groove's grid;
+    // a groove read from a file always says sixteenth notes, whatever grid it was saved on.
+    engine.setTimingParadigm (Swingloom::divisionForGrid (stored->getTimingDivision(), stored->getNumSteps()));
     signalChange (GrooveChangeMessage::TimingParadigmChanged);
 
     try

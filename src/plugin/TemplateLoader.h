@@ -17,8 +17,9 @@ public:
     /** Raises a change notification (the processor's signalChange). */
     using SignalChange = std::function<void (GrooveChangeMessage::ChangeType)>;
 
-    /** Switches the engine to the named groove's division (which drops its grouped blocks and
-        rebuilds its grid, also for the division it has), raises TimingParadigmChanged, then hands
+    /** Switches the engine to the division of the named groove's grid (see
+        Swingloom::divisionForGrid; the switch drops its grouped blocks and rebuilds its grid, also
+        for the division it has), raises TimingParadigmChanged, then hands
         the groove to the engine, which copies it with neutral modulation and publishes it.
         False, with nothing changed, for an unknown name; false after the division switch when
         the engine cannot take the groove. The library's groove is read in place, never changed. */

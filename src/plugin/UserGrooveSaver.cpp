@@ -45,6 +45,10 @@ juce::File UserGrooveSaver::getCategoryFolder (const juce::String& category) con
 
 juce::Result UserGrooveSaver::save (const juce::String& name, const juce::String& category, const GrooveTemplate& groove) const
 {
+    // Without a name the file would be a hidden ".groove" that no list shows.
+    if (name.trim().isEmpty())
+        return juce::Result::fail ("Give the groove a name before saving it.");
+
     const auto folder = getCategoryFolder (category);
 
     if (const auto created = folder.createDirectory(); created.failed())

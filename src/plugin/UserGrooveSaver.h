@@ -24,8 +24,8 @@ public:
     explicit UserGrooveSaver (const juce::File& presetsRoot);
 
     /** Writes the groove under the given name and category, both stored in the file unchanged.
-        Fails, with a message for the user, when the folder cannot be created or the file cannot
-        be written. */
+        Fails, with a message for the user and nothing written, when the name is empty or only
+        white space; fails when the folder cannot be created or the file cannot be written. */
     juce::Result save (const juce::String& name, const juce::String& category, const GrooveTemplate& groove) const;
 
     /** The folder a category's grooves go to; not created. */

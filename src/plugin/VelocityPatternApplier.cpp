@@ -27,11 +27,6 @@ namespace
 
         return found != catalogue.end() ? found->second.get() : nullptr;
     }
-
-    bool isDivision (int value)
-    {
-        return value >= 1 && value <= Swingloom::numTimingDivisions;
-    }
 }
 
 std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& patternIdOrName,
@@ -49,7 +44,7 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
     if (pattern == nullptr || pattern->values.empty())
         return {};
 
-    if (isDivision (pattern->timingDivision) && pattern->timingDivision != (int) engine.getTimingParadigm())
+    if (Swingloom::isTimingDivision (pattern->timingDivision) && pattern->timingDivision != (int) engine.getTimingParadigm())
         engine.setTimingParadigm ((Swingloom::TimingDivision) pattern->timingDivision);
 
     const auto depth = patterns.getVelocityPatternDepth();

@@ -50,3 +50,38 @@ TEST (TimingDivision, TupletLabelsHaveAShortFormBeforeTheCount)
     const juce::String label (getTimingDivisionName (QuarterQuintuplets));
     EXPECT_EQ (label.upToFirstOccurrenceOf (" (", false, false), "1/4 Quintuplets");
 }
+
+TEST (TimingDivision, StoredValuesAndGridsMapToTheDivisionThatPlaysThem)
+{
+    for (const auto& c : divisionCases)
+    {
+        const auto inRange = c.value >= 1 && c.value <= numTimingDivisions;
+        EXPECT_EQ (isTimingDivision (c.value), inRange) << "value " << c.value;
+        EXPECT_EQ (toTimingDivision (c.value), inRange ? (TimingDivision) c.value : SixteenthNotes) << "value " << c.value;
+    }
+
+    const struct
+    {
+        int storedDivision;
+        int stepsPerBar;
+        TimingDivision expected;
+    } gridCases[] = {
+        { SixteenthNotes, 16, SixteenthNotes },
+        { Polyrhythm4to3, 16, Polyrhythm4to3 },         // a division that has the grid is kept
+        { SixteenthNotes, 12, EighthTriplets },         // a file groove saved on a triplet grid
+        { Polyrhythm3to2, 12, Polyrhythm3to2 },
+        { SixteenthNotes, 28, SixteenthSeptuplets },    // the lowest-numbered division with the grid
+        { 0, 6, QuarterTriplets },
+        { 99, 16, SixteenthNotes },
+        { EighthTriplets, 22, SixteenthNotes },         // no division has 22 steps per bar
+        { SixteenthNotes, 0, SixteenthNotes },
+    };
+
+    for (const auto& c : gridCases)
+        EXPECT_EQ (divisionForGrid (c.storedDivision, c.stepsPerBar), c.expected)
+            << c.storedDivision << " with " << c.stepsPerBar << " steps per bar";
+
+    EXPECT_EQ (divisionWithStepsPerBar (20), SixteenthQuintuplets);
+    EXPECT_EQ (divisionWithStepsPerBar (64), SixtyFourthNotes);
+    EXPECT_EQ (divisionWithStepsPerBar (3), SixteenthNotes);
+}

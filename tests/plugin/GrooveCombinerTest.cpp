@@ -307,6 +307,14 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
     combine ("Odd", "Groove B", GrooveBlender::Mix5050);
     EXPECT_EQ (divisionSwitches, 2);
 
+    // A groove read from a file says sixteenth notes whatever its grid: the grid decides.
+    auto fromFile = make (Swingloom::EighthTriplets, 4, velocityOfA, timingOfA);
+    fromFile->timingDivision = Swingloom::SixteenthNotes;
+    store ("Triplet File", *fromFile);
+    ASSERT_TRUE (combine ("Triplet File", "Triplet B", GrooveBlender::Mix5050).isNotEmpty());
+    EXPECT_EQ (divisionSwitches, 3);
+    EXPECT_EQ (engine.getTimingParadigm(), Swingloom::EighthTriplets);
+
     engine.onTimingParadigmChanged = nullptr;
 }
 
@@ -351,6 +359,16 @@ TEST_F (GrooveCombinerTest, NamesAreNumberedPastGroovesTheLibraryHolds)
     const auto stamp = stamped.fromLastOccurrenceOf ("_", false, false);
     EXPECT_TRUE (stamp.containsOnly ("0123456789")) << stamped;
     EXPECT_LT (stamp.getIntValue(), 10000);
+
+    // A stamp the library holds steps on to a free one: with every stamp but one taken, that one
+    // comes, and with all of them taken the numbers go on past the stamps.
+    for (int n = 0; n < 10000; ++n)
+        if (n != 4321)
+            library.saveTemplate ("Deep_Hou+Funk_1_Mix_" + juce::String (n), groove);
+
+    EXPECT_EQ (combiner.generateName ("Deep House Groove", "Funk 1", 1), "Deep_Hou+Funk_1_Mix_4321");
+    library.saveTemplate ("Deep_Hou+Funk_1_Mix_4321", groove);
+    EXPECT_EQ (combiner.generateName ("Deep House Groove", "Funk 1", 1), "Deep_Hou+Funk_1_Mix_10000");
 
     // Two combinations in a row get two names.
     const auto first = combine ("Groove A", "Groove B", GrooveBlender::ADominant);

@@ -481,6 +481,31 @@ TEST_F (PluginStateTest, MutesTravelWithTheStateAndOlderStatesRestoreUnmuted)
 }
 
 //==============================================================================
+TEST_F (PluginStateTest, TheLargestStateStaysFarBelowTheChunkCap)
+{
+    // The largest groove the engine holds, every step its own block, with long selections.
+    GrooveTemplate groove;
+    groove.setNumSteps (256);
+    groove.setNumBars (8);
+
+    for (int step = 0; step < groove.getTotalSteps(); ++step)
+    {
+        groove.setStepVelocity (step, 0.123456789f + (float) step * 1.0e-4f);
+        groove.setStepTiming (step, -0.123456789f + (float) step * 1.0e-4f);
+    }
+
+    engine.loadGrooveForEditing (groove);
+    ASSERT_EQ (published()->getTotalSteps(), 2048);
+
+    for (int step = 0; step < 2048; ++step)
+        engine.createGroupedBlock ({ step });
+
+    const juce::String longName (std::string (256, 'n'));
+    settings = { longName, longName, longName, 28, 0.75f };
+
+    EXPECT_LT ((int) save().getSize() * 2, StateChunk::maxTextBytes);
+}
+
 TEST_F (PluginStateTest, UnreadableBytesResetTheDivisionOnly)
 {
     const std::string good = stateText ("currentTemplate=\"x\"");

@@ -1,6 +1,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include "model/PresetManager.h"
+#include "host/BlockDriver.h"
 
 #include "DiagnosticCapture.h"
 #include "LogCapture.h"
@@ -92,4 +93,37 @@ TEST_F (ProcessorGrooveFilesTest, SavedGrooveIsInTheLibraryOfTheNextInstance)
     ASSERT_NE (read, nullptr);
     EXPECT_EQ (read->getCategoryName(), "Live");
     EXPECT_EQ (read->getStepVelocity (0), 0.25f);
+}
+
+TEST_F (ProcessorGrooveFilesTest, GrooveSavedOnATripletGridPlaysOnItAfterARestart)
+{
+    // Groove files store no division: the grid the groove was saved on must bring it back.
+    GrooveTemplate groove;
+    groove.setTimingDivision (Swingloom::EighthTriplets);
+    groove.setNumSteps (Swingloom::getStepsPerBar (Swingloom::EighthTriplets));
+    groove.setNumBars (1);
+
+    const auto result = PulseWeaverAudioProcessor::saveGrooveToPersistentStorage ("Triplet Feel", "Live", groove);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    PulseWeaverAudioProcessor next;
+    ASSERT_TRUE (next.loadTemplate ("Triplet Feel"));
+    EXPECT_EQ (next.getLiveGrooveEditor()->getTimingParadigm(), Swingloom::EighthTriplets);
+
+    // At 120 bpm and 48 kHz a bar lasts 96000 samples: twelve steps of 8000.
+    next.setPlayConfigDetails (0, 2, 48000.0, 4000);
+    next.prepareToPlay (48000.0, 4000);
+    TestPlayHead playHead;
+    BlockDriver driver (next, playHead, 4000);
+
+    std::vector<juce::int64> noteOns;
+
+    for (const auto& event : driver.run (96000, { 4000 }))
+        if (event.message.isNoteOn())
+            noteOns.push_back (event.samplePosition);
+
+    ASSERT_EQ (noteOns.size(), 12u);
+
+    for (size_t i = 0; i < noteOns.size(); ++i)
+        EXPECT_EQ (noteOns[i], (juce::int64) i * 8000) << "step " << i;
 }

@@ -154,14 +154,13 @@ TEST (StateChunk, RefusesTextTheParserCannotTakeSafely)
         { "hex reference at the end", "<PulseWeaverState a=\"&#x1F" },
         { "bare hex reference at the end", "<PulseWeaverState a=\"&#X" },
         { "eight hex digits at the end", "<PulseWeaverState a=\"&#x0000001F" },
+        // The parser would skip to the next ";" wherever it is.
+        { "reference without its semicolon", "<PulseWeaverState a=\"&#x123456789\"/>" },
         { "nesting beyond the bound", "<PulseWeaverState>" + deep },
     };
 
     for (const auto& c : cases)
-    {
-        EXPECT_FALSE (StateChunk::isSafeToParse (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()))) << c.what;
         EXPECT_EQ (readChunk (chunkFromText (c.text)), nullptr) << c.what;
-    }
 }
 
 TEST (StateChunk, AcceptsWhatOurWriterAndHandEditsProduce)
@@ -174,15 +173,35 @@ TEST (StateChunk, AcceptsWhatOurWriterAndHandEditsProduce)
     const std::string cases[] = {
         sampleElement().toString().toStdString(),
         "<PulseWeaverState a=\"&#x1F;\" b=\"&#31;\" c=\"&amp;&lt;&gt;&quot;&apos;\"/>",
-        "<PulseWeaverState a=\"&#x123456789\"/>",    // nine digits: the parser stops inside the text
         "<PulseWeaverState>" + children + "</PulseWeaverState>",
     };
 
     for (const auto& text : cases)
-    {
-        EXPECT_TRUE (StateChunk::isSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size()))) << text;
         EXPECT_NE (readChunk (chunkFromText (text)), nullptr) << text;
-    }
+}
+
+TEST (StateChunk, RefusesTextBeyondTheCapBeforeParsingIt)
+{
+    const auto padded = [] (std::string text, int textBytes)
+    {
+        return text + std::string ((size_t) textBytes - text.size(), ' ');
+    };
+
+    // The parser interns every distinct attribute name in one global table, at a cost that grows
+    // with the square of their number: such a chunk must be refused, not parsed.
+    std::string uniqueNames = "<PulseWeaverState";
+
+    for (int i = 0; (int) uniqueNames.size() < StateChunk::maxTextBytes - 40; ++i)
+        uniqueNames += " uniqueAttributeName" + std::to_string (i) + "=\"1\"";
+
+    uniqueNames += "/>";
+    EXPECT_EQ (readChunk (chunkFromText (padded (uniqueNames, StateChunk::maxTextBytes + 1))), nullptr);
+
+    const auto atTheCap = padded (sampleElement().toString().toStdString(), StateChunk::maxTextBytes);
+    EXPECT_NE (readChunk (chunkFromText (atTheCap)), nullptr);
+
+    // A length field claiming more than the cap, over bytes within it, is cut to the bytes as ever.
+    EXPECT_NE (readChunk (rawChunk (StateChunk::magic, StateChunk::maxTextBytes * 4, atTheCap)), nullptr);
 }
 
 TEST (StateChunk, SurvivesRandomBytesAfterAValidHeader)

@@ -176,6 +176,14 @@ TEST_F (UserGrooveSaverTest, FailuresAreReportedToTheCaller)
     EXPECT_TRUE (tooLong.failed());
     EXPECT_TRUE (tooLong.getErrorMessage().isNotEmpty());
 
+    // No name at all would make a hidden ".groove" file that no list shows.
+    for (const auto* empty : { "", "   ", "\t \r\n" })
+    {
+        const auto unnamed = saver.save (empty, "Live", groove);
+        EXPECT_TRUE (unnamed.failed()) << "\"" << empty << "\"";
+        EXPECT_EQ (unnamed.getErrorMessage(), "Give the groove a name before saving it.");
+    }
+
     EXPECT_EQ (filesWritten(), juce::StringArray ("User/Blocked"));
 }
 
