@@ -2,28 +2,31 @@
 # shared-code library, which compiles them (and JUCE) once.
 
 set(SWINGLOOM_MODEL_SOURCES
-    src/model/GrooveNotePlacer.cpp
-    src/model/TimingDivision.cpp
-    src/model/BlockManager.cpp
-    src/model/GroupedBlock.cpp
-    src/model/SubdivisionPositions.cpp
-    src/model/GrooveTemplate.cpp
-    src/model/GrooveTemplateManager.cpp
-    src/model/TransientDetector.cpp
-    src/model/AudioGrooveExtractor.cpp
-    src/model/BoundedXml.cpp
-    src/model/GrooveFile.cpp
-    src/model/PresetManager.cpp
-    src/model/TemplateLibrary.cpp
-    src/model/MidiGrooveRenderer.cpp
-    src/model/MidiGrooveExtractor.cpp
-    src/model/MidiFileImport.cpp
-    src/model/GrooveCommand.cpp
-    src/model/StepChangeCommand.cpp
-    src/model/MultiStepChangeCommand.cpp
-    src/model/InfectifyCommand.cpp
-    src/model/LiveGrooveEditor.cpp
-    src/model/FactoryPresetInstaller.cpp
+    src/model/groove/GrooveNotePlacer.cpp
+    src/model/groove/TimingDivision.cpp
+    src/model/groove/GroupedBlock.cpp
+    src/model/groove/SubdivisionPositions.cpp
+    src/model/groove/GrooveTemplate.cpp
+    src/model/groove/GrooveTemplateManager.cpp
+
+    src/model/editing/BlockManager.cpp
+    src/model/editing/GrooveCommand.cpp
+    src/model/editing/StepChangeCommand.cpp
+    src/model/editing/MultiStepChangeCommand.cpp
+    src/model/editing/InfectifyCommand.cpp
+    src/model/editing/LiveGrooveEditor.cpp
+
+    src/model/library/BoundedXml.cpp
+    src/model/library/GrooveFile.cpp
+    src/model/library/PresetManager.cpp
+    src/model/library/TemplateLibrary.cpp
+    src/model/library/FactoryPresetInstaller.cpp
+
+    src/model/conversion/TransientDetector.cpp
+    src/model/conversion/AudioGrooveExtractor.cpp
+    src/model/conversion/MidiGrooveRenderer.cpp
+    src/model/conversion/MidiGrooveExtractor.cpp
+    src/model/conversion/MidiFileImport.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

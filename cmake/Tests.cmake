@@ -11,30 +11,34 @@ set(SWINGLOOM_TEST_SUPPORT
 )
 
 set(SWINGLOOM_MODEL_TESTS
-    tests/model/GrooveNotePlacerTest.cpp
-    tests/model/TimingDivisionTest.cpp
-    tests/model/FactoryGrooveResourcesTest.cpp
-    tests/model/BlockManagerTest.cpp
-    tests/model/GroupedBlockTest.cpp
-    tests/model/GrooveTemplateTest.cpp
-    tests/model/GrooveModulationTest.cpp
-    tests/model/SubdivisionPositionsTest.cpp
-    tests/model/GrooveTemplateManagerTest.cpp
-    tests/model/GrooveTemplateManagerConcurrencyTest.cpp
     tests/model/TestAudio.cpp
-    tests/model/TransientDetectorTest.cpp
-    tests/model/AudioGrooveExtractorTest.cpp
-    tests/model/GrooveFileTest.cpp
-    tests/model/PresetManagerTest.cpp
-    tests/model/TemplateLibraryTest.cpp
-    tests/model/MidiGrooveRendererTest.cpp
-    tests/model/MidiGrooveExtractorTest.cpp
-    tests/model/MidiFileImportTest.cpp
-    tests/model/GrooveCommandTest.cpp
-    tests/model/LiveGrooveEditorTest.cpp
-    tests/model/GroupedBlockEditingTest.cpp
-    tests/model/LiveGrooveEditorConcurrencyTest.cpp
-    tests/model/FactoryPresetInstallerTest.cpp
+
+    tests/model/groove/GrooveNotePlacerTest.cpp
+    tests/model/groove/TimingDivisionTest.cpp
+    tests/model/groove/GroupedBlockTest.cpp
+    tests/model/groove/GrooveTemplateTest.cpp
+    tests/model/groove/GrooveModulationTest.cpp
+    tests/model/groove/SubdivisionPositionsTest.cpp
+    tests/model/groove/GrooveTemplateManagerTest.cpp
+    tests/model/groove/GrooveTemplateManagerConcurrencyTest.cpp
+
+    tests/model/editing/BlockManagerTest.cpp
+    tests/model/editing/GrooveCommandTest.cpp
+    tests/model/editing/LiveGrooveEditorTest.cpp
+    tests/model/editing/GroupedBlockEditingTest.cpp
+    tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
+
+    tests/model/library/FactoryGrooveResourcesTest.cpp
+    tests/model/library/GrooveFileTest.cpp
+    tests/model/library/PresetManagerTest.cpp
+    tests/model/library/TemplateLibraryTest.cpp
+    tests/model/library/FactoryPresetInstallerTest.cpp
+
+    tests/model/conversion/TransientDetectorTest.cpp
+    tests/model/conversion/AudioGrooveExtractorTest.cpp
+    tests/model/conversion/MidiGrooveRendererTest.cpp
+    tests/model/conversion/MidiGrooveExtractorTest.cpp
+    tests/model/conversion/MidiFileImportTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

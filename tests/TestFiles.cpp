@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 
-#include "model/FactoryPresetInstaller.h"
+#include "model/library/FactoryPresetInstaller.h"
 
 // Test processes run in parallel and share the temporary folder: a unique name keeps two of them
 // from picking the same free name at the same moment and then working in one folder.

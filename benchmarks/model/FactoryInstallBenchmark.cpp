@@ -1,5 +1,5 @@
-#include "model/FactoryPresetInstaller.h"
-#include "model/TemplateLibrary.h"
+#include "model/library/FactoryPresetInstaller.h"
+#include "model/library/TemplateLibrary.h"
 
 #include "DiscardedStandardError.h"
 #include "TestFiles.h"

@@ -1,6 +1,6 @@
 #include "patterns/VelocityPatterns.h"
 
-#include "model/TimingDivision.h"
+#include "model/groove/TimingDivision.h"
 
 // The core patterns: one-bar typed shapes for every category but Fills and Funk, four-bar kick,
 // snare and hat variations, and the on/off rhythmic filters. Step grids are sixteenths.

@@ -1,6 +1,6 @@
 #include "patterns/VelocityPatterns.h"
 
-#include "model/TimingDivision.h"
+#include "model/groove/TimingDivision.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/GrooveTemplate.h"
+#include "model/groove/GrooveTemplate.h"
 #include "plugin/GrooveEnvelope.h"
 
 #include <juce_core/juce_core.h>

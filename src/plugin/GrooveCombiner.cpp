@@ -1,8 +1,8 @@
 #include "plugin/GrooveCombiner.h"
 
-#include "model/DiagnosticLine.h"
-#include "model/LiveGrooveEditor.h"
-#include "model/TemplateLibrary.h"
+#include "model/groove/DiagnosticLine.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "model/library/TemplateLibrary.h"
 #include "plugin/GrooveBlender.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "plugin/MidiExportFile.h"
 
-#include "model/MidiGrooveRenderer.h"
+#include "model/conversion/MidiGrooveRenderer.h"
 
 #include <cmath>
 

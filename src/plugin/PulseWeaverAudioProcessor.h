@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/LiveGrooveEditor.h"
-#include "model/TemplateLibrary.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "model/library/TemplateLibrary.h"
 #include "patterns/VelocityPatterns.h"
 #include "plugin/GrooveBlender.h"
 #include "plugin/GrooveChangeMessage.h"
-#include "model/GrooveNotePlacer.h"
+#include "model/groove/GrooveNotePlacer.h"
 #include "plugin/MidiOutputPort.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "plugin/StateChunk.h"
 
-#include "model/BoundedXml.h"
+#include "model/library/BoundedXml.h"
 
 namespace
 {

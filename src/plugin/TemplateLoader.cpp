@@ -1,7 +1,7 @@
 #include "plugin/TemplateLoader.h"
 
-#include "model/LiveGrooveEditor.h"
-#include "model/TemplateLibrary.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "model/library/TemplateLibrary.h"
 
 bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
                            const juce::String& name, const SignalChange& signalChange)

@@ -1,7 +1,7 @@
 #include "plugin/UserGrooveSaver.h"
 
-#include "model/GrooveFile.h"
-#include "model/PresetManager.h"
+#include "model/library/GrooveFile.h"
+#include "model/library/PresetManager.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "plugin/VelocityPatternApplier.h"
 
-#include "model/GrooveTemplate.h"
-#include "model/LiveGrooveEditor.h"
-#include "model/TimingDivision.h"
+#include "model/groove/GrooveTemplate.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "model/groove/TimingDivision.h"
 #include "patterns/VelocityPatterns.h"
 
 namespace

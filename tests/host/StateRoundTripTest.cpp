@@ -1,6 +1,6 @@
 #include "host/PluginHost.h"
 
-#include "model/LiveGrooveEditor.h"
+#include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
 #include "plugin/StateChunk.h"

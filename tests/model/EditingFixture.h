@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/InfectifyCommand.h"
-#include "model/LiveGrooveEditor.h"
+#include "model/editing/InfectifyCommand.h"
+#include "model/editing/LiveGrooveEditor.h"
 
 #include <gtest/gtest.h>
 

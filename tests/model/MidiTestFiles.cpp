@@ -1,6 +1,6 @@
 #include "model/MidiTestFiles.h"
 
-#include "model/MidiGrooveExtractor.h"
+#include "model/conversion/MidiGrooveExtractor.h"
 
 juce::MidiMessageSequence makeTrack (const std::vector<TestNote>& notes)
 {

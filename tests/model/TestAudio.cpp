@@ -1,4 +1,4 @@
-#include "TestAudio.h"
+#include "model/TestAudio.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "PatternTestSupport.h"
 
-#include "model/TimingDivision.h"
+#include "model/groove/TimingDivision.h"
 
 #include <gtest/gtest.h>
 

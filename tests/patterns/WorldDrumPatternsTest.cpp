@@ -1,6 +1,6 @@
 #include "GivenPatterns.h"
 
-#include "model/TimingDivision.h"
+#include "model/groove/TimingDivision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plugin/GrooveCombiner.h"
 
-#include "model/LiveGrooveEditor.h"
-#include "model/TemplateLibrary.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "model/library/TemplateLibrary.h"
 #include "plugin/GrooveBlender.h"
 
 #include "DiagnosticCapture.h"

@@ -1,6 +1,6 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 
-#include "model/PresetManager.h"
+#include "model/library/PresetManager.h"
 #include "host/BlockDriver.h"
 
 #include "DiagnosticCapture.h"

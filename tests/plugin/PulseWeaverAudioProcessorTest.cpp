@@ -1,5 +1,5 @@
-#include "model/GrooveFile.h"
-#include "model/PresetManager.h"
+#include "model/library/GrooveFile.h"
+#include "model/library/PresetManager.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RecordingMidiOutputPort.h"
 #include "host/BlockDriver.h"

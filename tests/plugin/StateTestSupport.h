@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/GrooveTemplate.h"
+#include "model/groove/GrooveTemplate.h"
 #include "plugin/PluginState.h"
 
 #include <gtest/gtest.h>

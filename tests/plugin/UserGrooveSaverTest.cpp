@@ -1,7 +1,7 @@
 #include "plugin/UserGrooveSaver.h"
 
-#include "model/GrooveFile.h"
-#include "model/TemplateLibrary.h"
+#include "model/library/GrooveFile.h"
+#include "model/library/TemplateLibrary.h"
 
 #include "DiagnosticCapture.h"
 #include "TestFiles.h"

@@ -1,6 +1,6 @@
 #include "StateTestSupport.h"
 
-#include "model/LiveGrooveEditor.h"
+#include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/VelocityPatternApplier.h"
 

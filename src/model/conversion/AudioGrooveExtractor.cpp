@@ -1,0 +1,266 @@
+#include "model/conversion/AudioGrooveExtractor.h"
+
+#include "model/groove/GrooveTemplate.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+    constexpr int stepsPerBar = 16;
+    constexpr int numBars = 4;
+
+    // How much a hit on each sixteenth of a bar matters: downbeat, then the other beats,
+    // then the eighth-note off-beats, then the remaining sixteenths.
+    constexpr float stepWeights[stepsPerBar] = { 1.0f, 0.3f, 0.5f, 0.3f, 0.8f, 0.25f, 0.4f, 0.25f,
+                                                 0.9f, 0.3f, 0.5f, 0.3f, 0.85f, 0.25f, 0.4f, 0.35f };
+
+    constexpr float strongConfidence = 0.4f;
+    constexpr float strongAmplitude = 0.3f;
+    constexpr double gridMatchToleranceSeconds = 0.1;
+    constexpr float largestTimingJump = 0.3f; // fraction of a step away from the neighbours' mean
+    constexpr float keptShareOfJump = 0.3f;
+
+    // Enough frames per decoded chunk to keep reads efficient, few enough that a file claiming
+    // thousands of channels still fits in memory.
+    constexpr int samplesPerChunk = 1 << 18;
+
+    // A header states its sample rate and length unchecked, so a file of a few bytes can claim
+    // anything. Rates outside what recordings use are refused, and no import reads more samples
+    // than four bars at 20 bpm at the highest rate (36,864,000: about 150 MB of mono floats).
+    constexpr double lowestSampleRate = 8000.0;
+    constexpr double highestSampleRate = 768000.0;
+    constexpr double maxSamplesRead = 60.0 / 20.0 * 4.0 * 4.0 * highestSampleRate;
+
+    bool isPositiveAndFinite (double value) noexcept
+    {
+        return value > 0.0 && std::isfinite (value);
+    }
+
+    /** Four bars of sixteen beats in samples, truncated; infinite for a vanishing tempo. */
+    double fourBarLength (double tempo, double sampleRate) noexcept
+    {
+        return std::floor (60.0 / tempo * 4.0 * 4.0 * sampleRate);
+    }
+
+    struct MonoSignal
+    {
+        std::vector<float> samples;
+        double sampleRate = 0.0;
+    };
+
+    /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
+        be read, its sample rate lies outside lowestSampleRate..highestSampleRate, or its stretch
+        is empty or longer than maxSamplesRead. */
+    MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audioFile));
+
+        if (reader == nullptr || reader->numChannels < 1
+             || ! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
+            return {};
+
+        const auto fourBars = fourBarLength (tempo, reader->sampleRate);
+        const auto wanted = juce::jmin (fourBars, (double) reader->lengthInSamples);
+
+        if (! std::isfinite (fourBars) || ! (wanted >= 1.0 && wanted <= maxSamplesRead))
+            return {};
+
+        const auto numSamples = (int) wanted;
+        const auto numChannels = (int) reader->numChannels;
+        const auto channelGain = 1.0f / (float) numChannels;
+
+        MonoSignal mono { std::vector<float> ((size_t) numSamples, 0.0f), reader->sampleRate };
+        juce::AudioBuffer<float> chunk (numChannels, juce::jmax (1, samplesPerChunk / numChannels));
+
+        for (int start = 0; start < numSamples; start += chunk.getNumSamples())
+        {
+            const auto count = juce::jmin (chunk.getNumSamples(), numSamples - start);
+
+            if (! reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count))
+                return {};
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                juce::FloatVectorOperations::addWithMultiply (mono.samples.data() + start, chunk.getReadPointer (channel),
+                                                              channelGain, count);
+        }
+
+        return mono;
+    }
+
+    /** The grid's first position and step, in samples. */
+    struct Grid
+    {
+        double origin = 0.0;
+        double step = 0.0;
+
+        double position (int stepIndex) const noexcept { return origin + stepIndex * step; }
+    };
+
+    Grid chooseGrid (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate)
+    {
+        std::vector<juce::int64> strong;
+
+        for (const auto& onset : onsets)
+            if (onset.confidence > strongConfidence && onset.amplitude > strongAmplitude)
+                strong.push_back (onset.position);
+
+        const auto sixteenth = fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps;
+
+        if (strong.size() < 2)
+            return { (double) onsets.front().position, sixteenth };
+
+        // The first two strong hits a beat or an eighth apart give the grid the file's own tempo;
+        // two at one position keep the tempo's sixteenth rather than a step of zero.
+        const auto distance = (double) (strong[1] - strong[0]);
+        const auto seconds = distance / sampleRate;
+        auto step = sixteenth;
+
+        if (distance > 0.0 && std::abs (seconds - 60.0 / tempo) < gridMatchToleranceSeconds)
+            step = distance / 4.0;
+        else if (distance > 0.0 && std::abs (seconds - 30.0 / tempo) < gridMatchToleranceSeconds)
+            step = distance / 2.0;
+
+        return { (double) strong[0], step };
+    }
+
+    class StepAssigner
+    {
+    public:
+        StepAssigner (const std::vector<TransientDetector::Onset>& o, const Grid& g)
+            : onsets (o), grid (g), used (o.size(), false)
+        {
+        }
+
+        /** Gives the step the best unused onset within halfWidth steps of its grid position whose
+            confidence reaches minimumConfidence; the earlier onset wins a tie. */
+        void assign (int step, double halfWidth, float minimumConfidence)
+        {
+            const auto target = grid.position (step);
+            const auto reach = halfWidth * grid.step;
+
+            auto bestScore = -1.0f;
+            auto winner = onsets.size();
+
+            for (size_t i = 0; i < onsets.size(); ++i)
+            {
+                const auto& onset = onsets[i];
+                const auto distance = std::abs ((double) onset.position - target);
+
+                if (used[i] || distance > reach || onset.confidence < minimumConfidence)
+                    continue;
+
+                const auto closeness = (float) (1.0 - distance / reach);
+                const auto score = onset.confidence * onset.amplitude * closeness * stepWeights[step % stepsPerBar];
+
+                if (score > bestScore)
+                {
+                    bestScore = score;
+                    winner = i;
+                }
+            }
+
+            if (winner == onsets.size())
+                return;
+
+            used[winner] = true;
+            assigned[(size_t) step] = true;
+            result.timings[(size_t) step] = juce::jlimit (-0.5f, 0.5f, (float) (((double) onsets[winner].position - target) / grid.step));
+            result.velocities[(size_t) step] = onsets[winner].amplitude;
+        }
+
+        bool isAssigned (int step) const { return assigned[(size_t) step]; }
+
+        /** Pulls a timing that jumps far from its neighbours' mean most of the way back to it,
+            left to right, so each step sees its left neighbour already smoothed. The first and
+            last steps keep theirs. */
+        void smoothTimings()
+        {
+            auto& timings = result.timings;
+
+            for (int s = 1; s < AudioGrooveExtractor::numGridSteps - 1; ++s)
+            {
+                if (! isAssigned (s))
+                    continue;
+
+                const auto left = isAssigned (s - 1) ? timings[(size_t) s - 1] : 0.0f;
+                const auto right = isAssigned (s + 1) ? timings[(size_t) s + 1] : 0.0f;
+                const auto mean = (left + right) / 2.0f;
+                auto& timing = timings[(size_t) s];
+
+                if (std::abs (timing - mean) > largestTimingJump)
+                    timing = keptShareOfJump * timing + (1.0f - keptShareOfJump) * mean;
+            }
+        }
+
+        const AudioGrooveExtractor::StepGrid& getResult() const { return result; }
+
+    private:
+        const std::vector<TransientDetector::Onset>& onsets;
+        const Grid grid;
+        std::vector<bool> used;
+        std::array<bool, AudioGrooveExtractor::numGridSteps> assigned {};
+        AudioGrooveExtractor::StepGrid result;
+    };
+}
+
+AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vector<TransientDetector::Onset>& onsets,
+                                                                  double tempo, double sampleRate)
+{
+    jassert (! onsets.empty());
+
+    StepAssigner assigner (onsets, chooseGrid (onsets, tempo, sampleRate));
+
+    // Downbeats and third beats first, then the other beats, then the eighth-note off-beats, and
+    // last whatever is still free, each pass with a narrower reach or a lower confidence.
+    for (int s = 0; s < numGridSteps; s += 8)
+        assigner.assign (s, 0.75, 0.2f);
+
+    for (int s = 4; s < numGridSteps; s += 8)
+        assigner.assign (s, 0.75, 0.15f);
+
+    for (int s = 2; s < numGridSteps; s += 4)
+        assigner.assign (s, 0.7, 0.1f);
+
+    for (int s = 0; s < numGridSteps; ++s)
+        if (! assigner.isAssigned (s))
+            assigner.assign (s, 0.7, 0.05f);
+
+    assigner.smoothTimings();
+    return assigner.getResult();
+}
+
+bool AudioGrooveExtractor::extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo)
+{
+    if (! isPositiveAndFinite (tempo))
+        return false;
+
+    const auto mono = readFirstBars (audioFile, tempo);
+
+    if (mono.samples.empty())
+        return false;
+
+    const auto onsets = TransientDetector::detectOnsets (mono.samples.data(), (int) mono.samples.size(), mono.sampleRate);
+
+    if (onsets.empty())
+        return false;
+
+    const auto steps = placeOnsets (onsets, tempo, mono.sampleRate);
+
+    const juce::ScopedLock sl (groove.getLock());
+    groove.setNumSteps (stepsPerBar);
+    groove.setNumBars (numBars);
+    groove.setActiveSteps (juce::jmin (groove.getTotalSteps(), numGridSteps));
+
+    for (int s = 0; s < numGridSteps; ++s)
+    {
+        groove.setStepTimingDirect (s, steps.timings[(size_t) s]);
+        groove.setStepVelocityDirect (s, steps.velocities[(size_t) s]);
+    }
+
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/conversion/TransientDetector.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+class GrooveTemplate;
+
+/** Turns the rhythm of the first four bars of an audio file into a groove of sixteen steps by four
+    bars: the bars are mixed to mono, their onsets found, a grid of 64 sixteenths laid over them,
+    the onsets given to steps in passes of falling metrical weight, and the timings smoothed.
+    The library's audio extraction is this one. Message thread (the import holds the library's
+    lock throughout); writes only to its destination record, under that record's lock. */
+class AudioGrooveExtractor
+{
+public:
+    static constexpr int numGridSteps = 64; // sixteen sixteenths by four bars
+
+    /** Reads a WAV, AIFF or FLAC file (any format JUCE's basic formats read) at tempo beats per
+        minute and rewrites the groove as 16 steps by 4 bars, 64 active, with one velocity and
+        timing per step (velocity 0 where no onset landed). True when at least one onset was
+        found; false, with the groove untouched, when the tempo is not a positive finite number,
+        the file cannot be read, its sample rate lies outside 8 kHz..768 kHz, the four bars (or the
+        file, when shorter) last more samples than four bars at 20 bpm at 768 kHz, or no onset is
+        found. Decodes no more of the file than four bars. */
+    static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
+
+    /** Where the onsets of four bars land. */
+    struct StepGrid
+    {
+        std::array<float, numGridSteps> timings {};    // offset from the step's grid position, fraction of a step, -0.5..0.5
+        std::array<float, numGridSteps> velocities {}; // the winning onset's amplitude, 0.1..1; 0 where none landed
+    };
+
+    /** Lays the grid over onsets found in a signal at sampleRate Hz (positive, finite), played at
+        tempo beats per minute (positive, finite), assigns the onsets to steps and smooths the
+        timings. The grid starts on the first strong onset, or on the first onset when fewer
+        than two are strong; its step comes from the distance between the first two strong
+        onsets when that is near a beat or an eighth, else it is one sixteenth at the tempo.
+        Needs at least one onset, in ascending order. */
+    static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate);
+};

@@ -1,0 +1,748 @@
+#include "model/editing/LiveGrooveEditor.h"
+
+#include "model/groove/FiniteClamp.h"
+#include "model/editing/MultiStepChangeCommand.h"
+#include "model/editing/StepChangeCommand.h"
+#include "model/groove/SubdivisionPositions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float modulationThreshold = 0.001f;
+    constexpr float ungroupedVelocity = 0.787f;
+    constexpr float quietestHit = 1.0f / 127.0f;
+
+    /** Writes a step's velocity and timing through the resizing setters and makes them the step's
+        base values as well, so that the next re-application of the live modulation keeps them. */
+    void setStepAndBase (GrooveTemplate& groove, int step, float velocity, float timing)
+    {
+        const juce::ScopedLock sl (groove.getLock());
+        groove.setStepVelocityDirect (step, velocity);
+        groove.setStepTimingDirect (step, timing);
+
+        if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
+            groove.unmodulatedVelocities[(size_t) step] = groove.getStepVelocity (step);
+
+        if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
+            groove.unmodulatedTimings[(size_t) step] = groove.getStepTiming (step);
+    }
+
+    /** Lets change edit the groove's first block with this id, if it has one. */
+    void changeGrooveBlock (GrooveTemplate& groove, int id, const std::function<void (GroupedBlock&)>& change)
+    {
+        const juce::ScopedLock sl (groove.getLock());
+        auto& blocks = groove.groupedBlocks;
+        const auto found = std::find_if (blocks.begin(), blocks.end(), [id] (const GroupedBlock& b) { return b.id == id; });
+
+        if (found != blocks.end())
+            change (*found);
+    }
+
+    /** The default timing offset of position j of a bar in a freshly switched division: triplets
+        lean slightly late on their middle note, the odd tuplets on every other note. */
+    float defaultTimingOffset (Swingloom::TimingDivision division, int positionInBar) noexcept
+    {
+        if (division >= Swingloom::QuarterTriplets && division <= Swingloom::ThirtySecondTriplets)
+            return positionInBar % 3 == 1 ? 0.02f : 0.0f;
+
+        if (division >= Swingloom::QuarterQuintuplets && division <= Swingloom::SixteenthNonuplets)
+            return positionInBar % 2 == 1 ? 0.01f : 0.0f;
+
+        return 0.0f;
+    }
+
+}
+
+LiveGrooveEditor::LiveGrooveEditor()
+    : templateManager (std::make_unique<GrooveTemplateManager>())
+{
+}
+
+LiveGrooveEditor::~LiveGrooveEditor() = default;
+
+bool LiveGrooveEditor::canUndo() const
+{
+    const juce::ScopedLock sl (editLock);
+    return undoManager.canUndo();
+}
+
+bool LiveGrooveEditor::canRedo() const
+{
+    const juce::ScopedLock sl (editLock);
+    return undoManager.canRedo();
+}
+
+void LiveGrooveEditor::setBlockListener (juce::MessageListener* listener)
+{
+    const juce::ScopedLock sl (editLock);
+    blockListener = listener;
+}
+
+//==============================================================================
+void LiveGrooveEditor::editStep (int step, float velocity, float timing)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr || step < 0 || step >= groove->getTotalSteps())
+        return;
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        groove->unmodulatedTimings.resize (groove->stepTimings.size(), 0.0f);
+    }
+
+    undoManager.perform (new StepChangeCommand (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
+    groove->setStepMutedDirect (step, false);
+
+    if (onStepChanged)
+        onStepChanged (step);
+
+    if (onEditPreview)
+        onEditPreview();
+}
+
+void LiveGrooveEditor::commitEdit()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (templateManager->getInactiveForWriting() == nullptr)
+        return;
+
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::editMultipleSteps (const std::vector<int>& steps,
+                                          const std::vector<float>& velocities,
+                                          const std::vector<float>& timings)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    const auto total = groove->getTotalSteps();
+    const auto count = juce::jmin (steps.size(), velocities.size(), timings.size());
+    std::vector<GrooveCommand::StepEdit> edits;
+
+    // Every entry is read before any is written, so a step listed twice keeps the value it had
+    // before the whole edit as its old value.
+    for (size_t k = 0; k < count; ++k)
+        if (steps[k] >= 0 && steps[k] < total)
+            edits.push_back (GrooveCommand::StepEdit::read (*groove, steps[k], velocities[k], timings[k]));
+
+    undoManager.perform (new MultiStepChangeCommand (*templateManager, std::move (edits)));
+
+    if (onEditPreview)
+        onEditPreview();
+
+    reapplyLiveModulation();
+    templateManager->publish();
+}
+
+void LiveGrooveEditor::commitTemplateChange()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (templateManager->getInactiveForWriting() == nullptr)
+        return;
+
+    reapplyLiveModulation();
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::toggleStepMute (int step)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr || step < 0 || step >= groove->getTotalSteps())
+        return;
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        const auto total = (size_t) groove->getTotalSteps();
+
+        if (groove->stepMutes.size() != total)
+            groove->stepMutes.assign (total, false);
+
+        groove->stepMutes[(size_t) step] = ! groove->stepMutes[(size_t) step];
+    }
+
+    commitTemplateChange();
+
+    if (onStepChanged)
+        onStepChanged (step);
+}
+
+float LiveGrooveEditor::getStepVelocity (int step) const
+{
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+    return published.get() != nullptr ? published->getStepVelocity (step) : 0.8f;
+}
+
+float LiveGrooveEditor::getStepTiming (int step) const
+{
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+    return published.get() != nullptr ? published->getStepTiming (step) : 0.0f;
+}
+
+//==============================================================================
+void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    // Everything is read from the source first, under its lock alone: the source may even be one
+    // of the double buffer's own records.
+    juce::String name;
+    int steps, bars, active, total;
+    std::vector<float> velocities, timings;
+    std::vector<GroupedBlock> blocks;
+
+    {
+        const juce::ScopedLock sourceLock (source.getLock());
+        name = source.getName();
+        steps = source.getNumSteps();
+        bars = source.getNumBars();
+        active = source.getActiveSteps();
+        total = source.getTotalSteps();
+        blocks = source.getGroupedBlocks();
+
+        for (int i = 0; i < total; ++i)
+        {
+            velocities.push_back (juce::jlimit (0.0f, 1.0f, source.getStepVelocity (i)));
+            timings.push_back (juce::jlimit (-0.5f, 0.5f, source.getStepTiming (i)));
+        }
+    }
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        groove->groupedBlocks.clear();
+    }
+
+    blockManager.clear();
+
+    for (const auto& block : blocks)
+        addBlockToBoth (*groove, block);
+
+    groove->setName (name);
+    groove->setNumSteps (steps);
+    groove->setNumBars (bars);
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        groove->activeSteps = active <= 0 ? 1 : juce::jmin (active, groove->getTotalSteps());
+
+        for (int i = 0; i < total; ++i)
+        {
+            groove->setStepVelocity (i, velocities[(size_t) i]);
+            groove->setStepTiming (i, timings[(size_t) i]);
+        }
+    }
+
+    groove->saveUnmodulatedTimings();
+
+    swingAmount = 0.0f;
+    velocityDepth = 1.0f;
+    beatMagnetism = 0.0f;
+
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+bool LiveGrooveEditor::generateMidiGrooveFromProcessor (GrooveNotePlacer& placer, juce::MidiBuffer& midi,
+                                                        double position16, double tempo, double sampleRate,
+                                                        int numSamples)
+{
+    // Holds the published groove's lock until the block's notes are placed; a publish that copies
+    // into this record meanwhile waits for it.
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+
+    if (published.get() == nullptr || ! published->isPlayable())
+        return false;
+
+    setSampleRate (sampleRate);
+    published->generateMidiGroove (placer, midi, position16, tempo, sampleRate, numSamples);
+    return true;
+}
+
+int LiveGrooveEditor::getActiveStepCount() const
+{
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+
+    if (published.get() == nullptr)
+        return 64;
+
+    return published->activeSteps > 0 ? published->activeSteps : published->getTotalSteps();
+}
+
+void LiveGrooveEditor::setActiveStepCount (int count)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    groove->setActiveSteps (count);
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
+{
+    const juce::ScopedLock sl (editLock);
+    timingParadigm = division;
+
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    blockManager.clear();
+
+    int previousActive, previousTotal;
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        groove->groupedBlocks.clear();
+        previousActive = groove->activeSteps;
+        previousTotal = groove->getTotalSteps();
+    }
+
+    // The active steps keep their share of a four-bar grid of the new division.
+    const auto stepsPerBar = Swingloom::getStepsPerBar (division);
+    const auto fourBars = 4 * stepsPerBar;
+    const auto share = previousTotal != 0 ? (float) previousActive / (float) previousTotal : 0.0f;
+    const auto scaledActive = (int) ((float) fourBars * share);
+    const auto newActive = scaledActive <= 0 ? 1 : juce::jmin (fourBars, scaledActive);
+
+    // Every per-step list ends at exactly the grid's size (the mute flags included, so the next
+    // mute toggle keeps the other flags).
+    groove->setTimingDivision (division);
+    groove->expandStepArrays (stepsPerBar);
+
+    // The default pattern covers four bars; the resizing setters leave a shorter groove at its own
+    // size and ignore the steps it does not have.
+    for (int bar = 0; bar < 4; ++bar)
+    {
+        for (int position = 0; position < stepsPerBar; ++position)
+        {
+            const auto step = bar * stepsPerBar + position;
+            groove->setStepVelocityDirect (step, 0.8f);
+            groove->setStepTimingDirect (step, defaultTimingOffset (division, position));
+        }
+    }
+
+    groove->saveUnmodulatedTimings();
+    groove->setActiveSteps (newActive);
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+
+    if (onTimingParadigmChanged)
+        onTimingParadigmChanged (division);
+}
+
+void LiveGrooveEditor::undo()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (undoManager.canUndo())
+    {
+        undoManager.undo();
+        publishHistoryStep();
+    }
+}
+
+void LiveGrooveEditor::redo()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (undoManager.canRedo())
+    {
+        undoManager.redo();
+        publishHistoryStep();
+    }
+}
+
+void LiveGrooveEditor::publishHistoryStep()
+{
+    reapplyLiveModulation();
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+
+    if (onEditPreview)
+        onEditPreview();
+}
+
+//==============================================================================
+void LiveGrooveEditor::setSwingAmount (float amount)
+{
+    const auto swing = clampFinite (amount, -1.0f, 1.0f, 0.0f);
+
+    // Stored under the lock, so that a load resetting the modulation cannot come between the
+    // store and the re-modulation (the groove would play swung while the swing read 0).
+    const juce::ScopedLock sl (editLock);
+    swingAmount = swing;
+
+    if (auto* groove = templateManager->getInactiveForWriting())
+    {
+        groove->applyTimingModulation (swing, beatMagnetism.load());
+        templateManager->publish();
+    }
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::setBeatMagnetism (float magnetism)
+{
+    const auto clamped = clampFinite (magnetism, -1.0f, 1.0f, 0.0f);
+
+    const juce::ScopedLock sl (editLock);
+    beatMagnetism = clamped;
+
+    if (auto* groove = templateManager->getInactiveForWriting())
+    {
+        groove->applyTimingModulation (swingAmount.load(), clamped);
+        templateManager->publish();
+    }
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::setVelocityDepth (float depth)
+{
+    const juce::ScopedLock sl (editLock);
+    velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
+
+    if (templateManager->getInactiveForWriting() != nullptr)
+    {
+        reapplyLiveModulation();
+        templateManager->publish();
+    }
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::reapplyLiveModulation()
+{
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    const auto swing = swingAmount.load();
+    const auto magnetism = beatMagnetism.load();
+    const auto depth = velocityDepth.load();
+
+    if (std::abs (swing) > modulationThreshold || std::abs (magnetism) > modulationThreshold)
+        groove->applyTimingModulationFromUnmodulated (swing, magnetism);
+
+    if (std::abs (depth - 1.0f) > modulationThreshold)
+        groove->applyDepthScaling (depth);
+}
+
+//==============================================================================
+int LiveGrooveEditor::createGroupedBlock (const std::vector<int>& steps)
+{
+    if (steps.empty())
+        return -1;
+
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return -1;
+
+    try
+    {
+        GroupedBlock block;
+        block.startStep = *std::min_element (steps.begin(), steps.end());
+        block.endStep = *std::max_element (steps.begin(), steps.end());
+        block.stepIndices = steps;
+        block.subdivisions = 1;
+
+        if (block.startStep < 0 || block.endStep >= groove->getTotalSteps())
+            return -1;
+
+        // The hits start at the members' mean sounding velocity.
+        auto sum = 0.0f;
+        auto sounding = 0;
+
+        for (const auto step : steps)
+        {
+            const auto velocity = groove->getStepVelocity (step);
+
+            if (velocity > 0.01f)
+            {
+                sum += velocity;
+                ++sounding;
+            }
+        }
+
+        block.velocity = sounding > 0 ? sum / (float) sounding : 0.7f;
+
+        const auto id = addBlockToBoth (*groove, std::move (block));
+
+        if (id < 0)
+            return -1;
+
+        templateManager->publish();
+        postBlockMessage (std::make_unique<BlockCreatedMessage> (id, 1, 0.0f, 0.0f));
+        return id;
+    }
+    catch (const std::exception&)
+    {
+        return -1;
+    }
+}
+
+int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block)
+{
+    // One test for both copies, the one the groove itself applies to its blocks: a block is refused
+    // when its span shares a step with another block's span.
+    const auto overlaps = [&block] (const GroupedBlock& other) { return block.overlaps (other); };
+
+    {
+        const juce::ScopedLock gl (groove.getLock());
+
+        if (std::any_of (groove.getGroupedBlocks().begin(), groove.getGroupedBlocks().end(), overlaps))
+            return -1;
+    }
+
+    const auto listed = blockManager.getBlocks();
+
+    if (std::any_of (listed.begin(), listed.end(), overlaps))
+        return -1;
+
+    block.id = blockManager.addBlock (block);
+    groove.addGroupedBlock (block);
+    return block.id;
+}
+
+void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
+{
+    // Limited as the settings of a Linear block, whatever the block's own curve: this update
+    // allows 256 hits even on a Power curve.
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.limitSettings();
+
+    updateBlock (id, [settings] (GroupedBlock& block)
+    {
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
+    });
+}
+
+void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
+                                           float gate, float fade, int envelopeType)
+{
+    GroupedBlock settings;
+    settings.subdivisions = subdivisions;
+    settings.tension = tension;
+    settings.rotation = rotation;
+    settings.gate = gate;
+    settings.fade = fade;
+    settings.envelopeType = envelopeType;
+    settings.limitSettings();
+
+    updateBlock (id, [settings] (GroupedBlock& block)
+    {
+        block.subdivisions = settings.subdivisions;
+        block.tension = settings.tension;
+        block.rotation = settings.rotation;
+        block.gate = settings.gate;
+        block.fade = settings.fade;
+        block.envelopeType = settings.envelopeType;
+    });
+}
+
+void LiveGrooveEditor::updateBlock (int id, const std::function<void (GroupedBlock&)>& change)
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (! blockManager.updateBlock (id, change))
+        return;
+
+    applyBlockQuantizationToGroove (id);
+
+    if (auto* groove = templateManager->getInactiveForWriting())
+        changeGrooveBlock (*groove, id, change);
+
+    templateManager->publish();
+
+    const auto block = blockManager.findBlock (id);
+
+    if (! block.has_value())
+        return;
+
+    std::vector<float> positions;
+    calculateSubdivisionPositions (*block, positions);
+    postBlockMessage (std::make_unique<BlockUpdatedMessage> (id, block->subdivisions, block->tension,
+                                                             block->rotation, std::move (positions)));
+}
+
+void LiveGrooveEditor::applyBlockQuantizationToGroove (int id)
+{
+    const auto found = blockManager.findBlock (id);
+
+    if (! found.has_value())
+        return;
+
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    const auto& block = *found;
+    const auto span = block.endStep - block.startStep;
+
+    if (span < 0)
+        return;
+
+    std::vector<float> positions;
+    calculateSubdivisionPositions (block, positions);
+
+    const juce::ScopedLock gl (groove->getLock());
+
+    if (block.stepIndices.empty())
+    {
+        for (int step = block.startStep; step <= block.endStep; ++step)
+            setStepAndBase (*groove, step, 0.0f, 0.0f);
+    }
+    else
+    {
+        for (const auto step : block.stepIndices)
+            setStepAndBase (*groove, step, 0.0f, 0.0f);
+    }
+
+    if (block.subdivisions < 1)
+        return;
+
+    const auto hits = juce::jmin ((int) positions.size(), block.subdivisions);
+
+    for (int i = 0; i < hits; ++i)
+    {
+        const auto place = (double) positions[(size_t) i] * (span + 1);
+        const auto rounded = (int) std::round (place);
+        const auto target = rounded < 0 ? block.startStep : juce::jmin (block.endStep, block.startStep + rounded);
+
+        auto velocity = block.velocity;
+
+        if (std::abs (block.fade) > 0.01f)
+        {
+            const auto fraction = block.subdivisions < 2 ? 0.5f : (float) i / (float) (block.subdivisions - 1);
+
+            if (block.fade > 0.0f)
+                velocity -= (velocity - quietestHit) * fraction * block.fade / 100.0f;
+            else
+                velocity = quietestHit + (velocity - quietestHit) * fraction * std::abs (block.fade) / 100.0f;
+
+            velocity = juce::jlimit (quietestHit, 1.0f, velocity);
+        }
+
+        setStepAndBase (*groove, target, velocity, (float) ((block.startStep + place) - target));
+    }
+}
+
+void LiveGrooveEditor::ungroupBlock (int id)
+{
+    const juce::ScopedLock sl (editLock);
+    const auto block = blockManager.findBlock (id);
+
+    if (! block.has_value())
+        return;
+
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    for (int step = block->startStep; step <= block->endStep; ++step)
+        setStepAndBase (*groove, step, ungroupedVelocity, 0.0f);
+
+    blockManager.removeBlock (id);
+    groove->removeGroupedBlock (id);
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+
+    postBlockMessage (std::make_unique<BlockDeletedMessage> (id));
+}
+
+void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
+{
+    const juce::ScopedLock sl (editLock);
+    GroupedBlock settings;
+    settings.gridOffset = offset;
+    settings.limitSettings();
+    const auto change = [clamped = settings.gridOffset] (GroupedBlock& block) { block.gridOffset = clamped; };
+
+    blockManager.updateBlock (id, change);
+
+    if (auto* groove = templateManager->getInactiveForWriting())
+        changeGrooveBlock (*groove, id, change);
+
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::clearAllBlocks()
+{
+    blockManager.clear();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+std::vector<GroupedBlock> LiveGrooveEditor::getGroupedBlocks() const
+{
+    return blockManager.getBlocks();
+}
+
+std::optional<GroupedBlock> LiveGrooveEditor::findGroupedBlock (int id) const
+{
+    return blockManager.findBlock (id);
+}
+
+void LiveGrooveEditor::calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions)
+{
+    SubdivisionPositions::forEditing (block, positions);
+}
+
+void LiveGrooveEditor::postBlockMessage (std::unique_ptr<BlockMessage> message)
+{
+    if (auto* listener = blockListener.load())
+        listener->postMessage (message.release());
+}

@@ -1,0 +1,234 @@
+#pragma once
+
+#include "model/editing/BlockManager.h"
+#include "model/editing/BlockMessage.h"
+#include "model/groove/GrooveTemplateManager.h"
+#include "model/groove/GroupedBlock.h"
+#include "model/groove/TimingDivision.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** The editing engine: the one object through which every change of the playing groove goes.
+
+    Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
+    the live swing, beat magnetism and velocity depth where the operation calls for it, and published
+    in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
+    history of step edits and the list of grouped blocks of the groove being edited, and posts the
+    grouped-block messages to the registered block listener.
+
+    A float argument that is not finite (NaN or infinite) counts as its field's default: velocity
+    0.8 and timing 0 for a step, the neutral 0 swing, 0 magnetism and 1 depth, and a block's
+    defaults (tension, rotation, fade and grid offset 0, gate 100).
+
+    Threads: every operation runs on the message thread or on a host thread restoring the plug-in
+    state; editLock serialises them (it is recursive, so a callback may call the engine again). The
+    audio thread only reads the published record through the double buffer and writes sampleRate.
+    Lock order: editLock, then the block list's lock or the double buffer's lock, then record locks. */
+class LiveGrooveEditor
+{
+public:
+    using BlockManager = ::BlockManager;
+
+    /** A double buffer of two default 16-by-4 grooves, an empty undo history and block list. */
+    LiveGrooveEditor();
+
+    /** Frees the undo history first, then the double buffer (which waits for the audio thread). */
+    ~LiveGrooveEditor();
+
+    //==============================================================================
+    // Callbacks, installed by the processor; each is called only when set, and while editLock is
+    // held (except by clearAllBlocks, which takes only the block list's lock).
+
+    std::function<void (int step)> onStepChanged;                           // one step edited or (un)muted
+    std::function<void()> onGrooveChanged;                                  // the published groove changed
+    std::function<void()> onEditPreview;                                    // during step edits, undo and redo
+    std::function<void (Swingloom::TimingDivision)> onTimingParadigmChanged; // the editing groove's division changed
+
+    //==============================================================================
+    // Accessors.
+
+    /** The double buffer; the processor and the displays read the published groove through it. */
+    GrooveTemplateManager& getTemplateManager() const noexcept   { return *templateManager; }
+
+    /** The undo history; the humanising action hands its command to it under editLock. */
+    juce::UndoManager& getUndoManager() noexcept                 { return undoManager; }
+
+    bool canUndo() const;
+    bool canRedo() const;
+
+    float getSwingAmount() const noexcept                        { return swingAmount.load(); }
+    float getVelocityDepth() const noexcept                      { return velocityDepth.load(); }
+    float getBeatMagnetism() const noexcept                      { return beatMagnetism.load(); }
+    Swingloom::TimingDivision getTimingParadigm() const noexcept { return timingParadigm.load(); }
+
+    /** The receiver of the grouped-block messages, not owned; null drops them. Waits for an
+        operation in progress on another thread, so the listener can be unset just before it dies. */
+    void setBlockListener (juce::MessageListener* listener);
+
+    /** The audio thread's part of a block: records the rate and, holding the published groove's
+        lock, lets that groove replace the block's MIDI with its notes (GrooveTemplate::
+        generateMidiGroove). False, with the MIDI left as it came, when no playable groove is
+        published. Takes no lock of the engine or the double buffer; allocates nothing. */
+    bool generateMidiGrooveFromProcessor (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
+                                          double tempo, double sampleRate, int numSamples);
+
+    /** Any thread, the audio thread included. */
+    void setSampleRate (double newSampleRate) noexcept           { sampleRate.store (newSampleRate); }
+    double getSampleRate() const noexcept                        { return sampleRate.load(); }
+
+    //==============================================================================
+    // Step editing. Steps are flat indices across all bars; an index outside the editing copy's
+    // grid is ignored.
+
+    /** Undoable edit of one step (velocity clamped to 0..1, timing to -0.5..0.5); unmutes the step.
+        Does not publish: end a run of calls with commitEdit(). */
+    void editStep (int step, float velocity, float timing);
+
+    /** Publishes the editing copy as it is. */
+    void commitEdit();
+
+    /** One undoable edit of several steps (parallel lists; as many entries as the shortest list
+        holds); re-applies the live modulation and publishes. */
+    void editMultipleSteps (const std::vector<int>& steps,
+                            const std::vector<float>& velocities,
+                            const std::vector<float>& timings);
+
+    /** Re-applies the live modulation to the editing copy and publishes; for changes made to the
+        editing copy directly (a velocity pattern, say). */
+    void commitTemplateChange();
+
+    /** Flips one step's mute flag and publishes. */
+    void toggleStepMute (int step);
+
+    /** One step of the published groove; 0.8 and 0 outside it or when nothing is published. */
+    float getStepVelocity (int step) const;
+    float getStepTiming (int step) const;
+
+    //==============================================================================
+    // Whole-groove operations.
+
+    /** Makes the editing groove a copy of the source's name, size, active steps, velocities,
+        timings and grouped blocks (under new ids), resets swing, depth and magnetism to neutral
+        and publishes. Mute flags, note lengths, division, category, description, pattern id and
+        the source's stored modulation are deliberately not copied. */
+    void loadGrooveForEditing (const GrooveTemplate& source);
+
+    /** The published groove's active steps (its total when 0 or less); 64 when nothing is published. */
+    int getActiveStepCount() const;
+
+    /** Clamps to 1..total and publishes. */
+    void setActiveStepCount (int count);
+
+    /** Switches the editing groove to a division with its default grid over four bars, rescaling the
+        active steps, and drops every grouped block. Publishes without re-applying the modulation. */
+    void setTimingParadigm (Swingloom::TimingDivision division);
+
+    /** Reverts, or repeats, every edit since the previous undo or redo; then re-applies the live
+        modulation and publishes. Nothing happens when there is nothing to undo or redo. */
+    void undo();
+    void redo();
+
+    //==============================================================================
+    // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
+    // setter stores its value under editLock, in one step with the re-modulation.
+
+    /** Clamped to -1..1; re-modulates the timings and publishes. */
+    void setSwingAmount (float amount);
+
+    /** Clamped to -1..1; re-modulates the timings and publishes. */
+    void setBeatMagnetism (float magnetism);
+
+    /** Clamped to 0..2; re-applies the whole live modulation and publishes. */
+    void setVelocityDepth (float depth);
+
+    //==============================================================================
+    // Grouped blocks. Each exists twice under one id: in the block list (what the editor shows)
+    // and in the editing copy (what plays once published).
+
+    /** Groups the steps into one block of one hit spanning the lowest to the highest step; returns
+        its id (1000 or more), or -1 when the steps are empty, reach outside the grid or overlap a
+        block of the editing copy. */
+    int createGroupedBlock (const std::vector<int>& steps);
+
+    /** Subdivisions clamped to 1..256, tension and rotation to -1..1; stores them in both copies,
+        projects the hits onto the steps, publishes and posts a BlockUpdatedMessage. An unknown id
+        changes nothing. */
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation);
+
+    /** As above, also with gate (10..100), fade (-100..100) and envelopeType (0..4; the Power
+        curve holds at most 128 hits). */
+    void updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
+                             float gate, float fade, int envelopeType);
+
+    /** Projects a block's hits onto the editing copy's steps. The caller holds editLock and
+        publishes afterwards. */
+    void applyBlockQuantizationToGroove (int id);
+
+    /** Dissolves a block: its span's steps get timing 0 and velocity 0.787; publishes and posts a
+        BlockDeletedMessage. An unknown id changes nothing. */
+    void ungroupBlock (int id);
+
+    /** Offset clamped to -0.5..0.5 steps; publishes even when no block has the id. */
+    void setBlockGridOffset (int id, float offset);
+
+    /** Empties the block list (ids restart at 1000) without touching the editing copy; the
+        processor calls it right before setTimingParadigm, which drops the copy's blocks. */
+    void clearAllBlocks();
+
+    /** A copy of the block list. Any thread. */
+    std::vector<GroupedBlock> getGroupedBlocks() const;
+
+    /** A copy of the first listed block with this id. Any thread. */
+    std::optional<GroupedBlock> findGroupedBlock (int id) const;
+
+    /** The editing engine's hit positions of a block, 0..1 (see SubdivisionPositions). */
+    static void calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions);
+
+    //==============================================================================
+    // Fields. Destruction runs bottom-up: the undo history goes before the double buffer its
+    // commands borrow.
+
+    BlockManager blockManager;                          // the grouped blocks of the groove being edited
+    std::unique_ptr<GrooveTemplateManager> templateManager;
+    juce::CriticalSection editLock;                     // recursive; held by every change of the editing copy
+    juce::UndoManager undoManager { 30000, 30 };        // the undoable edits; its commands borrow templateManager
+
+    // The live modulation. Atomic because the plug-in state's save and restore may read and write
+    // them from a host thread while the message thread edits; the knob hooks write them directly,
+    // then re-modulate under editLock.
+    std::atomic<float> swingAmount { 0.0f };            // -1..1, 0 is off
+    std::atomic<float> velocityDepth { 1.0f };          // 0..2, 1 is off
+    std::atomic<float> beatMagnetism { 0.0f };          // -1..1, 0 is off
+
+    std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
+
+private:
+    /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
+    void reapplyLiveModulation();
+
+    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
+    void publishHistoryStep();
+
+    /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
+    void postBlockMessage (std::unique_ptr<BlockMessage> message);
+
+    /** Stores an update in the listed block and in the editing copy's block with this id, projects
+        the block onto the steps, publishes and posts a BlockUpdatedMessage. Caller holds editLock. */
+    void updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
+
+    /** Registers the block with the list under a new id and adds it to the editing copy, unless its
+        span shares a step with a block of either; returns the id, or -1. Caller holds editLock. */
+    int addBlockToBoth (GrooveTemplate& groove, GroupedBlock block);
+
+    std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
+    std::atomic<juce::MessageListener*> blockListener { nullptr };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)
+};

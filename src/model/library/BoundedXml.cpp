@@ -1,0 +1,153 @@
+#include "model/library/BoundedXml.h"
+
+#include <string_view>
+
+namespace
+{
+    /** The longest character reference or entity read ("&#x10FFFF;" and the like). */
+    constexpr size_t maxEntityLength = 16;
+}
+
+std::unique_ptr<juce::XmlElement> BoundedXml::parse (const juce::String& text, int maxDepth)
+{
+    if (! hasBoundedMarkup (text, maxDepth))
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
+
+bool BoundedXml::hasBoundedMarkup (const juce::String& text, int maxDepth)
+{
+    const std::string_view xml (text.toRawUTF8());
+    const auto end = xml.size();
+    size_t i = 0;
+    int depth = 0;
+    int elements = 0;
+
+    const auto startsWith = [&] (std::string_view prefix) { return xml.substr (i, prefix.size()) == prefix; };
+
+    const auto skipPast = [&] (std::string_view terminator)
+    {
+        const auto found = xml.find (terminator, i);
+
+        if (found == std::string_view::npos)
+            return false;
+
+        i = found + terminator.size();
+        return true;
+    };
+
+    const auto isShortEntity = [&] (size_t ampersand)
+    {
+        const auto semicolon = xml.find (';', ampersand);
+        return semicolon != std::string_view::npos
+            && semicolon - ampersand <= maxEntityLength
+            && xml.substr (ampersand, semicolon - ampersand).find ('<') == std::string_view::npos;
+    };
+
+    while (i < end)
+    {
+        if (xml[i] == '&')
+        {
+            if (! isShortEntity (i))
+                return false;
+
+            ++i;
+            continue;
+        }
+
+        if (xml[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        if (startsWith ("<!--"))
+        {
+            i += 4;
+
+            if (! skipPast ("-->"))
+                return false;
+
+            continue;
+        }
+
+        if (startsWith ("<![CDATA["))
+        {
+            i += 9;
+
+            if (! skipPast ("]]>"))
+                return false;
+
+            continue;
+        }
+
+        if (startsWith ("<?"))
+        {
+            i += 2;
+
+            if (! skipPast ("?>"))
+                return false;
+
+            continue;
+        }
+
+        if (startsWith ("<!"))
+            return false;
+
+        if (startsWith ("</"))
+        {
+            if (--depth < 0)
+                return false;
+
+            i += 2;
+
+            if (! skipPast (">"))
+                return false;
+
+            continue;
+        }
+
+        // An opening tag: find its end outside quoted values.
+        if (++elements > maxElements)
+            return false;
+
+        char quote = 0;
+
+        for (++i;; ++i)
+        {
+            if (i >= end)
+                return false;
+
+            const auto c = xml[i];
+
+            if (c == '<')
+                return false;
+
+            if (c == '&' && ! isShortEntity (i))
+                return false;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                break;
+            }
+        }
+
+        const bool selfClosing = xml[i - 1] == '/';
+        ++i;
+
+        if (! selfClosing && ++depth > maxDepth)
+            return false;
+    }
+
+    return depth == 0;
+}

@@ -1,0 +1,445 @@
+#include "model/conversion/AudioGrooveExtractor.h"
+#include "model/groove/GrooveTemplate.h"
+#include "model/GrooveExpectations.h"
+#include "model/TestAudio.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using TestAudio::Note;
+using TestAudio::Sound;
+using Onset = TransientDetector::Onset;
+
+namespace
+{
+    constexpr int gridSteps = AudioGrooveExtractor::numGridSteps;
+
+    //==============================================================================
+    // Placement works on onsets alone. At 60 beats per minute and 4000 Hz a sixteenth is 1000
+    // samples, so positions read as steps.
+
+    constexpr double plainTempo = 60.0;
+    constexpr double plainRate = 4000.0;
+
+    Onset at (double step, float amplitude = 0.8f, float confidence = 1.0f)
+    {
+        return { std::llround (step * 1000.0), amplitude, confidence };
+    }
+
+    struct Placed
+    {
+        int step;
+        float velocity;
+        float timing;
+    };
+
+    struct PlacementCase
+    {
+        const char* name;
+        std::vector<Onset> onsets;
+        std::vector<Placed> expected; // every other step stays silent with timing 0
+    };
+
+    const PlacementCase placementCases[] = {
+        { "a lone weak hit is the origin",
+          { at (2.3, 0.2f) },
+          { { 0, 0.2f, 0.0f } } },
+        { "strong hits a beat apart set the step",
+          { at (0.0), at (4.3), at (8.6) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.0f } } },
+        { "strong hits an eighth apart set the step",
+          { at (0.0), at (2.3), at (6.9) },
+          { { 0, 0.8f, 0.0f }, { 2, 0.8f, 0.0f }, { 6, 0.8f, 0.0f } } },
+        { "strong hits neither a beat nor an eighth apart leave the tempo's sixteenth",
+          { at (0.0), at (3.0), at (5.0) },
+          { { 0, 0.8f, 0.0f }, { 3, 0.8f, 0.0f }, { 5, 0.8f, 0.0f } } },
+        { "only loud, confident hits are strong",
+          { at (0.0), at (4.25, 0.3f), at (6.25, 0.8f, 0.4f), at (10.0) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.3f, 0.25f }, { 6, 0.8f, 0.25f }, { 10, 0.8f, 0.0f } } },
+        { "hits before the first strong one are never used",
+          { at (0.0, 0.2f), at (1.0), at (5.0) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f } } },
+        { "downbeats claim first, the clamped timing then smoothed towards silent neighbours",
+          { at (0.0), at (4.0), at (7.4) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, -0.15f } } },
+        { "a hit at the very edge of a downbeat's reach still lands there",
+          { at (0.0), at (4.0), at (8.75) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.15f } } },
+        { "the better score wins and the loser goes to a neighbour",
+          { at (0.0), at (0.45, 0.3f), at (4.0) },
+          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.15f }, { 4, 0.8f, 0.0f } } },
+        { "equal scores go to the earlier hit",
+          { at (0.0), at (4.0), at (7.5), at (8.5) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, -0.5f }, { 9, 0.8f, -0.5f } } },
+        { "a downbeat pass skips unconfident hits, which fall to the first free step in reach",
+          { at (0.0), at (4.0), at (7.6, 1.0f, 0.1f) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 1.0f, 0.15f } } },
+        { "smoothing works in place, left to right",
+          { at (0.0), at (0.55, 0.3f), at (2.45, 0.3f), at (3.0, 0.3f), at (4.0) },
+          { { 0, 0.8f, 0.0f }, { 1, 0.3f, 0.0225f }, { 2, 0.3f, 0.142875f }, { 3, 0.3f, 0.0f }, { 4, 0.8f, 0.0f } } },
+    };
+}
+
+TEST (AudioGrooveExtractor, PlacesOnsetsByGridAndWeight)
+{
+    for (const auto& c : placementCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto grid = AudioGrooveExtractor::placeOnsets (c.onsets, plainTempo, plainRate);
+
+        for (int s = 0; s < gridSteps; ++s)
+        {
+            const auto expected = std::find_if (c.expected.begin(), c.expected.end(),
+                                                [s] (const Placed& p) { return p.step == s; });
+            const auto velocity = expected != c.expected.end() ? expected->velocity : 0.0f;
+            const auto timing = expected != c.expected.end() ? expected->timing : 0.0f;
+
+            EXPECT_FLOAT_EQ (grid.velocities[(size_t) s], velocity) << "step " << s;
+            EXPECT_NEAR (grid.timings[(size_t) s], timing, 1.0e-5f) << "step " << s;
+        }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    constexpr double leadIn = 0.05; // seconds of quiet before the first hit
+
+    class AudioImport : public ::testing::Test
+    {
+    protected:
+        /** Four bars of the bar (and half a second more) at tempo, mono or as a stereo pair whose
+            right side is the left at half level. */
+        juce::File writeLoop (const juce::String& fileName, double sampleRate, double tempo, Sound sound,
+                              const std::vector<Note>& bar, float noise = 0.0f, int numChannels = 1,
+                              int bitsPerSample = 24) const
+        {
+            const auto hits = TestAudio::repeatBar (bar, tempo, 4, leadIn);
+            const auto left = TestAudio::render (hits, sound, sampleRate, leadIn + 960.0 / tempo + 0.5, noise);
+            std::vector<std::vector<float>> channels { left };
+
+            if (numChannels == 2)
+            {
+                channels.push_back (left);
+                juce::FloatVectorOperations::multiply (channels.back().data(), 0.5f, (int) left.size());
+            }
+
+            return TestAudio::write (temp.getChildFile (fileName), channels, sampleRate, bitsPerSample);
+        }
+
+        /** Overwrites one little-endian 32-bit value of a WAV file's first chunk of this name, at
+            an offset counted from the start of the chunk's name. */
+        static void patchChunk (const juce::File& wav, const char* chunkName, size_t offset, juce::uint32 value)
+        {
+            juce::MemoryBlock data;
+            ASSERT_TRUE (wav.loadFileAsData (data));
+
+            const auto text = static_cast<const char*> (data.getData());
+            const auto* chunk = std::search (text, text + data.getSize(), chunkName, chunkName + 4);
+            ASSERT_NE (chunk, text + data.getSize());
+
+            const auto at = (size_t) (chunk - text) + offset;
+
+            for (size_t i = 0; i < 4; ++i)
+                data[at + i] = (char) ((value >> (8 * i)) & 0xff);
+            ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
+        }
+
+        /** Makes a WAV file's data chunk claim the given number of bytes, whatever it holds. */
+        static void claimDataBytes (const juce::File& wav, juce::uint32 bytes)
+        {
+            patchChunk (wav, "data", 4, bytes); // the chunk's size follows its name
+        }
+
+        /** Makes a WAV file's format chunk claim the given sample rate, whatever its data was
+            rendered at. The bytes per second are left as they were: the reader goes by the rate. */
+        static void claimSampleRate (const juce::File& wav, juce::uint32 rate)
+        {
+            patchChunk (wav, "fmt ", 12, rate); // after the name, the size, the format and the channels
+        }
+
+        /** A 144-byte WAV file of 16-bit mono at the given rate: a 44-byte header whose data chunk
+            claims almost 4 GB, then 100 bytes of silence. */
+        juce::File writeTinyWav (const juce::String& fileName, juce::uint32 rate) const
+        {
+            juce::MemoryOutputStream out;
+            out.write ("RIFF", 4);
+            out.writeInt (36 + 100);
+            out.write ("WAVEfmt ", 8);
+            out.writeInt (16);
+            out.writeShort (1);                 // PCM
+            out.writeShort (1);                 // mono
+            out.writeInt ((int) rate);
+            out.writeInt ((int) (rate * 2));    // bytes per second
+            out.writeShort (2);                 // bytes per frame
+            out.writeShort (16);                // bits per sample
+            out.write ("data", 4);
+            out.writeInt ((int) 0xfffffff0u);
+
+            for (int i = 0; i < 100; ++i)
+                out.writeByte (0);
+
+            const auto file = temp.getChildFile (fileName);
+            file.replaceWithData (out.getData(), out.getDataSize());
+            return file;
+        }
+
+        ScopedTempFolder temp;
+    };
+
+    const std::vector<Note> fourOnTheFloor { { 0 }, { 4 }, { 8 }, { 10, 0.0, 0.15f }, { 12 } };
+    const std::vector<Note> lateOffbeats { { 0 }, { 4 }, { 6, 0.25 }, { 8 }, { 12 }, { 14, 0.25 } };
+    const std::vector<Note> pushedOffbeats { { 0 }, { 4 }, { 7, -0.2 }, { 8 }, { 11, -0.2, 0.15f }, { 12 }, { 15, -0.2 } };
+
+    struct LoopCase
+    {
+        const char* fileName;
+        double sampleRate;
+        double tempo;
+        Sound sound;
+        const std::vector<Note>& bar;
+        float noise;
+        int numChannels;
+    };
+
+    const LoopCase loopCases[] = {
+        { "clicks.wav",        44100.0, 120.0, Sound::click, fourOnTheFloor, 0.0f,   1 },
+        { "drums.aiff",        48000.0,  90.0, Sound::drum,  lateOffbeats,   0.001f, 1 },
+        { "drums.flac",        96000.0, 140.0, Sound::drum,  pushedOffbeats, 0.0f,   2 },
+        { "clicks.WAV",        96000.0, 175.0, Sound::click, lateOffbeats,   0.001f, 2 },
+        { "drums-hiss.flac",   44100.0,  80.0, Sound::drum,  fourOnTheFloor, 0.001f, 1 },
+        { "clicks.aiff",       44100.0, 133.0, Sound::click, pushedOffbeats, 0.001f, 1 },
+        { "drums.wav",         48000.0, 120.0, Sound::drum,  pushedOffbeats, 0.001f, 2 },
+        { "clicks.flac",       48000.0, 100.0, Sound::click, lateOffbeats,   0.0f,   1 },
+        { "drums-96k.aiff",    96000.0, 110.0, Sound::drum,  fourOnTheFloor, 0.001f, 1 },
+    };
+
+    /** Every note of the bar sounds on its step in each of the four bars, late notes late and
+        early notes early, soft notes softer than loud ones; no other step sounds. */
+    void expectBarOnEveryStep (const GrooveTemplate& groove, const std::vector<Note>& bar)
+    {
+        EXPECT_EQ (groove.getNumSteps(), 16);
+        EXPECT_EQ (groove.getNumBars(), 4);
+        EXPECT_EQ (groove.getActiveSteps(), 64);
+
+        for (int s = 0; s < gridSteps; ++s)
+        {
+            const auto note = std::find_if (bar.begin(), bar.end(), [s] (const Note& n) { return n.step == s % 16; });
+            const auto velocity = groove.getStepVelocity (s);
+            const auto timing = groove.getStepTiming (s);
+
+            if (note == bar.end())
+            {
+                EXPECT_EQ (velocity, 0.0f) << "step " << s;
+                continue;
+            }
+
+            EXPECT_GT (velocity, 0.0f) << "step " << s;
+            EXPECT_EQ (velocity > 0.9f, note->gain > 0.5f) << "step " << s << " velocity " << velocity;
+
+            // The grid's step comes from two hits, so it drifts a little over four bars.
+            if (note->offset > 0.0)
+                EXPECT_GT (timing, 0.1f) << "step " << s;
+            else if (note->offset < 0.0)
+                EXPECT_LT (timing, -0.1f) << "step " << s;
+            else
+                EXPECT_NEAR (timing, 0.0f, 0.08f) << "step " << s;
+        }
+    }
+}
+
+TEST_F (AudioImport, PutsEachHitOnItsStepWithItsTiming)
+{
+    for (const auto& c : loopCases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = writeLoop (c.fileName, c.sampleRate, c.tempo, c.sound, c.bar, c.noise, c.numChannels);
+
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, c.tempo));
+        expectBarOnEveryStep (groove, c.bar);
+    }
+}
+
+// A loop at 120 beats per minute with a kick on every beat, imported at other host tempi: the
+// kicks half a second apart are a beat at 120, an eighth at 60 and neither at 90, where the
+// grid keeps a sixteenth at 90 (7350 samples) and the kicks fall on every third step.
+TEST_F (AudioImport, TheHostTempoChoosesTheGrid)
+{
+    const std::vector<Note> kicks { { 0 }, { 4 }, { 8 }, { 12 } };
+    const auto file = writeLoop ("kicks.wav", 44100.0, 120.0, Sound::drum, std::vector<Note> (kicks), 0.0f);
+
+    // The file holds four bars at 120 (about 8.5 s); the grid at 60 and 90 reaches past it, and
+    // only the steps within the file can sound.
+    struct TempoCase
+    {
+        double hostTempo;
+        int kickEvery;
+    };
+
+    for (const auto& c : { TempoCase { 120.0, 4 }, TempoCase { 90.0, 3 }, TempoCase { 60.0, 2 } })
+    {
+        SCOPED_TRACE (c.hostTempo);
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, c.hostTempo));
+
+        for (int s = 0; s < gridSteps && s / c.kickEvery < 16; ++s)
+        {
+            EXPECT_EQ (groove.getStepVelocity (s) > 0.0f, s % c.kickEvery == 0) << "step " << s;
+            EXPECT_NEAR (groove.getStepTiming (s), 0.0f, 0.02f) << "step " << s;
+        }
+    }
+}
+
+TEST_F (AudioImport, RewritesTheGridAndNothingElse)
+{
+    const auto file = writeLoop ("loop.wav", 48000.0, 120.0, Sound::click, fourOnTheFloor);
+
+    GrooveTemplate groove;
+    groove.setTimingDivision (Swingloom::EighthNotes);
+    groove.setNumBars (2);
+    groove.setName ("Loop");
+    groove.setCategoryName ("Imported");
+    groove.setDescription ("dropped file");
+    groove.setStepMutedDirect (3, true);
+    groove.swingAmount = 0.3f;
+
+    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, 120.0));
+
+    expectBarOnEveryStep (groove, fourOnTheFloor);
+    EXPECT_EQ (groove.stepVelocities.size(), 64u);
+    EXPECT_EQ (groove.stepTimings.size(), 64u);
+    EXPECT_EQ (groove.getTimingDivision(), Swingloom::EighthNotes);
+    EXPECT_EQ (groove.getName(), "Loop");
+    EXPECT_EQ (groove.getCategoryName(), "Imported");
+    EXPECT_EQ (groove.getDescription(), "dropped file");
+    EXPECT_TRUE (groove.isStepMuted (3));
+    EXPECT_EQ (groove.swingAmount, 0.3f);
+}
+
+// A header may claim far more audio than the file holds: only four bars are ever decoded, and
+// a stretch longer than any import reads is refused.
+TEST_F (AudioImport, DecodesOnlyTheFirstFourBars)
+{
+    const auto file = writeLoop ("claims-hours.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor, 0.0f, 1, 8);
+    claimDataBytes (file, 0xfffffff0u); // about 27 hours of 8-bit mono at 44.1 kHz
+
+    GrooveTemplate groove;
+    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, 120.0));
+    expectBarOnEveryStep (groove, fourOnTheFloor);
+
+    // At a thousandth of a beat per minute four bars last longer than the claimed length, which
+    // itself is far more than any import reads.
+    GrooveTemplate untouched;
+    EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (file, untouched, 0.001));
+    expectSameContent (untouched, GrooveTemplate());
+}
+
+// A header states its rate and length unchecked: a file of a few bytes that claims 268 MHz would
+// make four bars at 120 bpm just under 2^31 samples, some 8.6 GB of floats.
+TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
+{
+    const auto tiny = writeTinyWav ("tiny.wav", 268000000u);
+    ASSERT_EQ (tiny.getSize(), 144);
+
+    GrooveTemplate groove;
+    EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (tiny, groove, 120.0));
+    expectSameContent (groove, GrooveTemplate());
+
+    // A loop played back at another rate keeps its samples per beat when the tempo scales with it.
+    struct RateCase
+    {
+        juce::uint32 rate;
+        bool accepted;
+    };
+
+    const RateCase rates[] = { { 7999, false }, { 8000, true }, { 768000, true }, { 768001, false } };
+
+    for (const auto& c : rates)
+    {
+        SCOPED_TRACE (c.rate);
+        const auto file = writeLoop ("rate" + juce::String (c.rate) + ".wav", 44100.0, 120.0, Sound::drum, fourOnTheFloor, 0.0f, 1, 16);
+        claimSampleRate (file, c.rate);
+
+        GrooveTemplate scaled;
+        EXPECT_EQ (AudioGrooveExtractor::extractGrooveFromAudio (file, scaled, 120.0 * c.rate / 44100.0), c.accepted);
+
+        if (c.accepted)
+            expectBarOnEveryStep (scaled, fourOnTheFloor);
+        else
+            expectSameContent (scaled, GrooveTemplate());
+    }
+
+    // Four bars at 1 bpm and 44.1 kHz are 42,336,000 samples, more than any import reads, and the
+    // header claims more still.
+    const auto endless = writeLoop ("endless.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor, 0.0f, 1, 16);
+    claimDataBytes (endless, 0xfffffff0u);
+
+    GrooveTemplate slow;
+    EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (endless, slow, 1.0));
+    expectSameContent (slow, GrooveTemplate());
+}
+
+TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
+{
+    const auto goodFile = writeLoop ("good.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor);
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    struct FailureCase
+    {
+        const char* name;
+        std::function<juce::File()> makeFile;
+        double tempo;
+    };
+
+    const FailureCase failures[] = {
+        { "missing file", [&] { return temp.getChildFile ("missing.wav"); }, 120.0 },
+        { "empty file", [&] { auto f = temp.getChildFile ("empty.wav"); f.create(); return f; }, 120.0 },
+        { "text named as audio", [&] { auto f = temp.getChildFile ("notes.wav"); f.replaceWithText ("not audio at all"); return f; }, 120.0 },
+        { "header cut short", [&] {
+              auto f = temp.getChildFile ("cut.wav");
+              juce::MemoryBlock data;
+              goodFile.loadFileAsData (data);
+              f.replaceWithData (data.getData(), 30);
+              return f; }, 120.0 },
+        { "audio under an unknown extension", [&] {
+              auto f = temp.getChildFile ("loop.txt");
+              goodFile.copyFileTo (f);
+              return f; }, 120.0 },
+        { "silence", [&] { return TestAudio::write (temp.getChildFile ("silence.flac"), { std::vector<float> (200000, 0.0f) }, 44100.0); }, 120.0 },
+        { "channels that cancel", [&] {
+              auto left = TestAudio::render (TestAudio::repeatBar (fourOnTheFloor, 120.0, 4, leadIn), Sound::drum, 44100.0, 9.0);
+              auto right = left;
+              juce::FloatVectorOperations::negate (right.data(), right.data(), (int) right.size());
+              return TestAudio::write (temp.getChildFile ("cancel.wav"), { left, right }, 44100.0); }, 120.0 },
+        { "shorter than the detector needs", [&] {
+              auto clicks = TestAudio::render ({ { 0.025 } }, Sound::click, 44100.0, 1.0);
+              clicks.resize (2367);
+              return TestAudio::write (temp.getChildFile ("short.aiff"), { clicks }, 44100.0); }, 120.0 },
+        { "tempo 0", [&] { return goodFile; }, 0.0 },
+        { "negative tempo", [&] { return goodFile; }, -120.0 },
+        { "tempo not a number", [&] { return goodFile; }, std::numeric_limits<double>::quiet_NaN() },
+        { "infinite tempo", [&] { return goodFile; }, inf },
+        { "negative infinite tempo", [&] { return goodFile; }, -inf },
+        { "tempo so slow that four bars are infinite", [&] { return goodFile; }, std::numeric_limits<double>::denorm_min() },
+        { "tempo so fast that four bars are no sample", [&] { return goodFile; }, 1.0e9 },
+    };
+
+    for (const auto& c : failures)
+    {
+        SCOPED_TRACE (c.name);
+        GrooveTemplate groove;
+        groove.setNumSteps (8);
+        groove.setStepVelocity (2, 0.3f);
+        groove.setStepTiming (5, -0.2f);
+        GrooveTemplate before;
+        before = groove;
+
+        EXPECT_FALSE (AudioGrooveExtractor::extractGrooveFromAudio (c.makeFile(), groove, c.tempo));
+        expectSameContent (groove, before);
+    }
+}

@@ -1,0 +1,144 @@
+#include "model/conversion/TransientDetector.h"
+#include "model/TestAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using TestAudio::Sound;
+
+namespace
+{
+    std::vector<TransientDetector::Onset> detect (const std::vector<float>& signal, double sampleRate)
+    {
+        return TransientDetector::detectOnsets (signal.data(), (int) signal.size(), sampleRate);
+    }
+
+    struct SignalCase
+    {
+        const char* name;
+        Sound sound;
+        double sampleRate;
+        double tempo;
+        std::vector<TestAudio::Note> bar;
+        float noise;
+    };
+
+    const std::vector<TestAudio::Note> loneDownbeat { { 0 } };
+    const std::vector<TestAudio::Note> busyBar { { 0 }, { 4 }, { 6, 0.3 }, { 8 }, { 11, -0.2, 0.3f }, { 12 }, { 14, 0.3 } };
+
+    const SignalCase signalCases[] = {
+        { "lone click 44.1k",          Sound::click, 44100.0, 120.0, loneDownbeat, 0.0f },
+        { "lone click 48k",            Sound::click, 48000.0, 120.0, loneDownbeat, 0.0f },
+        { "lone click 96k",            Sound::click, 96000.0, 120.0, loneDownbeat, 0.0f },
+        { "lone drum 44.1k",           Sound::drum,  44100.0, 120.0, loneDownbeat, 0.0f },
+        { "clicks 44.1k 97 bpm",       Sound::click, 44100.0,  97.0, busyBar, 0.0f },
+        { "clicks 48k 175 bpm hiss",   Sound::click, 48000.0, 175.0, busyBar, 0.001f },
+        { "clicks 96k 133 bpm",        Sound::click, 96000.0, 133.0, busyBar, 0.0f },
+        { "drums 44.1k 120 bpm hiss",  Sound::drum,  44100.0, 120.0, busyBar, 0.001f },
+        { "drums 48k 80 bpm",          Sound::drum,  48000.0,  80.0, busyBar, 0.0f },
+        { "drums 96k 140 bpm hiss",    Sound::drum,  96000.0, 140.0, busyBar, 0.001f },
+        { "drums 88.2k 120 bpm",       Sound::drum,  88200.0, 120.0, busyBar, 0.0f },
+    };
+}
+
+// Each hit gives exactly one onset, at its loudest sample a little after the hit starts, with
+// an amplitude taken from the hit itself. Lone hits in silence matter most: their rise is
+// flattened by the median into two equal frames, which a strictly-higher peak test never finds.
+TEST (TransientDetector, FindsEveryHitOnceAtTheHit)
+{
+    for (const auto& c : signalCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto hits = TestAudio::repeatBar (c.bar, c.tempo, 2, 0.1);
+        const auto signal = TestAudio::render (hits, c.sound, c.sampleRate, hits.back().seconds + 0.3, c.noise);
+        const auto onsets = detect (signal, c.sampleRate);
+
+        ASSERT_EQ (onsets.size(), hits.size());
+
+        for (size_t i = 0; i < hits.size(); ++i)
+        {
+            const auto lateness = onsets[i].position - TestAudio::startSample (hits[i], c.sampleRate);
+            EXPECT_GE (lateness, 0) << "hit " << i;
+            EXPECT_LT (lateness, 256) << "hit " << i;
+            EXPECT_GE (onsets[i].confidence, 0.1f);
+            EXPECT_LE (onsets[i].confidence, 1.0f);
+            EXPECT_LE (onsets[i].amplitude, 1.0f);
+            EXPECT_GT (onsets[i].amplitude, hits[i].gain > 0.5f ? 0.8f : 0.15f) << "hit " << i;
+        }
+    }
+}
+
+TEST (TransientDetector, SoftHitsAreQuieterThanLoudOnes)
+{
+    const std::vector<TestAudio::Note> accents { { 0, 0.0, 0.8f }, { 4, 0.0, 0.1f }, { 8, 0.0, 0.8f }, { 12, 0.0, 0.1f } };
+
+    for (const auto sound : { Sound::click, Sound::drum })
+    {
+        const auto hits = TestAudio::repeatBar (accents, 120.0, 1, 0.1);
+        const auto onsets = detect (TestAudio::render (hits, sound, 48000.0, 2.5), 48000.0);
+
+        ASSERT_EQ (onsets.size(), 4u);
+        EXPECT_GT (onsets[0].amplitude, 2.0f * onsets[1].amplitude);
+        EXPECT_GT (onsets[2].amplitude, 2.0f * onsets[3].amplitude);
+    }
+}
+
+TEST (TransientDetector, SilenceAndShortSignalsGiveNothing)
+{
+    const std::vector<TestAudio::Hit> click { { 0.025 } };
+    const auto clicks = TestAudio::render (click, Sound::click, 44100.0, 1.0);
+
+    EXPECT_TRUE (detect (std::vector<float> (44100, 0.0f), 44100.0).empty());
+
+    // The detector needs five frames of 2048 samples, 64 apart: 2368 samples; one fewer is too few.
+    EXPECT_TRUE (TransientDetector::detectOnsets (clicks.data(), 2367, 44100.0).empty());
+    EXPECT_TRUE (TransientDetector::detectOnsets (clicks.data(), 0, 44100.0).empty());
+    EXPECT_TRUE (TransientDetector::detectOnsets (clicks.data(), -1, 44100.0).empty());
+    EXPECT_TRUE (TransientDetector::detectOnsets (clicks.data(), std::numeric_limits<int>::min(), 44100.0).empty());
+    EXPECT_TRUE (TransientDetector::detectOnsets (nullptr, 44100, 44100.0).empty());
+    EXPECT_FALSE (detect (clicks, 44100.0).empty());
+}
+
+TEST (TransientDetector, SampleRatesThatAreNotPositiveAndFiniteGiveNothing)
+{
+    const auto hits = TestAudio::repeatBar (busyBar, 120.0, 1, 0.1);
+    const auto signal = TestAudio::render (hits, Sound::click, 44100.0, 2.5);
+
+    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
+        EXPECT_TRUE (detect (signal, rate).empty()) << rate;
+
+    // A rate whose minimum gap exceeds any integer still detects, with the first onset only.
+    EXPECT_EQ (detect (signal, 1.0e300).size(), 1u);
+}
+
+// A float file may hold NaN or infinite samples. Whatever onsets the detector still finds, their
+// scores stay within 0.1..1: juce::jlimit would let a NaN score through to the groove.
+TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
+{
+    const auto hits = TestAudio::repeatBar (busyBar, 120.0, 2, 0.1);
+    const auto clean = TestAudio::render (hits, Sound::drum, 44100.0, hits.back().seconds + 0.3);
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        auto signal = clean;
+
+        // One bad sample inside every hit, just after it starts.
+        for (const auto& hit : hits)
+            signal[(size_t) TestAudio::startSample (hit, 44100.0) + 100] = bad;
+
+        const auto onsets = detect (signal, 44100.0);
+        EXPECT_FALSE (onsets.empty());
+
+        for (const auto& onset : onsets)
+        {
+            EXPECT_GE (onset.amplitude, 0.1f) << onset.position;
+            EXPECT_LE (onset.amplitude, 1.0f) << onset.position;
+            EXPECT_GE (onset.confidence, 0.1f) << onset.position;
+            EXPECT_LE (onset.confidence, 1.0f) << onset.position;
+        }
+    }
+}

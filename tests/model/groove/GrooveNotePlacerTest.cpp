@@ -1,0 +1,565 @@
+#include "model/groove/GrooveNotePlacer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace
+{
+    /** A note-on or note-off at its position counted from the start of a run. */
+    struct PlacedEvent
+    {
+        juce::int64 sample;
+        int velocity;   // 0 for a note-off
+
+        bool operator== (const PlacedEvent& other) const { return sample == other.sample && velocity == other.velocity; }
+        bool operator< (const PlacedEvent& other) const
+        {
+            return sample != other.sample ? sample < other.sample : velocity < other.velocity;
+        }
+    };
+
+    std::ostream& operator<< (std::ostream& os, const PlacedEvent& e)
+    {
+        return os << (e.velocity > 0 ? "on@" : "off@") << e.sample << "/" << e.velocity;
+    }
+
+    std::unique_ptr<GrooveTemplate> makeGroove (Swingloom::TimingDivision division = Swingloom::SixteenthNotes,
+                                                int activeSteps = 64)
+    {
+        auto groove = std::make_unique<GrooveTemplate>();
+        groove->setTimingDivision (division);
+        groove->setNumBars (4);
+        groove->initDefaultPattern();
+        groove->setActiveSteps (activeSteps);
+        return groove;
+    }
+
+    /** A grouped block over first..last (both included) with the given hits, else defaults. */
+    GroupedBlock spanning (int first, int last, int subdivisions)
+    {
+        GroupedBlock block;
+        block.startStep = first;
+        block.endStep = last;
+        block.subdivisions = subdivisions;
+        return block;
+    }
+
+    /** Plays contiguous blocks as a host does: each block's position in sixteenths is worked out
+        from its first sample, as PPQ = seconds * tempo / 60. Block sizes are used in turn. */
+    struct BlockRun
+    {
+        double tempo = 120.0;
+        double sampleRate = 48000.0;
+        juce::int64 firstSample = 0;
+        juce::int64 numSamples = 0;
+        std::vector<int> blockSizes { 512 };
+    };
+
+    std::vector<PlacedEvent> play (GrooveNotePlacer& placer, const GrooveTemplate& groove, const BlockRun& run,
+                                   std::vector<bool>* blockResults = nullptr)
+    {
+        std::vector<PlacedEvent> placed;
+        auto sample = run.firstSample;
+        const auto end = run.firstSample + run.numSamples;
+
+        for (size_t i = 0; sample < end; ++i)
+        {
+            const auto size = (int) std::min<juce::int64> (run.blockSizes[i % run.blockSizes.size()], end - sample);
+            const auto position16 = (double) sample / run.sampleRate * run.tempo / 60.0 * 4.0;
+            const auto complete = placer.place (groove, { position16, run.tempo, run.sampleRate, size });
+
+            if (blockResults != nullptr)
+                blockResults->push_back (complete);
+
+            for (const auto& e : placer.getEvents())
+            {
+                EXPECT_GE (e.sampleOffset, 0);
+                EXPECT_LT (e.sampleOffset, size);
+                placed.push_back ({ sample + e.sampleOffset, e.velocity });
+            }
+
+            sample += size;
+        }
+
+        return placed;
+    }
+
+    std::vector<PlacedEvent> noteOns (const std::vector<PlacedEvent>& events)
+    {
+        std::vector<PlacedEvent> ons;
+        std::copy_if (events.begin(), events.end(), std::back_inserter (ons), [] (auto& e) { return e.velocity > 0; });
+        return ons;
+    }
+
+    class GrooveNotePlacerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { placer.prepare(); }
+
+        GrooveNotePlacer placer;
+    };
+}
+
+//==============================================================================
+TEST_F (GrooveNotePlacerTest, DefaultGridPlaysEverySixThousandSamplesAt120BpmAnd48kHz)
+{
+    const auto groove = makeGroove();
+    const auto events = play (placer, *groove, { 120.0, 48000.0, 0, 2 * 384000, { 12000 } });
+
+    ASSERT_EQ (events.size(), 2u * 2 * 64);
+
+    for (size_t n = 0; n < 128; ++n)
+    {
+        const auto onset = (juce::int64) n * 6000;
+        EXPECT_EQ (events[2 * n], (PlacedEvent { onset, 101 })) << "step " << n % 64;
+        EXPECT_EQ (events[2 * n + 1], (PlacedEvent { onset + 5400, 0 })) << "step " << n % 64;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, ActiveStepsShortenTheCycle)
+{
+    const auto groove = makeGroove (Swingloom::SixteenthNotes, 12);
+    const auto ons = noteOns (play (placer, *groove, { 120.0, 48000.0, 0, 3 * 72000, { 512 } }));
+
+    ASSERT_EQ (ons.size(), 36u);
+
+    for (size_t n = 0; n < ons.size(); ++n)
+        EXPECT_EQ (ons[n].sample, (juce::int64) n * 6000);
+}
+
+TEST_F (GrooveNotePlacerTest, NoteInsideABlockKeepsItsOffsetAndItsNoteOffIsCutAtTheBlockEnd)
+{
+    const auto groove = makeGroove();
+    const auto position16 = 23900.0 / 6000.0;   // 100 samples before step 4
+
+    EXPECT_TRUE (placer.place (*groove, { position16, 120.0, 48000.0, 512 }));
+
+    ASSERT_EQ (placer.getEvents().size(), 2u);
+    EXPECT_EQ (placer.getEvents()[0].sampleOffset, 100);
+    EXPECT_EQ (placer.getEvents()[0].velocity, 101);
+    EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511);
+    EXPECT_EQ (placer.getEvents()[1].velocity, 0);
+
+    juce::MidiBuffer midi;
+    placer.addTo (midi);
+    std::vector<juce::MidiMessage> messages;
+
+    for (const auto metadata : midi)
+        messages.push_back (metadata.getMessage());
+
+    ASSERT_EQ (messages.size(), 2u);
+    EXPECT_TRUE (messages[0].isNoteOn());
+    EXPECT_EQ (messages[0].getChannel(), 1);
+    EXPECT_EQ (messages[0].getNoteNumber(), 36);
+    EXPECT_EQ (messages[0].getVelocity(), 101);
+    EXPECT_TRUE (messages[1].isNoteOff());
+    EXPECT_EQ (messages[1].getRawData()[0], 0x80);
+    EXPECT_EQ (messages[1].getNoteNumber(), 36);
+    EXPECT_EQ (messages[1].getVelocity(), 0);
+}
+
+TEST (GrooveNotePlacer, MidiVelocitiesAreTruncatedIntoOneTo127)
+{
+    struct Case
+    {
+        float velocity;
+        int byte;
+    };
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto& c : { Case { 1.0f, 127 }, Case { 0.8f, 101 }, Case { 0.5f, 63 }, Case { 0.01f, 1 },
+                           Case { 0.0f, 1 }, Case { -1.0f, 1 }, Case { 2.0f, 127 },
+                           Case { nan, 1 }, Case { inf, 127 }, Case { -inf, 1 } })
+        EXPECT_EQ (GrooveNotePlacer::toMidiVelocity (c.velocity), c.byte) << c.velocity;
+}
+
+TEST_F (GrooveNotePlacerTest, VelocitiesAndMutesDecideWhetherAndHowLoudAStepPlays)
+{
+    struct Case { float velocity; bool muted; int expected; };   // expected 0: silent
+    const Case cases[] {
+        { 0.009f, false, 0 },
+        { 0.01f, false, 1 },
+        { 0.8f, false, 101 },
+        { 1.0f, false, 127 },
+        { 1.0f, true, 0 },
+        { 0.0f, false, 0 },
+        { std::numeric_limits<float>::quiet_NaN(), false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto groove = makeGroove();
+        groove->stepVelocities[0] = c.velocity;
+        groove->setStepMutedDirect (0, c.muted);
+
+        EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 512 }));
+
+        if (c.expected == 0)
+        {
+            EXPECT_TRUE (placer.getEvents().empty()) << c.velocity;
+        }
+        else
+        {
+            ASSERT_EQ (placer.getEvents().size(), 2u) << c.velocity;
+            EXPECT_EQ (placer.getEvents()[0].velocity, c.expected) << c.velocity;
+        }
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, HalfStepTimingsWrapAroundTheCycle)
+{
+    // Step 0 half a step early sounds half a step before every cycle start, the last active step
+    // half a step late half a step before the next cycle's first step: both at 384000 - 3000.
+    for (const auto& [step, timing] : { std::pair { 0, -0.5f }, std::pair { 63, 0.5f } })
+    {
+        auto groove = makeGroove();
+        groove->stepVelocities.assign (64, 0.0f);
+        groove->stepVelocities[(size_t) step] = 1.0f;
+        groove->stepTimings[(size_t) step] = timing;
+
+        const auto ons = noteOns (play (placer, *groove, { 120.0, 48000.0, 0, 3 * 384000, { 441 } }));
+
+        ASSERT_EQ (ons.size(), 3u) << step;
+        EXPECT_EQ (ons[0].sample, 381000) << step;
+        EXPECT_EQ (ons[1].sample, 765000) << step;
+        EXPECT_EQ (ons[2].sample, 1149000) << step;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlaceOfItsSteps)
+{
+    auto groove = makeGroove();
+    auto block = spanning (4, 7, 3);
+    block.tension = 0.6f;
+    block.fade = 50.0f;
+    block.velocity = 0.9f;
+    block.id = 1000;
+    groove->addGroupedBlock (block);
+    ASSERT_EQ (groove->groupedBlocks.size(), 1u);
+
+    // One block covering the first bar entirely: every hit and note-off stays inside it.
+    EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 96000 }));
+
+    const auto span16 = 4.0;
+    std::vector<PlacedEvent> expected;
+
+    for (const auto& hit : groove->calculateGroupedBlockSubdivisions (block, span16))
+    {
+        const auto onset = (juce::int64) std::floor ((4.0 + hit.position * span16) * 6000.0);
+        expected.push_back ({ onset, juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)) });
+        expected.push_back ({ onset + (juce::int64) (hit.length * 6000.0), 0 });
+    }
+
+    for (const auto step : { 0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15 })
+    {
+        expected.push_back ({ step * 6000, 101 });
+        expected.push_back ({ step * 6000 + 5400, 0 });
+    }
+
+    std::vector<PlacedEvent> placed;
+
+    for (const auto& e : placer.getEvents())
+        placed.push_back ({ e.sampleOffset, e.velocity });
+
+    // Hits come first, in the block's hit order, then the steps.
+    EXPECT_EQ (placed, expected);
+
+    // The curve spaces the hits unevenly, so each note lasts as long as its own gap.
+    std::set<juce::int64> lengths;
+
+    for (size_t i = 0; i < 6; i += 2)
+        lengths.insert (expected[i + 1].sample - expected[i].sample);
+
+    EXPECT_EQ (lengths.size(), 3u);
+}
+
+TEST_F (GrooveNotePlacerTest, GroupedBlockHitLengthIsCutAtTheAudioBlocksLastSample)
+{
+    auto groove = makeGroove();
+    auto block = spanning (4, 7, 1);
+    block.id = 1000;
+    groove->addGroupedBlock (block);
+
+    const auto hits = groove->calculateGroupedBlockSubdivisions (block, 4.0);
+    ASSERT_EQ (hits.size(), 1u);
+    const auto onset = (int) std::floor ((4.0 + hits[0].position * 4.0) * 6000.0);
+
+    // A 512-sample block starting 10 samples before the hit.
+    EXPECT_TRUE (placer.place (*groove, { (onset - 10) / 6000.0, 120.0, 48000.0, 512 }));
+    ASSERT_EQ (placer.getEvents().size(), 2u);
+    EXPECT_EQ (placer.getEvents()[0].sampleOffset, 10);
+    EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511);
+}
+
+TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOtherSteps)
+{
+    struct Case { int start; int end; };
+    const Case cases[] {
+        { 10, 5 },                                                  // ends before it starts
+        { 5000, 5010 },                                             // beyond the groove
+        { -40, -20 },                                               // before the groove
+        { std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max() },
+        { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 2 },
+        { std::numeric_limits<int>::max(), std::numeric_limits<int>::min() },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto groove = makeGroove();
+        groove->groupedBlocks.push_back (spanning (c.start, c.end, 16));
+
+        // The whole first cycle in one block: the 64 steps play (a block before the groove may
+        // still wrap its hits into the cycle, as any block's hits do).
+        EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 384000 })) << c.start << ".." << c.end;
+
+        const auto stepOns = std::count_if (placer.getEvents().begin(), placer.getEvents().end(),
+                                            [] (auto& e) { return e.velocity == 101; });
+        EXPECT_EQ (stepOns, 64) << c.start << ".." << c.end;
+    }
+
+    // A block reaching past the active steps covers only the steps that exist.
+    auto groove = makeGroove (Swingloom::SixteenthNotes, 8);
+    groove->groupedBlocks.push_back (spanning (-3, 2000, 2));
+    EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 48000 }));
+
+    for (const auto& e : placer.getEvents())
+        EXPECT_NE (e.velocity, 101);
+}
+
+TEST_F (GrooveNotePlacerTest, DivisionSevenSpacesTwelveStepsPerBar)
+{
+    const auto groove = makeGroove (Swingloom::EighthTriplets, 48);
+    ASSERT_EQ (groove->numSteps, 12);
+
+    const auto events = play (placer, *groove, { 120.0, 48000.0, 0, 384000, { 16000 } });
+    ASSERT_EQ (events.size(), 96u);
+
+    for (size_t n = 0; n < 48; ++n)
+    {
+        EXPECT_EQ (events[2 * n], (PlacedEvent { (juce::int64) n * 8000, 101 }));
+        EXPECT_EQ (events[2 * n + 1], (PlacedEvent { (juce::int64) n * 8000 + 7200, 0 }));
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, PatternShorterThanTheBlockPlaysOncePerBlock)
+{
+    // One active 1/64 step lasts 1500 samples at 120 bpm and 48 kHz.
+    const auto groove = makeGroove (Swingloom::SixtyFourthNotes, 1);
+    std::vector<bool> complete;
+    const auto events = play (placer, *groove, { 120.0, 48000.0, 0, 10 * 4096, { 4096 } }, &complete);
+
+    const auto ons = noteOns (events);
+    ASSERT_EQ (ons.size(), 10u);
+
+    for (size_t block = 0; block < ons.size(); ++block)
+    {
+        // The first candidate cycle that falls into the block: the one starting at or after it.
+        const auto blockStart = (juce::int64) block * 4096;
+        const auto expected = (blockStart + 1499) / 1500 * 1500;
+        EXPECT_EQ (ons[block].sample, expected) << block;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, UnusableTimingPlacesNothing)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const GrooveNotePlacer::BlockTiming cases[] {
+        { 0.0, 0.0, 48000.0, 512 },
+        { 0.0, -120.0, 48000.0, 512 },
+        { 0.0, inf, 48000.0, 512 },
+        { 0.0, -inf, 48000.0, 512 },
+        { 0.0, nan, 48000.0, 512 },
+        { 0.0, 1.0e-320, 48000.0, 512 },
+        { 0.0, 120.0, 0.0, 512 },
+        { 0.0, 120.0, -48000.0, 512 },
+        { 0.0, 120.0, nan, 512 },
+        { 0.0, 120.0, inf, 512 },
+        { nan, 120.0, 48000.0, 512 },
+        { inf, 120.0, 48000.0, 512 },
+        { 1.0e300, 120.0, 48000.0, 512 },
+        { 0.0, 120.0, 48000.0, 0 },
+        { 0.0, 120.0, 48000.0, -512 },
+    };
+
+    auto groove = makeGroove();
+    groove->addGroupedBlock (spanning (0, 3, 8));
+
+    for (const auto& timing : cases)
+    {
+        EXPECT_TRUE (placer.place (*groove, timing));
+        EXPECT_TRUE (placer.getEvents().empty())
+            << timing.position16 << " " << timing.tempo << " " << timing.sampleRate << " " << timing.numSamples;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, VerySlowTempoKeepsNoteLengthsInsideTheBlock)
+{
+    // A step lasts far longer than an int can count.
+    auto groove = makeGroove();
+    groove->addGroupedBlock (spanning (8, 9, 3));
+
+    for (const auto tempo : { 1.0e-9, 1.0e-300 })
+    {
+        EXPECT_TRUE (placer.place (*groove, { 0.0, tempo, 48000.0, 512 }));
+        ASSERT_EQ (placer.getEvents().size(), 2u) << tempo;
+        EXPECT_EQ (placer.getEvents()[0].sampleOffset, 0) << tempo;
+        EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511) << tempo;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
+{
+    const auto groove = makeGroove();
+    placer.prepare (8);
+
+    // The whole cycle would be 128 events.
+    EXPECT_FALSE (placer.place (*groove, { 0.0, 120.0, 48000.0, 384000 }));
+    EXPECT_EQ (placer.getEvents().size(), 8u);
+    EXPECT_EQ (placer.getEvents().capacity(), 8u);
+
+    // A block with more hits than reserved leaves its hits out but still silences its steps.
+    placer.prepare();
+    auto big = makeGroove();
+    big->groupedBlocks.push_back (spanning (0, 3, GrooveNotePlacer::maxSubdivisions + 1));
+
+    EXPECT_FALSE (placer.place (*big, { 0.0, 120.0, 48000.0, 384000 }));
+    EXPECT_EQ (placer.getEvents().size(), 2u * 60);
+}
+
+//==============================================================================
+// Over contiguous blocks every event sounds exactly once per cycle, at its own sample, however
+// the host cuts the timeline, whenever the pattern outlasts the longest block.
+
+namespace
+{
+    /** Each audible step and hit of the groove at every cycle that falls into the run. */
+    std::vector<PlacedEvent> expectedNoteOns (const GrooveTemplate& groove, const BlockRun& run)
+    {
+        const auto stepsPerBar = Swingloom::getStepsPerBar (groove.timingDivision);
+        const auto stepLen16 = 16.0 / stepsPerBar;
+        const auto total = std::min (stepsPerBar * groove.numBars, groove.activeSteps);
+        const auto samplesPerStep = run.sampleRate * 240.0 / run.tempo / stepsPerBar;
+
+        std::vector<std::pair<double, int>> times;  // time in the pattern in steps, velocity
+        std::vector<bool> covered ((size_t) total, false);
+
+        for (const auto& block : groove.groupedBlocks)
+        {
+            const auto spanSteps = block.endStep - block.startStep + 1;
+
+            for (const auto& hit : groove.calculateGroupedBlockSubdivisions (block, spanSteps * stepLen16))
+                times.push_back ({ block.startStep + (double) block.gridOffset + hit.position * spanSteps,
+                                   juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)) });
+
+            for (int s = block.startStep; s <= block.endStep; ++s)
+                covered[(size_t) s] = true;
+        }
+
+        for (int s = 0; s < total; ++s)
+            if (! covered[(size_t) s])
+                times.push_back ({ s + (double) groove.stepTimings[(size_t) s],
+                                   (int) (groove.stepVelocities[(size_t) s] * 127.0f) });
+
+        std::vector<PlacedEvent> expected;
+        const auto patternSamples = total * samplesPerStep;
+        const auto firstCycle = (juce::int64) std::floor (run.firstSample / patternSamples) - 2;
+        const auto lastCycle = (juce::int64) std::floor ((run.firstSample + run.numSamples) / patternSamples) + 2;
+
+        for (auto cycle = firstCycle; cycle <= lastCycle; ++cycle)
+        {
+            for (const auto& [t, velocity] : times)
+            {
+                const auto exact = ((double) cycle * total + t) * samplesPerStep;
+                const auto sample = (juce::int64) std::floor (exact);
+
+                if (sample >= run.firstSample && sample < run.firstSample + run.numSamples)
+                    expected.push_back ({ sample, velocity });
+            }
+        }
+
+        std::sort (expected.begin(), expected.end());
+        return expected;
+    }
+
+    /** A groove of the division whose pattern lasts at least minimumSamples, with uneven timings
+        (both half-step extremes included), velocities that tell the steps apart and a shifted,
+        curved grouped block. */
+    std::unique_ptr<GrooveTemplate> makeVariedGroove (Swingloom::TimingDivision division, double samplesPerSixteenth,
+                                                      double minimumSamples, juce::Random& random)
+    {
+        auto groove = makeGroove (division, 64);
+        const auto stepsPerBar = groove->numSteps;
+        const auto stepSamples = samplesPerSixteenth * 16.0 / stepsPerBar;
+        const auto steps = juce::jlimit (8, stepsPerBar * 4, (int) std::ceil (minimumSamples / stepSamples) + 1);
+        groove->setActiveSteps (steps);
+
+        for (int s = 0; s < steps; ++s)
+        {
+            groove->stepVelocities[(size_t) s] = (float) (s % 120 + 6) / 127.0f + 0.001f;
+            groove->stepTimings[(size_t) s] = s == 0 ? -0.5f : s == steps - 1 ? 0.5f
+                                                             : random.nextFloat() - 0.5f;
+        }
+
+        auto block = spanning (2, 4, 7);
+        block.tension = 0.3f;
+        block.rotation = 0.1f;
+        block.gridOffset = -0.25f;
+        block.fade = -40.0f;
+        groove->addGroupedBlock (block);
+
+        return groove;
+    }
+}
+
+TEST_F (GrooveNotePlacerTest, EveryEventSoundsExactlyOncePerCycleOverContiguousBlocks)
+{
+    const double tempi[] { 60.0, 87.3, 99.99, 120.0, 133.333333, 140.0, 174.25, 200.0, 97.1234567 };
+    const double rates[] { 44100.0, 48000.0, 96000.0 };
+    const std::vector<std::vector<int>> blockPlans {
+        { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 64 }, { 100 }, { 127 }, { 128 }, { 255 }, { 441 }, { 480 },
+        { 511 }, { 512 }, { 513 }, { 999 }, { 1023 }, { 1024 }, { 1025 }, { 2047 }, { 2048 }, { 3001 },
+        { 4095 }, { 4096 }, { 1, 4096, 33, 517, 2 }, { 4000, 3999, 17 }
+    };
+    const Swingloom::TimingDivision divisions[] { Swingloom::SixteenthNotes, Swingloom::SixtyFourthNotes,
+                                                  Swingloom::EighthTriplets, Swingloom::ElevenPerBar,
+                                                  Swingloom::SixteenthQuintuplets };
+
+    juce::Random random (20240611);
+    int cases = 0;
+
+    for (const auto tempo : tempi)
+    {
+        for (const auto rate : rates)
+        {
+            for (const auto& plan : blockPlans)
+            {
+                const auto division = divisions[(size_t) cases % std::size (divisions)];
+                const auto samplesPerSixteenth = rate * 15.0 / tempo;
+                const auto longestBlock = *std::max_element (plan.begin(), plan.end());
+                const auto groove = makeVariedGroove (division, samplesPerSixteenth, longestBlock + 1.0, random);
+
+                const auto patternSamples = groove->activeSteps * 16.0 / groove->numSteps * samplesPerSixteenth;
+                ASSERT_GT (patternSamples, longestBlock);
+
+                BlockRun run { tempo, rate, random.nextInt (2000) - 1000, (juce::int64) (2.5 * patternSamples), plan };
+                const auto placed = noteOns (play (placer, *groove, run));
+                auto sorted = placed;
+                std::sort (sorted.begin(), sorted.end());
+
+                const auto expected = expectedNoteOns (*groove, run);
+                ASSERT_GE (expected.size(), (size_t) groove->activeSteps * 2 - 8);
+                ASSERT_EQ (sorted, expected) << "tempo " << tempo << ", rate " << rate << ", first block "
+                                             << plan.front() << ", division " << (int) division;
+                ++cases;
+            }
+        }
+    }
+
+    EXPECT_EQ (cases, (int) (std::size (tempi) * std::size (rates) * blockPlans.size()));
+}
