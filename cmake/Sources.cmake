@@ -55,6 +55,8 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Look, controls and dropping and dragging files
+    src/ui/Fonts.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -75,6 +75,7 @@ set(SWINGLOOM_PLUGIN_TESTS
 set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
+    tests/ui/ColorSchemeAndFontsTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
