@@ -57,6 +57,8 @@ set(SWINGLOOM_PLUGIN_SOURCES
 set(SWINGLOOM_UI_SOURCES
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
+    src/ui/GrooveCustomLookAndFeel.cpp
+    src/ui/ComboBoxPopupStyler.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
