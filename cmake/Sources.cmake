@@ -59,6 +59,8 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -77,6 +77,8 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/UiTestHarnessTest.cpp
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
+    tests/ui/NumberTextTest.cpp
+    tests/ui/ParameterKnobTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
