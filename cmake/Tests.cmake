@@ -79,6 +79,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/SharedLookAndFeelTest.cpp
     tests/ui/NumberTextTest.cpp
     tests/ui/ParameterKnobTest.cpp
+    tests/ui/ActiveStepsSliderTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
