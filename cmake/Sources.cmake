@@ -63,6 +63,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/ParameterKnob.cpp
     src/ui/ActiveStepsSlider.cpp
     src/ui/StepCountBadge.cpp
+    src/ui/DragTooltipComponent.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -80,6 +80,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/NumberTextTest.cpp
     tests/ui/ParameterKnobTest.cpp
     tests/ui/ActiveStepsSliderTest.cpp
+    tests/ui/DragTooltipComponentTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
