@@ -64,6 +64,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/ActiveStepsSlider.cpp
     src/ui/StepCountBadge.cpp
     src/ui/DragTooltipComponent.cpp
+    src/ui/GroupedBlockMicrotimingPanel.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

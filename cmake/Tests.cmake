@@ -81,6 +81,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/ParameterKnobTest.cpp
     tests/ui/ActiveStepsSliderTest.cpp
     tests/ui/DragTooltipComponentTest.cpp
+    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
