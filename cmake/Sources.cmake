@@ -65,6 +65,8 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/StepCountBadge.cpp
     src/ui/DragTooltipComponent.cpp
     src/ui/GroupedBlockMicrotimingPanel.cpp
+    src/ui/SystemFileOpenDialog.cpp
+    src/ui/FileDropZone.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

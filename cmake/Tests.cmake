@@ -82,6 +82,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/ActiveStepsSliderTest.cpp
     tests/ui/DragTooltipComponentTest.cpp
     tests/ui/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/FileDropZoneTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
