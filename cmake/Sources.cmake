@@ -67,6 +67,9 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/GroupedBlockMicrotimingPanel.cpp
     src/ui/SystemFileOpenDialog.cpp
     src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -83,6 +83,8 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/DragTooltipComponentTest.cpp
     tests/ui/GroupedBlockMicrotimingPanelTest.cpp
     tests/ui/FileDropZoneTest.cpp
+    tests/ui/ExportTempFileTest.cpp
+    tests/ui/DragButtonTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
