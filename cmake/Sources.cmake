@@ -55,6 +55,11 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Preset browser and save dialog
+    src/ui/PresetBrowserDataProvider.cpp
+    src/ui/TemplatePresetProvider.cpp
+    src/ui/VelocityPatternProvider.cpp
+    src/ui/CombinationMethodProvider.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
