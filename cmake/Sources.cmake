@@ -60,6 +60,8 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/TemplatePresetProvider.cpp
     src/ui/VelocityPatternProvider.cpp
     src/ui/CombinationMethodProvider.cpp
+    src/ui/ParentTeardownWatcher.cpp
+    src/ui/PresetBrowserOverlay.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
 )

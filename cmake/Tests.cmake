@@ -93,6 +93,7 @@ set(SWINGLOOM_BROWSER_TESTS
     tests/ui/TemplatePresetProviderTest.cpp
     tests/ui/VelocityPatternProviderTest.cpp
     tests/ui/CombinationMethodProviderTest.cpp
+    tests/ui/PresetBrowserOverlayTest.cpp
 )
 
 add_executable(swingloom_tests
