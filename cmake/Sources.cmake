@@ -64,6 +64,8 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/PresetBrowserOverlay.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
+    src/ui/GrooveCustomLookAndFeel.cpp
+    src/ui/ComboBoxPopupStyler.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

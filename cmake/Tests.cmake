@@ -76,6 +76,7 @@ set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
     tests/ui/ColorSchemeAndFontsTest.cpp
+    tests/ui/SharedLookAndFeelTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
