@@ -62,6 +62,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/CombinationMethodProvider.cpp
     src/ui/ParentTeardownWatcher.cpp
     src/ui/PresetBrowserOverlay.cpp
+    src/ui/SaveGrooveDialog.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp

@@ -95,6 +95,7 @@ set(SWINGLOOM_BROWSER_TESTS
     tests/ui/VelocityPatternProviderTest.cpp
     tests/ui/CombinationMethodProviderTest.cpp
     tests/ui/PresetBrowserOverlayTest.cpp
+    tests/ui/SaveGrooveDialogTest.cpp
 )
 
 add_executable(swingloom_tests

@@ -523,6 +523,20 @@ TEST_F (PresetBrowserOverlayTest, PaintsTheBackdropPanelAndHighlightsOnlyListedR
     for (int row = 1; row < 15; ++row)
         EXPECT_FALSE (UiTest::pixelIs (image, list.getX(), list.getY() + row * 28 + 14, Colours::electricCyan, 40)) << row;
 
+    // The list box may ask a model for rows past its end (a row component kept from a longer
+    // list): both models leave them blank, whatever selection the list box still remembers.
+    for (auto* listBox : { &categoryList(), &presetList() })
+    {
+        for (const auto row : { numRows (*listBox), numRows (*listBox) + 3 })
+        {
+            juce::Image blank (juce::Image::ARGB, 200, 28, true);
+            juce::Graphics g (blank);
+            modelOf (*listBox, 0)->paintListBoxItem (row, g, 200, 28, true);
+            EXPECT_EQ (UiTest::countPixels (blank, { 0, 0, 200, 28 }, juce::Colours::transparentBlack, 0), 200 * 28)
+                << listBox->getName() << " row " << row;
+        }
+    }
+
     // A selected group moves the bar.
     clickRow (categoryList(), 2);
     const auto after = UiTest::snapshotOver (*overlay, juce::Colours::white);
