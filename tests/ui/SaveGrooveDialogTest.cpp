@@ -4,6 +4,8 @@
 #include "ui/ComboBoxPopupStyler.h"
 #include "ui/SaveGrooveDialog.h"
 
+#include "model/library/PresetManager.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -329,4 +331,58 @@ TEST_F (SaveGrooveDialogTest, PaintsTheDimmedBackdropTheCardAndTheWarningOutline
     clickButton ("Save");
     const auto warned = UiTest::snapshotOver (*dialog, juce::Colours::white);
     EXPECT_GT (UiTest::countPixels (warned, outline.expanded (0, 1), Colours::warning, 30), 100);
+}
+
+namespace
+{
+    /** The dialog in front of the real save: its callback writes the named library groove as a user
+        groove file, as the main panel's save does. */
+    class SaveGrooveDialogWithProcessorTest : public UiTest::ProcessorFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            UiTest::ProcessorFixture::SetUp();
+            parent.setSize (1200, 700);
+        }
+
+        juce::Array<juce::File> userGrooveFiles() const
+        {
+            return PresetManager::getDefaultPresetsRootDirectory().getChildFile (PresetManager::userFolderName)
+                       .findChildFiles (juce::File::findFiles, true, "*.groove");
+        }
+
+        juce::Component parent;
+    };
+}
+
+TEST_F (SaveGrooveDialogWithProcessorTest, TheTypedNameBecomesAUserGrooveFile)
+{
+    auto* groove = getProcessor().getTemplateLibrary().getTemplate ("Swing67");
+    ASSERT_NE (groove, nullptr);
+    const auto before = userGrooveFiles().size();
+    juce::Result result = juce::Result::fail ("not saved");
+
+    SaveGrooveDialog::show (&parent, { "User Creations", "Imported" }, "My_Groove",
+                            [&] (const juce::String& name, const juce::String& category)
+                            {
+                                result = PulseWeaverAudioProcessor::saveGrooveToPersistentStorage (name, category, *groove);
+                            });
+
+    auto* nameBox = UiTest::findChild<juce::TextEditor> (parent, "nameEditor");
+    ASSERT_NE (nameBox, nullptr);
+    nameBox->setText ("  Back Porch Shuffle ", false);
+    UiTest::findChild<juce::ComboBox> (parent, "categoryComboBox")->setSelectedId (2);
+    UiTest::findChild<juce::TextButton> (parent, "Save")->triggerClick();
+    UiTest::pumpUntil ([this] { return parent.getChildren().isEmpty(); });
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    const auto files = userGrooveFiles();
+    ASSERT_EQ (files.size(), before + 1);
+
+    auto saved = std::find_if (files.begin(), files.end(), [] (const juce::File& f) { return f.getFileName().startsWith ("Back"); });
+    ASSERT_NE (saved, files.end());
+    EXPECT_EQ (saved->getParentDirectory().getFileName(), "Imported");
+    EXPECT_TRUE (saved->loadFileAsString().contains ("Back Porch Shuffle"));
+    EXPECT_TRUE (parent.getChildren().isEmpty());
 }
