@@ -279,9 +279,13 @@ TEST_F (PresetBrowserOverlayTest, ArrowKeysWrapAndPreviewWithoutClosing)
     const auto complex = CombinationMethodProvider().getPresetNamesForCategory ("Complex");
     ASSERT_EQ (listedPresets(), complex);
 
-    // The search box keeps the arrow keys for its own editing.
-    EXPECT_TRUE (UiTest::pressKey (searchBox(), juce::KeyPress (juce::KeyPress::downKey)));
+    // The search box keeps the arrow keys, Return and Escape for its own editing.
+    for (auto keyCode : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+        EXPECT_TRUE (UiTest::pressKey (searchBox(), juce::KeyPress (keyCode)));
+
+    UiTest::pumpFor (30);
     EXPECT_TRUE (picks.isEmpty());
+    EXPECT_EQ (findOverlay(), overlay);
 
     EXPECT_TRUE (key (juce::KeyPress::downKey));
     EXPECT_TRUE (key (juce::KeyPress::upKey));
@@ -403,7 +407,15 @@ TEST_F (PresetBrowserOverlayTest, ClosesWithoutAPickFromTheButtonEscapeOrAClickO
 
     const std::function<void()> ways[] = {
         [this] { UiTest::click (child<juce::TextButton> ("X"), { 15.0f, 15.0f }); },
-        [this] { EXPECT_TRUE (key (juce::KeyPress::escapeKey)); },
+        [this, panel]
+        {
+            // A click on the panel's background takes the focus from the search box, which keeps
+            // Escape for itself; the overlay then gets the key.
+            UiTest::click (*overlay, { (float) panel.getX() + 226.0f, (float) panel.getY() + 300.0f });
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_EQ (focused, overlay);
+            EXPECT_TRUE (UiTest::pressKey (*focused, juce::KeyPress (juce::KeyPress::escapeKey)));
+        },
         [this, panel] { UiTest::click (*overlay, { (float) panel.getX() - 30.0f, 40.0f }); },
         [this, panel] { UiTest::click (*overlay, panel.getBottomRight().toFloat() + juce::Point<float> (5.0f, 5.0f)); },
     };
