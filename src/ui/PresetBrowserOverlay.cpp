@@ -190,6 +190,7 @@ void PresetBrowserOverlay::show (juce::Component* parent,
     overlay->onPresetSelected = std::move (onSelect);
     overlay->setBounds (parent->getLocalBounds());
     parent->addAndMakeVisible (overlay);
+
     // The watcher belongs to the overlay, so it never calls back into a deleted one.
     overlay->parentWatcher = std::make_unique<ParentTeardownWatcher> (*parent, [overlay] { overlay->deleteWithParent(); });
     overlay->toFront (true);
