@@ -16,7 +16,7 @@ run_seconds=45
 
 daw_failure() {
     echo "DAW FAILURE: $*" >&2
-    echo "(Ardour itself failed; this says nothing about Swingloom. scripts/setup-test-tools.sh installs Ardour.)" >&2
+    echo "(Ardour could not run the check, so Swingloom's playback was not checked. scripts/setup-test-tools.sh installs Ardour.)" >&2
     exit 3
 }
 
