@@ -14,9 +14,9 @@
 
     Every event has one absolute sample position that does not depend on how the host cuts the
     timeline into blocks: floor (its time in steps * samples per step). A block owns the samples
-    [start, start + numSamples). When a block continues the previous one (same tempo and rate, and
-    its reported position lies within continuationTolerance of where the previous block ended), its
-    start is exactly the previous block's end, so hosts that round their position (to ticks, to
+    [start, start + numSamples). A block that continues the previous one (same tempo and rate, and a
+    reported position within the continuation tolerance below of where the previous block ended)
+    starts exactly where the previous one ended, so hosts that round their position (to ticks, to
     single precision, by a sample) neither repeat nor skip an event at the seam. Any other block (the
     first, or one after a relocation, a loop, a tempo or rate change) starts at round (position16 *
     samples per sixteenth) and ends every held note at its first sample. Over contiguous blocks every

@@ -505,6 +505,67 @@ TEST_F (GrooveNotePlacerTest, VerySlowTempoHoldsTheNoteUntilTheTransportStops)
     }
 }
 
+TEST (GrooveNotePlacer, ABlockWithinTheToleranceContinuesThePreviousOneAndAnyOtherResyncsAndEndsHeldNotes)
+{
+    // At 120 bpm and 48 kHz the tolerance is 24000 / 480 + 2 = 52 samples. The first block,
+    // [0, 1000), begins step 0 and holds its note until 5400; the second, 5100 samples long, is
+    // reported deviation samples after 1000 and holds step 1 (at 6000).
+    struct Case { double deviation; double tempo; double sampleRate; bool continues; };
+    const Case cases[] {
+        { 0.0, 120.0, 48000.0, true },
+        { 12.5, 120.0, 48000.0, true },     // half a tick of 1/960 quarter
+        { -50.0, 120.0, 48000.0, true },
+        { 51.9, 120.0, 48000.0, true },
+        { 53.0, 120.0, 48000.0, false },
+        { -53.0, 120.0, 48000.0, false },
+        { 3000.0, 120.0, 48000.0, false },  // a relocation
+        { -1000.0, 120.0, 48000.0, false }, // a loop back to the start
+        { 0.0, 120.001, 48000.0, false },   // a new tempo
+        { 0.0, 120.0, 44100.0, false },     // a new rate
+    };
+
+    const auto groove = makeGroove();
+
+    for (const auto& c : cases)
+    {
+        GrooveNotePlacer placer;
+        placer.prepare();
+        ASSERT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 1000 }));
+        ASSERT_EQ (placer.getNumHeldNotes(), 1);
+
+        const auto samplesPerSixteenth = c.sampleRate * 15.0 / c.tempo;
+        ASSERT_TRUE (placer.place (*groove, { (1000.0 + c.deviation) / 6000.0, c.tempo, c.sampleRate, 5100 }));
+
+        std::vector<PlacedEvent> events;
+
+        for (const auto& e : placer.getEvents())
+            events.push_back ({ e.sampleOffset, e.velocity });
+
+        if (c.continues)
+        {
+            EXPECT_EQ (events, (std::vector<PlacedEvent> { { 4400, 0 }, { 5000, 101 } })) << c.deviation;
+        }
+        else
+        {
+            // Steps fall where the reported position puts them; the held note ends at once.
+            const auto start = (juce::int64) std::round ((1000.0 + c.deviation) / 6000.0 * samplesPerSixteenth);
+            std::vector<PlacedEvent> expectedOns;
+
+            for (juce::int64 step = 0; step < 64; ++step)
+            {
+                const auto onset = (juce::int64) std::floor ((double) step * samplesPerSixteenth) - start;
+
+                if (onset >= 0 && onset < 5100)
+                    expectedOns.push_back ({ onset, 101 });
+            }
+
+            ASSERT_FALSE (events.empty()) << c.deviation;
+            EXPECT_EQ (events.front(), (PlacedEvent { 0, 0 })) << c.deviation << " " << c.tempo << " " << c.sampleRate;
+            EXPECT_EQ (noteOns (events), expectedOns) << c.deviation << " " << c.tempo << " " << c.sampleRate;
+        }
+    }
+}
+
 TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
 {
     const auto groove = makeGroove();
