@@ -4,7 +4,8 @@
 # it played (session.lua, analysis.lua). Usage: run-playback.sh BUNDLE BLOCK_SIZE...
 #
 # Exit status: 0 Swingloom played right at every block size; 1 it played wrong; 3 Ardour itself
-# failed to start or run (after one retry), so nothing was checked.
+# failed to start or run (after one retry), so nothing was checked. SWINGLOOM_DAW_KEEP=1 keeps the
+# work folder, with each run's session, log, MIDI and audio.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,6 +52,10 @@ play() {
     status=$?
     grep -E "^(Ardour played|note-ons|note lengths|audible onsets|SWINGLOOM PLAYED WRONG|DAW FAILURE)" "$out/log.txt"
     echo "($((SECONDS - start)) s)"
+
+    # Only a finished check counts: Ardour reports a script it could not run with status 1 too.
+    if [ $status -eq 0 ] && ! grep -q "^Ardour played" "$out/log.txt"; then status=2; fi
+    if [ $status -eq 1 ] && ! grep -q "^SWINGLOOM PLAYED WRONG" "$out/log.txt"; then status=2; fi
 
     case $status in
         0|1) ;;

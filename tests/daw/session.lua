@@ -5,8 +5,9 @@
 --   SWINGLOOM_DAW_DIR          this folder (for analysis.lua)
 --   SWINGLOOM_DAW_OUT          folder for the session and the results
 --   SWINGLOOM_DAW_BLOCK_SIZE   the dummy backend's block size
--- Writes midi.txt (one event per line: absolute sample, status, data 1, data 2) and audio.f32 (the
--- synth's left channel from sample 0, 32-bit floats), then checks them (analysis.lua).
+-- Checks what reached the synth and what it played (analysis.lua). With SWINGLOOM_DAW_KEEP set it
+-- also writes them for a closer look: midi.txt (one event per line: absolute sample, status,
+-- data 1, data 2) and audio.f32 (the synth's left channel from sample 0, 32-bit floats).
 -- Exit status: 0 played right, 1 Swingloom played wrong, 3 Ardour itself failed.
 
 local here = os.getenv ("SWINGLOOM_DAW_DIR")
@@ -150,7 +151,9 @@ if not ok then
 	os.exit (3)
 end
 
-writeResults (events, audio, audioLength)
+if (os.getenv ("SWINGLOOM_DAW_KEEP") or "") ~= "" then
+	writeResults (events, audio, audioLength)
+end
 local passed, report = dofile (here .. "/analysis.lua") (events, audio, audioLength)
 
 print (string.format ("Ardour played %d-sample blocks: %d MIDI events, %d audio samples", blockSize, #events, audioLength))
