@@ -260,6 +260,7 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
     beatMagnetism = 0.0f;
 
     templateManager->publish();
+    ++grooveReplacements;
 
     if (onGrooveChanged)
         onGrooveChanged();
@@ -354,6 +355,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     groove->saveUnmodulatedTimings();
     groove->setActiveSteps (newActive);
     templateManager->publish();
+    ++grooveReplacements;
 
     if (onGrooveChanged)
         onGrooveChanged();
