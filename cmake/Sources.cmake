@@ -58,6 +58,8 @@ set(SWINGLOOM_UI_SOURCES
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Editor window and main panel
+    src/editor/BrowserTriggerComboBox.cpp
 )
 
 set(SWINGLOOM_SOURCES
