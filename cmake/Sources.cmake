@@ -55,9 +55,15 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Step editor
+    src/editor/StepGridGeometry.cpp
+    src/editor/TimingDivisionChoices.cpp
+    src/editor/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES
