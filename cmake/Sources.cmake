@@ -55,11 +55,17 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
     # Editor window and main panel
     src/editor/BrowserTriggerComboBox.cpp
+    # Step editor
+    src/editor/StepGridGeometry.cpp
+    src/editor/TimingDivisionChoices.cpp
+    src/editor/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES
