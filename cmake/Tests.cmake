@@ -70,6 +70,11 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
+# Editor window and main panel
+set(SWINGLOOM_EDITOR_TESTS
+    tests/editor/KnobModulationTest.cpp
+)
+
 set(SWINGLOOM_TOOLS_TESTS
     tests/tools/FactoryGrooveGeneratorTest.cpp
 )
@@ -85,6 +90,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_EDITOR_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
 )
 
