@@ -8,6 +8,8 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
     tests/model/MidiTestFiles.cpp
+    tests/ui/UiTestHarness.cpp
+    tests/ui/VirtualDisplay.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -73,6 +75,11 @@ set(SWINGLOOM_PLUGIN_TESTS
 # Editor window and main panel
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/KnobModulationTest.cpp
+set(SWINGLOOM_UI_TESTS
+    # Look, controls and dropping and dragging files
+    tests/ui/UiTestHarnessTest.cpp
+    tests/ui/ColorSchemeAndFontsTest.cpp
+    tests/ui/SharedLookAndFeelTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -91,6 +98,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_EDITOR_TESTS}
+    ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
 )
 
