@@ -75,6 +75,8 @@ set(SWINGLOOM_PLUGIN_TESTS
 # Editor window and main panel
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/KnobModulationTest.cpp
+)
+
 set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
