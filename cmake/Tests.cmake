@@ -75,6 +75,7 @@ set(SWINGLOOM_PLUGIN_TESTS
 # Editor window and main panel
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/KnobModulationTest.cpp
+    tests/editor/BrowserTriggerComboBoxTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS
