@@ -61,6 +61,10 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
+    src/ui/ActiveStepsSlider.cpp
+    src/ui/StepCountBadge.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
