@@ -57,6 +57,14 @@ set(SWINGLOOM_PLUGIN_SOURCES
 set(SWINGLOOM_UI_SOURCES
     # Grouped-block control panel (step editor)
     src/ui/GroupedBlockControlPanel.cpp
+    # Preset browser and save dialog
+    src/ui/PresetBrowserDataProvider.cpp
+    src/ui/TemplatePresetProvider.cpp
+    src/ui/VelocityPatternProvider.cpp
+    src/ui/CombinationMethodProvider.cpp
+    src/ui/ParentTeardownWatcher.cpp
+    src/ui/PresetBrowserOverlay.cpp
+    src/ui/SaveGrooveDialog.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
@@ -69,6 +77,9 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/GroupedBlockMicrotimingPanel.cpp
     src/ui/SystemFileOpenDialog.cpp
     src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
