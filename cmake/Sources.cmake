@@ -52,6 +52,7 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
     src/plugin/TemplateLoader.cpp
+    src/plugin/PluginEditorFactory.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
@@ -86,6 +87,8 @@ set(SWINGLOOM_EDITOR_SOURCES
     # Editor window and main panel
     src/editor/BrowserTriggerComboBox.cpp
     src/editor/KnobModulation.cpp
+    src/editor/GrooveUI.cpp
+    src/editor/PulseWeaverEditor.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp

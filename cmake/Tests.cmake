@@ -76,6 +76,13 @@ set(SWINGLOOM_PLUGIN_TESTS
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/KnobModulationTest.cpp
     tests/editor/BrowserTriggerComboBoxTest.cpp
+    tests/editor/EditorTestSupport.cpp
+    tests/editor/PulseWeaverEditorTest.cpp
+    tests/editor/GrooveUIConstructionTest.cpp
+    tests/editor/GrooveUISyncTest.cpp
+    tests/editor/GrooveUIPaintingTest.cpp
+    tests/editor/GrooveUIConcurrencyTest.cpp
+    tests/editor/GrooveUISelectorListTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS
@@ -101,6 +108,7 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
     tests/host/StateRoundTripTest.cpp
+    tests/host/EditorHostTest.cpp
 )
 
 # Preset browser and save dialog
