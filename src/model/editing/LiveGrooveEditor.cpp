@@ -94,7 +94,7 @@ void LiveGrooveEditor::editStep (int step, float velocity, float timing)
         groove->unmodulatedTimings.resize (groove->stepTimings.size(), 0.0f);
     }
 
-    undoManager.perform (new StepChangeCommand (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
+    performUndoable (std::make_unique<StepChangeCommand> (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
     groove->setStepMutedDirect (step, false);
 
     if (onStepChanged)
@@ -137,7 +137,7 @@ void LiveGrooveEditor::editMultipleSteps (const std::vector<int>& steps,
         if (steps[k] >= 0 && steps[k] < total)
             edits.push_back (GrooveCommand::StepEdit::read (*groove, steps[k], velocities[k], timings[k]));
 
-    undoManager.perform (new MultiStepChangeCommand (*templateManager, std::move (edits)));
+    performUndoable (std::make_unique<MultiStepChangeCommand> (*templateManager, std::move (edits)));
 
     if (onEditPreview)
         onEditPreview();
@@ -255,6 +255,10 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
 
     groove->saveUnmodulatedTimings();
 
+    // The history's commands hold the previous groove's values; undoing one would write them
+    // into this groove.
+    clearUndoHistory();
+
     swingAmount = 0.0f;
     velocityDepth = 1.0f;
     beatMagnetism = 0.0f;
@@ -353,6 +357,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
 
     groove->saveUnmodulatedTimings();
     groove->setActiveSteps (newActive);
+    clearUndoHistory();
     templateManager->publish();
 
     if (onGrooveChanged)
@@ -382,6 +387,45 @@ void LiveGrooveEditor::redo()
         undoManager.redo();
         publishHistoryStep();
     }
+}
+
+void LiveGrooveEditor::beginUndoGroup (const juce::String& actionName)
+{
+    const juce::ScopedLock sl (editLock);
+
+    // The undo history opens the step only when the first command arrives, so an empty group
+    // leaves nothing behind.
+    if (undoGroupDepth++ == 0)
+        undoManager.beginNewTransaction (actionName);
+}
+
+void LiveGrooveEditor::endUndoGroup()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (undoGroupDepth > 0)
+        --undoGroupDepth;
+}
+
+bool LiveGrooveEditor::isUndoGroupOpen() const
+{
+    const juce::ScopedLock sl (editLock);
+    return undoGroupDepth > 0;
+}
+
+void LiveGrooveEditor::clearUndoHistory()
+{
+    const juce::ScopedLock sl (editLock);
+    undoManager.clearUndoHistory();
+    undoGroupDepth = 0;
+}
+
+void LiveGrooveEditor::performUndoable (std::unique_ptr<GrooveCommand> command)
+{
+    if (undoGroupDepth == 0)
+        undoManager.beginNewTransaction (command->getDescription());
+
+    undoManager.perform (command.release());
 }
 
 void LiveGrooveEditor::publishHistoryStep()

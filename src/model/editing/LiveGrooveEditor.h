@@ -2,6 +2,7 @@
 
 #include "model/editing/BlockManager.h"
 #include "model/editing/BlockMessage.h"
+#include "model/editing/GrooveCommand.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
@@ -130,10 +131,43 @@ public:
         active steps, and drops every grouped block. Publishes without re-applying the modulation. */
     void setTimingParadigm (Swingloom::TimingDivision division);
 
-    /** Reverts, or repeats, every edit since the previous undo or redo; then re-applies the live
-        modulation and publishes. Nothing happens when there is nothing to undo or redo. */
+    /** Reverts, or repeats, the last undo step; then re-applies the live modulation and publishes.
+        Nothing happens when there is nothing to undo or redo. */
     void undo();
     void redo();
+
+    //==============================================================================
+    // Undo steps. Every undoable operation (editStep, editMultipleSteps) is an undo step of its
+    // own, unless a group is open: then every undoable operation until the group closes joins one
+    // step, named after the group (a drag, a run of nudges, a menu action that edits several
+    // times). Loading a groove, switching the division and restoring a state clear the history
+    // and close any open group. Message thread.
+
+    /** Opens a group, or nests in the open one (only the outermost name counts). A group that
+        closes without an undoable operation in it leaves no undo step. */
+    void beginUndoGroup (const juce::String& actionName);
+
+    /** Closes one level of nesting; the outermost end closes the group. Ignored when none is open. */
+    void endUndoGroup();
+
+    bool isUndoGroupOpen() const;
+
+    /** Drops every undo and redo step and closes any open group. */
+    void clearUndoHistory();
+
+    /** Opens a group for as long as it lives; for a group that begins and ends in one call stack. */
+    class ScopedUndoGroup
+    {
+    public:
+        ScopedUndoGroup (LiveGrooveEditor& editorToGroup, const juce::String& actionName)
+            : editor (editorToGroup)                    { editor.beginUndoGroup (actionName); }
+        ~ScopedUndoGroup()                              { editor.endUndoGroup(); }
+
+    private:
+        LiveGrooveEditor& editor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedUndoGroup)
+    };
 
     //==============================================================================
     // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
@@ -216,6 +250,10 @@ private:
     /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
     void publishHistoryStep();
 
+    /** Hands the command to the undo history: a step of its own, or part of the open group.
+        Caller holds editLock. */
+    void performUndoable (std::unique_ptr<GrooveCommand> command);
+
     /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
     void postBlockMessage (std::unique_ptr<BlockMessage> message);
 
@@ -229,6 +267,7 @@ private:
 
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::MessageListener*> blockListener { nullptr };
+    int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)
 };

@@ -85,13 +85,14 @@ TEST_F (LiveGrooveEditorTest, AMultiStepEditHandlesAsManyStepsAsTheShortestListH
     EXPECT_FLOAT_EQ (editor.getStepTiming (2), 0.0f);
 }
 
-TEST_F (LiveGrooveEditorTest, OneUndoRevertsEveryEditSinceThePreviousUndoOrRedo)
+TEST_F (LiveGrooveEditorTest, UndoAndRedoStepThroughTheEditsOneAtATime)
 {
     loadShuffle();
     const auto original = published();
 
     editor.editStep (2, 0.1f, 0.2f);
     editor.commitEdit();
+    const auto firstEdit = published();
     editor.editStep (3, 0.95f, -0.2f);
     editor.commitEdit();
     const auto edited = published();
@@ -99,12 +100,15 @@ TEST_F (LiveGrooveEditorTest, OneUndoRevertsEveryEditSinceThePreviousUndoOrRedo)
 
     editor.undo();
     EXPECT_THAT (calls, ElementsAre ("groove", "preview"));
+    expectSameContent (*published(), *firstEdit);
+
+    editor.undo();
     expectSameContent (*published(), *original);
 
     editor.redo();
+    editor.redo();
     expectSameContent (*published(), *edited);
 
-    // The redo closed the transaction: the next edit is undone on its own.
     editor.editStep (4, 0.2f, 0.0f);
     editor.commitEdit();
     editor.undo();
@@ -442,10 +446,14 @@ TEST_F (LiveGrooveEditorTest, UndoRestoresThePublishedGrooveUnderAnyModulation)
         setModulation (editor, m);
         const auto before = published();
 
-        editor.editStep (3, 0.2f, 0.3f);
-        editor.editStep (6, 1.0f, -0.2f);
-        editor.commitEdit();
-        editor.editMultipleSteps ({ 1, 5, 9, 1 }, { 0.9f, 0.4f, 0.35f, 0.6f }, { 0.1f, -0.1f, 0.2f, 0.05f });
+        {
+            const LiveGrooveEditor::ScopedUndoGroup group (editor, "Edit Steps");
+            editor.editStep (3, 0.2f, 0.3f);
+            editor.editStep (6, 1.0f, -0.2f);
+            editor.commitEdit();
+            editor.editMultipleSteps ({ 1, 5, 9, 1 }, { 0.9f, 0.4f, 0.35f, 0.6f }, { 0.1f, -0.1f, 0.2f, 0.05f });
+        }
+
         const auto edited = published();
 
         editor.undo();
