@@ -60,6 +60,8 @@ set(SWINGLOOM_UI_SOURCES
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Editor window and main panel
+    src/editor/BrowserTriggerComboBox.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp
