@@ -118,3 +118,11 @@ set_target_properties(swingloom_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
 
 gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The step editor and its grouped-block control panel.
+set(SWINGLOOM_STEP_EDITOR_TESTS
+    tests/ui/GroupedBlockControlPanelTest.cpp
+    tests/editor/StepGridGeometryTest.cpp
+    tests/editor/TimingDivisionChoicesTest.cpp
+)
+target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})
