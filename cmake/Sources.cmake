@@ -57,6 +57,10 @@ set(SWINGLOOM_PLUGIN_SOURCES
 set(SWINGLOOM_UI_SOURCES
     # Grouped-block control panel (step editor)
     src/ui/GroupedBlockControlPanel.cpp
+    # Look, controls and dropping and dragging files
+    src/ui/Fonts.cpp
+    src/ui/GrooveCustomLookAndFeel.cpp
+    src/ui/ComboBoxPopupStyler.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
