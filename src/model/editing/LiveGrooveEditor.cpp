@@ -1,6 +1,7 @@
 #include "model/editing/LiveGrooveEditor.h"
 
 #include "model/groove/FiniteClamp.h"
+#include "model/editing/InfectifyCommand.h"
 #include "model/editing/MultiStepChangeCommand.h"
 #include "model/editing/StepChangeCommand.h"
 #include "model/groove/SubdivisionPositions.h"
@@ -38,6 +39,26 @@ namespace
 
         if (found != blocks.end())
             change (*found);
+    }
+
+    /** The timings the swing and magnetism work from, where the snapshot covers the grid. */
+    void restoreBaseTimings (GrooveTemplate& groove)
+    {
+        const juce::ScopedLock gl (groove.getLock());
+
+        if (groove.unmodulatedTimings.size() == groove.stepTimings.size())
+            groove.stepTimings = groove.unmodulatedTimings;
+    }
+
+    /** The velocities the depth scales from, where the snapshot covers the grid and no velocity
+        pattern is recorded (the depth leaves a pattern's velocities alone). */
+    void restoreBaseVelocities (GrooveTemplate& groove)
+    {
+        const juce::ScopedLock gl (groove.getLock());
+        const auto& pattern = groove.velocityPatternID;
+
+        if ((pattern.isEmpty() || pattern == "None") && groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
+            groove.stepVelocities = groove.unmodulatedVelocities;
     }
 
     /** The default timing offset of position j of a bar in a freshly switched division: triplets
@@ -144,6 +165,40 @@ void LiveGrooveEditor::editMultipleSteps (const std::vector<int>& steps,
 
     reapplyLiveModulation();
     templateManager->publish();
+}
+
+void LiveGrooveEditor::humanise (const std::function<void (GrooveTemplate&)>& humaniseSteps,
+                                 int minOffsetSamples, int maxOffsetSamples, float intensity)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    auto before = groove->clone();
+    removeLiveModulation (*groove);
+    humaniseSteps (*groove);
+
+    // The command's first perform records the humanised steps for a redo; they become the base
+    // of the live modulation before it is applied again.
+    performUndoable (std::make_unique<InfectifyCommand> (*templateManager, std::move (before),
+                                                         minOffsetSamples, maxOffsetSamples, intensity));
+    groove->saveUnmodulatedTimings();
+    reapplyLiveModulation();
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::removeLiveModulation (GrooveTemplate& groove) const
+{
+    if (std::abs (swingAmount.load()) > modulationThreshold || std::abs (beatMagnetism.load()) > modulationThreshold)
+        restoreBaseTimings (groove);
+
+    if (std::abs (velocityDepth.load() - 1.0f) > modulationThreshold)
+        restoreBaseVelocities (groove);
 }
 
 void LiveGrooveEditor::commitTemplateChange()
@@ -482,8 +537,12 @@ void LiveGrooveEditor::setVelocityDepth (float depth)
     const juce::ScopedLock sl (editLock);
     velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
 
-    if (templateManager->getInactiveForWriting() != nullptr)
+    if (auto* groove = templateManager->getInactiveForWriting())
     {
+        // A neutral depth scales nothing, so the scaled velocities would stay: back to the base.
+        if (std::abs (velocityDepth.load() - 1.0f) <= modulationThreshold)
+            restoreBaseVelocities (*groove);
+
         reapplyLiveModulation();
         templateManager->publish();
     }

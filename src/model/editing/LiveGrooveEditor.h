@@ -101,6 +101,17 @@ public:
                             const std::vector<float>& velocities,
                             const std::vector<float>& timings);
 
+    /** The humanising action ("Infectify") as one undo step of its own (or of the open group).
+        Under editLock, lets humaniseSteps change the velocities and timings of the editing copy
+        (nothing else of it, and only during the call), records an InfectifyCommand with the
+        values its description shows, makes the result the base the live modulation works from,
+        re-applies the modulation, publishes and calls onGrooveChanged. humaniseSteps sees the
+        steps without the live swing, magnetism and depth, so they are applied once, not twice,
+        and setting them back to neutral leaves the humanised groove. Nothing happens without an
+        editing copy. */
+    void humanise (const std::function<void (GrooveTemplate& editingCopy)>& humaniseSteps,
+                   int minOffsetSamples, int maxOffsetSamples, float intensity);
+
     /** Re-applies the live modulation to the editing copy and publishes; for changes made to the
         editing copy directly (a velocity pattern, say). */
     void commitTemplateChange();
@@ -246,6 +257,10 @@ public:
 private:
     /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
     void reapplyLiveModulation();
+
+    /** Puts the editing copy's steps back to the values the live modulation works from, where it
+        is in force and keeps them. Caller holds editLock. */
+    void removeLiveModulation (GrooveTemplate& groove) const;
 
     /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
     void publishHistoryStep();

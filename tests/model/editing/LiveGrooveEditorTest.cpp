@@ -190,6 +190,21 @@ TEST_F (LiveGrooveEditorTest, SwingAndMagnetismShiftThePublishedTimingsFromTheUn
     EXPECT_EQ (published()->stepTimings, plain->stepTimings);
 }
 
+TEST_F (LiveGrooveEditorTest, TurningTheDepthBackToNeutralGivesBackTheUnscaledVelocities)
+{
+    loadShuffle();
+    const auto plain = published();
+
+    for (const auto depth : { 1.6f, 0.3f })
+    {
+        editor.setVelocityDepth (depth);
+        ASSERT_NE (published()->stepVelocities, plain->stepVelocities) << depth;
+
+        editor.setVelocityDepth (1.0f);
+        EXPECT_EQ (published()->stepVelocities, plain->stepVelocities) << depth;
+    }
+}
+
 TEST_F (LiveGrooveEditorTest, NearlyNeutralModulationPublishesTheEditingCopyAsItIs)
 {
     editor.swingAmount = 0.0005f;
@@ -490,6 +505,55 @@ TEST_F (LiveGrooveEditorTest, UndoAndRedoOfTheHumanisationRestoreWhatWasPublishe
 
         editor.redo();
         expectSameContent (*published(), *humanised);
+    }
+}
+
+TEST_F (LiveGrooveEditorTest, TheHumanisationIsOneUndoStepOfItsOwn)
+{
+    loadShuffle();
+    editor.editMultipleSteps ({ 4 }, { 0.2f }, { 0.1f });
+    const auto edited = published();
+    calls.clear();
+
+    humanise();
+    EXPECT_THAT (calls, ElementsAre ("groove"));
+
+    editor.undo();
+    expectSameContent (*published(), *edited);
+    EXPECT_TRUE (editor.canUndo()) << "the edit before it is a step of its own";
+
+    // A groove with nothing sounding is left as it is, but the action is still one step.
+    auto silent = makeGroove();
+    std::fill (silent->stepVelocities.begin(), silent->stepVelocities.end(), 0.0f);
+    editor.loadGrooveForEditing (*silent);
+    editor.humanise ([] (GrooveTemplate&) {}, 15, 45, 0.4f);
+    EXPECT_TRUE (editor.canUndo());
+}
+
+TEST_F (LiveGrooveEditorTest, TheHumanisationTakesTheModulationAlongOnceAndLetsItBeTakenOut)
+{
+    for (const auto& m : modulations)
+    {
+        SCOPED_TRACE (describe (m));
+        loadShuffle();
+        auto expected = published();
+        jitter (*expected);
+
+        setModulation (editor, m);
+        humanise();
+        setModulation (editor, { 0.0f, 0.0f, 1.0f });
+
+        const auto plain = published();
+        EXPECT_EQ (plain->stepTimings, expected->stepTimings);
+        EXPECT_EQ (plain->stepVelocities, expected->stepVelocities);
+
+        // And set again, it swings, attracts and scales the humanised groove exactly once.
+        setModulation (editor, m);
+        const auto modulated = published();
+        editor.loadGrooveForEditing (*expected);
+        setModulation (editor, m);
+        EXPECT_EQ (modulated->stepTimings, published()->stepTimings);
+        EXPECT_EQ (modulated->stepVelocities, published()->stepVelocities);
     }
 }
 
