@@ -61,6 +61,11 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
+    src/ui/ActiveStepsSlider.cpp
+    src/ui/StepCountBadge.cpp
+    src/ui/DragTooltipComponent.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

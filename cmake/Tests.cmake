@@ -78,6 +78,10 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/UiTestHarnessTest.cpp
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
+    tests/ui/NumberTextTest.cpp
+    tests/ui/ParameterKnobTest.cpp
+    tests/ui/ActiveStepsSliderTest.cpp
+    tests/ui/DragTooltipComponentTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
