@@ -66,6 +66,9 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/ActiveStepsSlider.cpp
     src/ui/StepCountBadge.cpp
     src/ui/DragTooltipComponent.cpp
+    src/ui/GroupedBlockMicrotimingPanel.cpp
+    src/ui/SystemFileOpenDialog.cpp
+    src/ui/FileDropZone.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -82,6 +82,8 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/ParameterKnobTest.cpp
     tests/ui/ActiveStepsSliderTest.cpp
     tests/ui/DragTooltipComponentTest.cpp
+    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/FileDropZoneTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
