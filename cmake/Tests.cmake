@@ -140,5 +140,11 @@ set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/ui/GroupedBlockControlPanelTest.cpp
     tests/editor/StepGridGeometryTest.cpp
     tests/editor/TimingDivisionChoicesTest.cpp
+    tests/editor/StepEditorFixture.cpp
+    tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/StepContextMenuTest.cpp
+    tests/editor/TimingParadigmSelectorTest.cpp
+    tests/editor/GrooveEditorDisplayTest.cpp
+    tests/editor/GrooveEditorPaintingTest.cpp
 )
 target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})
