@@ -57,6 +57,14 @@ set(SWINGLOOM_PLUGIN_SOURCES
 set(SWINGLOOM_UI_SOURCES
     # Grouped-block control panel (step editor)
     src/ui/GroupedBlockControlPanel.cpp
+    # Preset browser and save dialog
+    src/ui/PresetBrowserDataProvider.cpp
+    src/ui/TemplatePresetProvider.cpp
+    src/ui/VelocityPatternProvider.cpp
+    src/ui/CombinationMethodProvider.cpp
+    src/ui/ParentTeardownWatcher.cpp
+    src/ui/PresetBrowserOverlay.cpp
+    src/ui/SaveGrooveDialog.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp

@@ -96,6 +96,15 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/StateRoundTripTest.cpp
 )
 
+# Preset browser and save dialog
+set(SWINGLOOM_BROWSER_TESTS
+    tests/ui/TemplatePresetProviderTest.cpp
+    tests/ui/VelocityPatternProviderTest.cpp
+    tests/ui/CombinationMethodProviderTest.cpp
+    tests/ui/PresetBrowserOverlayTest.cpp
+    tests/ui/SaveGrooveDialogTest.cpp
+)
+
 add_executable(swingloom_tests
     ${SWINGLOOM_TEST_SUPPORT}
     ${SWINGLOOM_MODEL_TESTS}
@@ -103,6 +112,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
+    ${SWINGLOOM_BROWSER_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
