@@ -8,6 +8,7 @@ add_executable(swingloom_benchmarks
     benchmarks/plugin/ProcessBlockBenchmark.cpp
     benchmarks/ui/PresetBrowserSearchBenchmark.cpp
     benchmarks/editor/MainPanelBenchmark.cpp
+    benchmarks/editor/GrooveEditorPaintBenchmark.cpp
     tests/TestFiles.cpp
 )
 

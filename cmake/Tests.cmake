@@ -27,6 +27,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/editing/BlockManagerTest.cpp
     tests/model/editing/GrooveCommandTest.cpp
     tests/model/editing/LiveGrooveEditorTest.cpp
+    tests/model/editing/UndoHistoryTest.cpp
     tests/model/editing/GroupedBlockEditingTest.cpp
     tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
 
@@ -160,3 +161,17 @@ set_target_properties(swingloom_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
 
 gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The step editor and its grouped-block control panel.
+set(SWINGLOOM_STEP_EDITOR_TESTS
+    tests/ui/GroupedBlockControlPanelTest.cpp
+    tests/editor/StepGridGeometryTest.cpp
+    tests/editor/TimingDivisionChoicesTest.cpp
+    tests/editor/StepEditorFixture.cpp
+    tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/StepContextMenuTest.cpp
+    tests/editor/TimingParadigmSelectorTest.cpp
+    tests/editor/GrooveEditorDisplayTest.cpp
+    tests/editor/GrooveEditorPaintingTest.cpp
+)
+target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})

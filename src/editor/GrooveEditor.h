@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     private:
         GrooveEditor& owner;
     };
+
+    /** Asks the main panel to group the selected steps (its createGroupedBlockFromSelection); the
+        G key and the menu's "Group (G)" call it. */
+    std::function<void()> onGroupSelection;
 
     /** The processor is borrowed and may be null (everything then draws empty and does nothing). */
     explicit GrooveEditor (PulseWeaverAudioProcessor* processor);
@@ -217,6 +222,12 @@ private:
     void groupSelection();
     void endNudgeRun();
 
+    // Context menu results; the steps were captured when the menu opened.
+    void applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names);
+    void applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId);
+    void resetTimingToGrid (const std::vector<int>& steps);
+    void applyTemplateTiming (const juce::String& name);
+
     // Timing division.
     void timingParadigmChosen();
     void switchTimingParadigm (Swingloom::TimingDivision division);
@@ -244,8 +255,10 @@ private:
     std::set<int> selectedSteps;
     int focusStep = -1;                                     // the step the arrow keys move; -1 none
     int hoveredStep = -1;                                   // the step under the pointer; -1 none
+    juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons
     bool isPlaying = false;
     int playheadStep = -1;                                  // loop step under the playhead; -1 stopped
+    std::unique_ptr<DragTooltipComponent> dragTooltip;
     std::unique_ptr<GroupedBlockControlPanel> blockControlPanel;
     bool isLocked = false;
     juce::Rectangle<float> lockToggleBounds;                // placed by paint
