@@ -254,6 +254,16 @@ float LiveGrooveEditor::getStepTiming (int step) const
 //==============================================================================
 void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
 {
+    loadGroove (source, std::nullopt);
+}
+
+void LiveGrooveEditor::restoreGrooveForEditing (const GrooveTemplate& source, LiveModulation modulation)
+{
+    loadGroove (source, modulation);
+}
+
+void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored)
+{
     const juce::ScopedLock sl (editLock);
     auto* groove = templateManager->getInactiveForWriting();
 
@@ -264,11 +274,18 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
     // of the double buffer's own records.
     juce::String name;
     int steps, bars, active, total;
-    std::vector<float> velocities, timings;
+    std::vector<float> velocities, timings, baseVelocities, baseTimings;
     std::vector<GroupedBlock> blocks;
 
     {
         const juce::ScopedLock sourceLock (source.getLock());
+
+        if (restored.has_value())
+        {
+            baseVelocities = source.unmodulatedVelocities;
+            baseTimings = source.unmodulatedTimings;
+        }
+
         name = source.getName();
         steps = source.getNumSteps();
         bars = source.getNumBars();
@@ -310,13 +327,27 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
 
     groove->saveUnmodulatedTimings();
 
+    if (restored.has_value())
+    {
+        const juce::ScopedLock gl (groove->getLock());
+
+        if (baseTimings.size() == (size_t) total && groove->unmodulatedTimings.size() == (size_t) total)
+            std::transform (baseTimings.begin(), baseTimings.end(), groove->unmodulatedTimings.begin(),
+                            [] (float t) { return GrooveTemplate::limitTiming (t); });
+
+        if (baseVelocities.size() == (size_t) total && groove->unmodulatedVelocities.size() == (size_t) total)
+            std::transform (baseVelocities.begin(), baseVelocities.end(), groove->unmodulatedVelocities.begin(),
+                            [] (float v) { return GrooveTemplate::limitVelocity (v); });
+    }
+
     // The history's commands hold the previous groove's values; undoing one would write them
     // into this groove.
     clearUndoHistory();
 
-    swingAmount = 0.0f;
-    velocityDepth = 1.0f;
-    beatMagnetism = 0.0f;
+    const auto modulation = restored.value_or (LiveModulation {});
+    swingAmount = clampFinite (modulation.swing, -1.0f, 1.0f, 0.0f);
+    velocityDepth = clampFinite (modulation.depth, 0.0f, 2.0f, 1.0f);
+    beatMagnetism = clampFinite (modulation.magnetism, -1.0f, 1.0f, 0.0f);
 
     templateManager->publish();
 

@@ -132,6 +132,21 @@ public:
         the source's stored modulation are deliberately not copied. */
     void loadGrooveForEditing (const GrooveTemplate& source);
 
+    /** The live swing (-1..1), velocity depth (0..2) and beat magnetism (-1..1). */
+    struct LiveModulation
+    {
+        float swing = 0.0f;
+        float depth = 1.0f;
+        float magnetism = 0.0f;
+    };
+
+    /** A groove as the plug-in state saved it: loads it as loadGrooveForEditing does, but keeps
+        the source's unmodulated timings and velocities (each where it covers the source's grid) as
+        the values the live modulation works from, and takes the modulation given (clamped as the
+        setters clamp) without applying it again: the source's steps already carry it. So the
+        groove plays as saved, and the knobs read and edit as they did. */
+    void restoreGrooveForEditing (const GrooveTemplate& source, LiveModulation modulation);
+
     /** The published groove's active steps (its total when 0 or less); 64 when nothing is published. */
     int getActiveStepCount() const;
 
@@ -255,6 +270,9 @@ public:
     std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
 
 private:
+    /** loadGrooveForEditing, and restoreGrooveForEditing when restored is given. */
+    void loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored);
+
     /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
     void reapplyLiveModulation();
 
