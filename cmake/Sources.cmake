@@ -15,6 +15,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/editing/StepChangeCommand.cpp
     src/model/editing/MultiStepChangeCommand.cpp
     src/model/editing/InfectifyCommand.cpp
+    src/model/editing/GroupedBlockEditor.cpp
     src/model/editing/LiveGrooveEditor.cpp
 
     src/model/library/BoundedXml.cpp
@@ -53,9 +54,12 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
     src/plugin/TemplateLoader.cpp
+    src/plugin/PluginEditorFactory.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
     # Preset browser and save dialog
     src/ui/PresetBrowserDataProvider.cpp
     src/ui/TemplatePresetProvider.cpp
@@ -82,6 +86,15 @@ set(SWINGLOOM_UI_SOURCES
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Editor window and main panel
+    src/editor/BrowserTriggerComboBox.cpp
+    src/editor/KnobModulation.cpp
+    src/editor/GrooveUI.cpp
+    src/editor/PulseWeaverEditor.cpp
+    # Step editor
+    src/editor/StepGridGeometry.cpp
+    src/editor/TimingDivisionChoices.cpp
+    src/editor/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES

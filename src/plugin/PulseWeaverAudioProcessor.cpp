@@ -66,11 +66,10 @@ PulseWeaverAudioProcessor::~PulseWeaverAudioProcessor()
 
 void PulseWeaverAudioProcessor::addBuiltInGrooves()
 {
-    const juce::ScopedLock sl (templateLibrary.lock);
-
+    // Before the library's callbacks are installed, so nothing is announced.
     const auto add = [this] (const juce::String& name, float offbeatTiming)
     {
-        templateLibrary.templates[name] = makeBuiltInGroove (name, offbeatTiming);
+        templateLibrary.addTemplate (name, makeBuiltInGroove (name, offbeatTiming));
     };
 
     add ("Straight", 0.0f);
@@ -364,8 +363,6 @@ bool PulseWeaverAudioProcessor::producesMidi() const { return true; }
 bool PulseWeaverAudioProcessor::isMidiEffect() const { return true; }
 
 // The editor window comes with the interface; until then the plug-in has none.
-juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor() { return nullptr; }
-bool PulseWeaverAudioProcessor::hasEditor() const { return false; }
 
 int PulseWeaverAudioProcessor::getNumPrograms() { return 1; }
 int PulseWeaverAudioProcessor::getCurrentProgram() { return 0; }

@@ -2,6 +2,8 @@
 
 #include "model/editing/BlockManager.h"
 #include "model/editing/BlockMessage.h"
+#include "model/editing/GrooveCommand.h"
+#include "model/editing/GroupedBlockEditor.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
@@ -54,11 +56,9 @@ public:
     //==============================================================================
     // Accessors.
 
-    /** The double buffer; the processor and the displays read the published groove through it. */
-    GrooveTemplateManager& getTemplateManager() const noexcept   { return *templateManager; }
-
-    /** The undo history; the humanising action hands its command to it under editLock. */
-    juce::UndoManager& getUndoManager() noexcept                 { return undoManager; }
+    /** The double buffer, to read the published groove through (GrooveTemplateManager::
+        ScopedReader); every change goes through the operations below. */
+    const GrooveTemplateManager& getTemplateManager() const noexcept { return *templateManager; }
 
     bool canUndo() const;
     bool canRedo() const;
@@ -104,12 +104,33 @@ public:
                             const std::vector<float>& velocities,
                             const std::vector<float>& timings);
 
-    /** Re-applies the live modulation to the editing copy and publishes; for changes made to the
-        editing copy directly (a velocity pattern, say). */
+    /** The humanising action ("Infectify") as one undo step of its own (or of the open group).
+        Under editLock, lets humaniseSteps change the velocities and timings of the editing copy
+        (nothing else of it, and only during the call), records an InfectifyCommand with the
+        values its description shows, makes the result the base the live modulation works from,
+        re-applies the modulation, publishes and calls onGrooveChanged. humaniseSteps sees the
+        steps without the live swing, magnetism and depth, so they are applied once, not twice,
+        and setting them back to neutral leaves the humanised groove. Nothing happens without an
+        editing copy. */
+    void humanise (const std::function<void (GrooveTemplate& editingCopy)>& humaniseSteps,
+                   int minOffsetSamples, int maxOffsetSamples, float intensity);
+
+    /** Re-applies the live modulation to the editing copy, publishes and calls onGrooveChanged. */
     void commitTemplateChange();
+
+    /** A change the engine has no operation for (a velocity pattern, say), not undoable: under
+        editLock lets change edit the editing copy (taking the copy's own lock as its setters do,
+        and only during the call), then commits as commitTemplateChange does. The values change
+        writes are the base the live modulation works from. Nothing happens without an editing copy. */
+    void changeEditingGroove (const std::function<void (GrooveTemplate& editingCopy)>& change);
 
     /** Flips one step's mute flag and publishes. */
     void toggleStepMute (int step);
+
+    /** Mutes exactly the listed steps (those inside the grid) and unmutes the others; publishes
+        without re-applying the live modulation, which mutes do not enter, and calls
+        onGrooveChanged. For the plug-in state restore; not undoable. */
+    void setMutedSteps (const std::vector<int>& steps);
 
     /** One step of the published groove; 0.8 and 0 outside it or when nothing is published. */
     float getStepVelocity (int step) const;
@@ -124,6 +145,21 @@ public:
         the source's stored modulation are deliberately not copied. */
     void loadGrooveForEditing (const GrooveTemplate& source);
 
+    /** The live swing (-1..1), velocity depth (0..2) and beat magnetism (-1..1). */
+    struct LiveModulation
+    {
+        float swing = 0.0f;
+        float depth = 1.0f;
+        float magnetism = 0.0f;
+    };
+
+    /** A groove as the plug-in state saved it: loads it as loadGrooveForEditing does, but keeps
+        the source's unmodulated timings and velocities (each where it covers the source's grid) as
+        the values the live modulation works from, and takes the modulation given (clamped as the
+        setters clamp) without applying it again: the source's steps already carry it. So the
+        groove plays as saved, and the knobs read and edit as they did. */
+    void restoreGrooveForEditing (const GrooveTemplate& source, LiveModulation modulation);
+
     /** The published groove's active steps (its total when 0 or less); 64 when nothing is published. */
     int getActiveStepCount() const;
 
@@ -134,10 +170,43 @@ public:
         active steps, and drops every grouped block. Publishes without re-applying the modulation. */
     void setTimingParadigm (Swingloom::TimingDivision division);
 
-    /** Reverts, or repeats, every edit since the previous undo or redo; then re-applies the live
-        modulation and publishes. Nothing happens when there is nothing to undo or redo. */
+    /** Reverts, or repeats, the last undo step; then re-applies the live modulation and publishes.
+        Nothing happens when there is nothing to undo or redo. */
     void undo();
     void redo();
+
+    //==============================================================================
+    // Undo steps. Every undoable operation (editStep, editMultipleSteps) is an undo step of its
+    // own, unless a group is open: then every undoable operation until the group closes joins one
+    // step, named after the group (a drag, a run of nudges, a menu action that edits several
+    // times). Loading a groove, switching the division and restoring a state clear the history
+    // and close any open group. Message thread.
+
+    /** Opens a group, or nests in the open one (only the outermost name counts). A group that
+        closes without an undoable operation in it leaves no undo step. */
+    void beginUndoGroup (const juce::String& actionName);
+
+    /** Closes one level of nesting; the outermost end closes the group. Ignored when none is open. */
+    void endUndoGroup();
+
+    bool isUndoGroupOpen() const;
+
+    /** Drops every undo and redo step and closes any open group. */
+    void clearUndoHistory();
+
+    /** Opens a group for as long as it lives; for a group that begins and ends in one call stack. */
+    class ScopedUndoGroup
+    {
+    public:
+        ScopedUndoGroup (LiveGrooveEditor& editorToGroup, const juce::String& actionName)
+            : editor (editorToGroup)                    { editor.beginUndoGroup (actionName); }
+        ~ScopedUndoGroup()                              { editor.endUndoGroup(); }
+
+    private:
+        LiveGrooveEditor& editor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedUndoGroup)
+    };
 
     //==============================================================================
     // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
@@ -171,9 +240,14 @@ public:
     void updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                              float gate, float fade, int envelopeType);
 
-    /** Projects a block's hits onto the editing copy's steps. The caller holds editLock and
-        publishes afterwards. */
+    /** Projects a block's hits onto the editing copy's steps and publishes. */
     void applyBlockQuantizationToGroove (int id);
+
+    /** Stores the velocity of the block's hits (clamped to 0..1) in both copies, projects the hits,
+        publishes and posts a BlockUpdatedMessage; an unknown id changes nothing. The plug-in
+        state restore puts back the velocity a block was saved with: derived again from the member
+        steps, which already hold its faded hits, it would change with every reload. */
+    void setGroupedBlockVelocity (int id, float velocity);
 
     /** Dissolves a block: its span's steps get timing 0 and velocity 0.787; publishes and posts a
         BlockDeletedMessage. An unknown id changes nothing. */
@@ -195,45 +269,43 @@ public:
     /** The editing engine's hit positions of a block, 0..1 (see SubdivisionPositions). */
     static void calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions);
 
-    //==============================================================================
-    // Fields. Destruction runs bottom-up: the undo history goes before the double buffer its
-    // commands borrow.
+private:
+    /** loadGrooveForEditing, and restoreGrooveForEditing when restored is given. */
+    void loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored);
 
-    BlockManager blockManager;                          // the grouped blocks of the groove being edited
+    /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
+    void reapplyLiveModulation();
+
+    /** Puts the editing copy's steps back to the values the live modulation works from, where it
+        is in force and keeps them. Caller holds editLock. */
+    void removeLiveModulation (GrooveTemplate& groove) const;
+
+    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
+    void publishHistoryStep();
+
+    /** Hands the command to the undo history: a step of its own, or part of the open group.
+        Caller holds editLock. */
+    void performUndoable (std::unique_ptr<GrooveCommand> command);
+
+    //==============================================================================
+    // Destruction runs bottom-up: the undo history goes before the double buffer its commands
+    // borrow.
+
     std::unique_ptr<GrooveTemplateManager> templateManager;
+    GroupedBlockEditor blocks { *templateManager };     // the grouped blocks of the groove being edited
     juce::CriticalSection editLock;                     // recursive; held by every change of the editing copy
     juce::UndoManager undoManager { 30000, 30 };        // the undoable edits; its commands borrow templateManager
 
-    // The live modulation. Atomic because the plug-in state's save and restore may read and write
-    // them from a host thread while the message thread edits; the knob hooks write them directly,
-    // then re-modulate under editLock.
+    // The live modulation, stored under editLock. Atomic because the plug-in state's save may read
+    // them from a host thread while the message thread edits.
     std::atomic<float> swingAmount { 0.0f };            // -1..1, 0 is off
     std::atomic<float> velocityDepth { 1.0f };          // 0..2, 1 is off
     std::atomic<float> beatMagnetism { 0.0f };          // -1..1, 0 is off
 
     std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
-
-private:
-    /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
-    void reapplyLiveModulation();
-
-    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
-    void publishHistoryStep();
-
-    /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
-    void postBlockMessage (std::unique_ptr<BlockMessage> message);
-
-    /** Stores an update in the listed block and in the editing copy's block with this id, projects
-        the block onto the steps, publishes and posts a BlockUpdatedMessage. Caller holds editLock. */
-    void updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
-
-    /** Registers the block with the list under a new id and adds it to the editing copy, unless its
-        span shares a step with a block of either; returns the id, or -1. Caller holds editLock. */
-    int addBlockToBoth (GrooveTemplate& groove, GroupedBlock block);
-
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
-    std::atomic<juce::MessageListener*> blockListener { nullptr };
+    int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)
 };

@@ -110,6 +110,33 @@ juce::StringArray TemplateLibrary::getTemplateNamesByCategory (const juce::Strin
 GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
+    return find (name);
+}
+
+const GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return find (name);
+}
+
+bool TemplateLibrary::contains (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return find (name) != nullptr;
+}
+
+juce::String TemplateLibrary::getCategoryName (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (const auto* groove = find (name))
+        return groove->getCategoryName();
+
+    return "User Creations";
+}
+
+GrooveTemplate* TemplateLibrary::find (const juce::String& name) const
+{
     const auto found = templates.find (name);
     return found != templates.end() ? found->second.get() : nullptr;
 }
