@@ -52,6 +52,7 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
     src/plugin/TemplateLoader.cpp
+    src/plugin/PluginEditorFactory.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
@@ -77,11 +78,17 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/GroupedBlockMicrotimingPanel.cpp
     src/ui/SystemFileOpenDialog.cpp
     src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
     # Editor window and main panel
     src/editor/BrowserTriggerComboBox.cpp
+    src/editor/KnobModulation.cpp
+    src/editor/GrooveUI.cpp
+    src/editor/PulseWeaverEditor.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp
