@@ -27,6 +27,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/editing/BlockManagerTest.cpp
     tests/model/editing/GrooveCommandTest.cpp
     tests/model/editing/LiveGrooveEditorTest.cpp
+    tests/model/editing/UndoHistoryTest.cpp
     tests/model/editing/GroupedBlockEditingTest.cpp
     tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
 
