@@ -63,13 +63,29 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/ParentTeardownWatcher.cpp
     src/ui/PresetBrowserOverlay.cpp
     src/ui/SaveGrooveDialog.cpp
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
+    src/ui/ActiveStepsSlider.cpp
+    src/ui/StepCountBadge.cpp
+    src/ui/DragTooltipComponent.cpp
+    src/ui/GroupedBlockMicrotimingPanel.cpp
+    src/ui/SystemFileOpenDialog.cpp
+    src/ui/FileDropZone.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Editor window and main panel
+    src/editor/BrowserTriggerComboBox.cpp
+    # Step editor
+    src/editor/StepGridGeometry.cpp
+    src/editor/TimingDivisionChoices.cpp
+    src/editor/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES

@@ -78,6 +78,12 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/UiTestHarnessTest.cpp
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
+    tests/ui/NumberTextTest.cpp
+    tests/ui/ParameterKnobTest.cpp
+    tests/ui/ActiveStepsSliderTest.cpp
+    tests/ui/DragTooltipComponentTest.cpp
+    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/FileDropZoneTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -138,3 +144,17 @@ set_target_properties(swingloom_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
 
 gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The step editor and its grouped-block control panel.
+set(SWINGLOOM_STEP_EDITOR_TESTS
+    tests/ui/GroupedBlockControlPanelTest.cpp
+    tests/editor/StepGridGeometryTest.cpp
+    tests/editor/TimingDivisionChoicesTest.cpp
+    tests/editor/StepEditorFixture.cpp
+    tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/StepContextMenuTest.cpp
+    tests/editor/TimingParadigmSelectorTest.cpp
+    tests/editor/GrooveEditorDisplayTest.cpp
+    tests/editor/GrooveEditorPaintingTest.cpp
+)
+target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})
