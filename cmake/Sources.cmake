@@ -82,6 +82,7 @@ set(SWINGLOOM_UI_SOURCES
 set(SWINGLOOM_EDITOR_SOURCES
     # Editor window and main panel
     src/editor/BrowserTriggerComboBox.cpp
+    src/editor/KnobModulation.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp

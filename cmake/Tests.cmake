@@ -73,6 +73,12 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
+# Editor window and main panel
+set(SWINGLOOM_EDITOR_TESTS
+    tests/editor/KnobModulationTest.cpp
+    tests/editor/BrowserTriggerComboBoxTest.cpp
+)
+
 set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
@@ -110,6 +116,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_EDITOR_TESTS}
     ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
     ${SWINGLOOM_BROWSER_TESTS}

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class PulseWeaverAudioProcessor;
 class ActiveStepsSlider;
@@ -100,6 +102,10 @@ public:
     /** Groove B and the method decide whether Combine may run and whether Groove B shows as ready. */
     void updateCombineButtonState();
 
+    /** Rebuilds the Groove A and Groove B lists from the library, together (after a save or an
+        import). Groove A selects "Straight" when listed. */
+    void populateTemplateSelector();
+
     /** True while code selects items; the selectors' change handler ignores events meanwhile. */
     bool isProgrammaticUpdateActive() const noexcept        { return isProgrammaticUpdate; }
     void setProgrammaticUpdate (bool active) noexcept       { isProgrammaticUpdate = active; }
@@ -127,15 +133,21 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
+    /** The 33 ms tick: knob values, undo and redo enablement and the playhead. Public so that
+        its cost can be measured; the panel's own timer calls it. */
+    void timerCallback() override;
+
     /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
     static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
+
+    /** The footer's text: the product and the version the plug-in reports to the host. */
+    static juce::String getVersionText();
 
 private:
     //==============================================================================
     void handleMessage (const juce::Message&) override;
     void comboBoxChanged (juce::ComboBox*) override;
     void buttonClicked (juce::Button*) override;
-    void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void sliderValueChanged (juce::Slider*) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override {}
@@ -151,6 +163,16 @@ private:
     void setupActiveStepsSlider();
     void initializeComponentPropertiesSafely();
     void fillCombinationMethodList();
+
+    // Selector lists.
+    void refreshTemplateList();
+    void populateGroove2Selector();
+    void refreshVelocityPatternList();
+
+    /** The library's grooves by category (an empty category reads "User Creations"), categories
+        in name order except that the first ones lead and the last ones close the list. */
+    std::vector<std::pair<juce::String, juce::StringArray>> groovesByCategory (const juce::StringArray& firstCategories,
+                                                                               const juce::StringArray& lastCategories) const;
 
     // The external MIDI output controls' callbacks.
     void midiOutputToggled();
