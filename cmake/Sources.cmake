@@ -52,9 +52,12 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
     src/plugin/TemplateLoader.cpp
+    src/plugin/PluginEditorFactory.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
     # Preset browser and save dialog
     src/ui/PresetBrowserDataProvider.cpp
     src/ui/TemplatePresetProvider.cpp
@@ -63,8 +66,6 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/ParentTeardownWatcher.cpp
     src/ui/PresetBrowserOverlay.cpp
     src/ui/SaveGrooveDialog.cpp
-    # Grouped-block control panel (step editor)
-    src/ui/GroupedBlockControlPanel.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
@@ -77,12 +78,17 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/GroupedBlockMicrotimingPanel.cpp
     src/ui/SystemFileOpenDialog.cpp
     src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
     # Editor window and main panel
     src/editor/BrowserTriggerComboBox.cpp
     src/editor/KnobModulation.cpp
+    src/editor/GrooveUI.cpp
+    src/editor/PulseWeaverEditor.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp

@@ -77,6 +77,13 @@ set(SWINGLOOM_PLUGIN_TESTS
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/KnobModulationTest.cpp
     tests/editor/BrowserTriggerComboBoxTest.cpp
+    tests/editor/EditorTestSupport.cpp
+    tests/editor/PulseWeaverEditorTest.cpp
+    tests/editor/GrooveUIConstructionTest.cpp
+    tests/editor/GrooveUISyncTest.cpp
+    tests/editor/GrooveUIPaintingTest.cpp
+    tests/editor/GrooveUIConcurrencyTest.cpp
+    tests/editor/GrooveUISelectorListTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS
@@ -90,6 +97,8 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/DragTooltipComponentTest.cpp
     tests/ui/GroupedBlockMicrotimingPanelTest.cpp
     tests/ui/FileDropZoneTest.cpp
+    tests/ui/ExportTempFileTest.cpp
+    tests/ui/DragButtonTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -100,6 +109,7 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
     tests/host/StateRoundTripTest.cpp
+    tests/host/EditorHostTest.cpp
 )
 
 # Preset browser and save dialog

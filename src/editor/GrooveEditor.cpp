@@ -318,7 +318,9 @@ std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() cons
 
 void GrooveEditor::refreshFromLiveEditor()
 {
-    if (usablePublishedGroove (engine()) == nullptr)
+    auto* e = engine();
+
+    if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
         return;
 
     refreshDisplayCache();
@@ -934,6 +936,8 @@ void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
         addChildComponent (*dragTooltip);
     }
 
+    // An update shows the box, so whether it was hidden (and needs placing) is asked first.
+    const bool wasHidden = ! dragTooltip->isVisible();
     const double sampleRate = processor->getEffectiveSampleRate();
     const double tempo = getUsableTempo();
 
@@ -947,7 +951,7 @@ void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
         dragTooltip->updateStepInfo (step, publishedVelocity (step), publishedTiming (step), sampleRate, tempo);
     }
 
-    if (! dragTooltip->isVisible())
+    if (wasHidden)
         dragTooltip->setBounds (10, 33, 250, 60);
 
     dragTooltip->setVisible (true);
