@@ -1733,7 +1733,6 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
     // The library lends its groove under its own lock; copy the timings out before editing.
     std::vector<float> timings;
     {
-        const juce::ScopedLock libraryLock (library.lock);
         auto* groove = library.getTemplate (name);
 
         if (groove == nullptr)

@@ -20,7 +20,7 @@ void KnobModulation::setVelocityDepthPercent (LiveGrooveEditor& engine, float pe
     const juce::ScopedLock sl (engine.editLock);
     engine.velocityDepth = depth;
 
-    auto& buffer = engine.getTemplateManager();
+    auto& buffer = *engine.templateManager;
 
     if (auto* groove = buffer.getInactiveForWriting())
     {

@@ -402,12 +402,14 @@ namespace
         const LiveGrooveEditor::LiveModulation modulation { readFloat (state, Names::swingAmount, 0.0f),
                                                             readFloat (state, Names::velocityDepth, 1.0f),
                                                             readFloat (state, Names::beatMagnetism, 0.0f) };
+        // The division rebuilds the grid, so the modulation comes after it: before, a state without
+        // a groove of its own would read its swing on the knob and play the grid straight.
+        engine.setTimingParadigm (division);
+        engine.setActiveStepCount (activeSteps);
+
         engine.setSwingAmount (modulation.swing);
         engine.setVelocityDepth (modulation.depth);
         engine.setBeatMagnetism (modulation.magnetism);
-
-        engine.setTimingParadigm (division);
-        engine.setActiveStepCount (activeSteps);
 
         if (hasCustomGroove)
             restoreGroove (state, division, activeSteps, modulation, engine);

@@ -33,19 +33,10 @@ juce::StringArray TemplatePresetProvider::getCategoryNames() const
     std::set<juce::String> categories { "User Creations", "Imported" };
 
     {
-        auto& library = processor->getTemplateLibrary();
-        const juce::ScopedLock sl (library.lock);
+        const auto& library = processor->getTemplateLibrary();
 
-        for (const auto& [name, groove] : library.templates)
-        {
-            juce::ignoreUnused (name);
-
-            if (groove == nullptr)
-                continue;
-
-            if (auto category = groove->getCategoryName(); category.isNotEmpty())
-                categories.insert (std::move (category));
-        }
+        for (const auto& name : library.getTemplateNames())
+            categories.insert (library.getCategoryName (name));
     }
 
     juce::StringArray showcase, rest, user;

@@ -1,7 +1,8 @@
 -- Checks what Ardour's synth received from Swingloom and what it played, for the default groove
 -- (sixteen sixteenths a bar over four bars, every step at velocity 101, notes 90 % of a step long)
--- at 120 bpm and 48 kHz: one step every 6000 samples, each note 5400 samples long.
--- Loaded by session.lua; returns check (events, audio, audioLength) -> passed, report lines.
+-- at 120 bpm and 48 kHz: one step every 6000 samples, each note 5400 samples long. With a swing
+-- amount, every second sixteenth comes a quarter step times the amount late.
+-- Loaded by session.lua; returns check (events, audio, audioLength, swing) -> passed, report lines.
 
 local stepSamples = 6000
 local noteSamples = 5400
@@ -40,8 +41,11 @@ local function findOnsets (audio, length)
 	return onsets
 end
 
-return function (events, audio, audioLength)
+return function (events, audio, audioLength, swing)
 	local report, passed = {}, true
+	local swingSamples = math.floor (0.25 * swing * stepSamples + 0.5)
+	local function expectedShift (step) return step % 2 == 1 and swingSamples or 0 end
+	local function expectedOn (step) return step * stepSamples + expectedShift (step) end
 	local function fail (line) report[#report + 1] = "SWINGLOOM PLAYED WRONG: " .. line; passed = false end
 	local function note (line) report[#report + 1] = line end
 
@@ -71,8 +75,8 @@ return function (events, audio, audioLength)
 		onCount = onCount + #list
 		duplicates = duplicates + math.max (0, #list - 1)
 		for _, sample in ipairs (list) do
-			local shift = sample - step * stepSamples
-			if shift ~= 0 then offGrid = offGrid + 1 end
+			local shift = sample - expectedOn (step)
+			if math.abs (shift) > (swing == 0 and 0 or 1) then offGrid = offGrid + 1 end
 			if math.abs (shift) > math.abs (worstShift) then worstShift = shift end
 		end
 	end
@@ -84,8 +88,9 @@ return function (events, audio, audioLength)
 		longest = math.max (longest, length)
 	end
 
-	note (string.format ("note-ons in the first 4 bars: %d (expected %d), duplicates %d, off the grid %d, largest shift %d samples",
-	                     onCount, steps, duplicates, offGrid, worstShift))
+	note (string.format ("note-ons in the first 4 bars: %d (expected %d), duplicates %d, off the grid %d, largest shift %d samples%s",
+	                     onCount, steps, duplicates, offGrid, worstShift,
+	                     swing == 0 and "" or string.format (" from the swung grid (odd sixteenths %d samples late)", swingSamples)))
 	note (string.format ("note lengths: %d of %d notes ended exactly %d samples after their note-on; shortest %s, longest %s",
 	                     lengthsRight, onCount, noteSamples, tostring (shortest), tostring (longest)))
 
@@ -97,12 +102,15 @@ return function (events, audio, audioLength)
 
 	-- Onsets in the synth's audio, each matched to the step it follows.
 	local heard, unmatched, earliest, latest = {}, 0, math.huge, -math.huge
+	local gridLag = { [0] = 0, [1] = 0 }   -- summed lags behind the straight grid, even and odd steps
 	for _, onset in ipairs (findOnsets (audio, audioLength)) do
 		local step = onset // stepSamples
-		local lag = onset - step * stepSamples
+		if step > 0 and onset < expectedOn (step) then step = step - 1 end
+		local lag = onset - expectedOn (step)
 		if step < steps then
-			if lag < onsetWindow and not heard[step] then
+			if lag >= 0 and lag < onsetWindow and not heard[step] then
 				heard[step] = true
+				gridLag[step % 2] = gridLag[step % 2] + onset - step * stepSamples
 				earliest = math.min (earliest, lag)
 				latest = math.max (latest, lag)
 			else
@@ -120,6 +128,16 @@ return function (events, audio, audioLength)
 	                     heardCount, steps, unmatched, tostring (earliest), tostring (latest)))
 
 	if heardCount ~= steps then fail ("silent steps: " .. table.concat (silent, " ")) end
+
+	-- The swing as heard: how much later the odd sixteenths sound than the even ones, on average.
+	if heardCount == steps then
+		local heardSwing = (gridLag[1] - gridLag[0]) / (steps / 2)
+		note (string.format ("swing heard: odd sixteenths sound %.0f samples later than even ones (expected %d)",
+		                     heardSwing, swingSamples))
+		if math.abs (heardSwing - swingSamples) > 150 then
+			fail (string.format ("the odd sixteenths sound %.0f samples late, not %d", heardSwing, swingSamples))
+		end
+	end
 	if unmatched > 0 then fail (unmatched .. " onsets away from any step") end
 
 	return passed, report

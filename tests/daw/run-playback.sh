@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays the built Swingloom bundle in a headless Ardour 7 (dummy backend, no display) in front of
 # ACE Reasonable Synth, once per block size, and checks the MIDI the synth received and the audio
-# it played (session.lua, analysis.lua). Usage: run-playback.sh BUNDLE BLOCK_SIZE...
+# it played (session.lua, analysis.lua). Usage: run-playback.sh BUNDLE RUN...
+# where each RUN is a block size, or BLOCK_SIZE@SWING: Swingloom then gets a state with that swing
+# amount from the saved session file, as when a project is reopened, and must play it swung.
 #
 # Exit status: 0 Swingloom played right at every block size; 1 it played wrong; 3 Ardour itself
 # failed to start or run (after one retry), so nothing was checked. SWINGLOOM_DAW_KEEP=1 keeps the
@@ -42,39 +44,57 @@ ardour_env=(
 env "${ardour_env[@]}" timeout 60 "$ardour_lib/ardour-vst3-scanner" -f "$work/home/.vst3/Swingloom.vst3" \
     > "$work/scan.log" 2>&1 || { tail -n 20 "$work/scan.log" >&2; daw_failure "Ardour's VST3 scanner did not index the bundle"; }
 
-# Runs one block size; sets status to 0, 1 or 3.
-play() {
-    local block_size=$1 out="$work/run-$1"
-    rm -rf "$out" && mkdir -p "$out"
-    local start=$SECONDS
+# Runs luasession with session.lua in the run's folder: the play step, or the step given; sets
+# status to 0, 1 or 3.
+luasession() {
+    local out=$1 block_size=$2 swing=$3 step=$4 log=$1/log${4:+-$4}.txt
     env "${ardour_env[@]}" SWINGLOOM_DAW_DIR="$here" SWINGLOOM_DAW_OUT="$out" SWINGLOOM_DAW_BLOCK_SIZE="$block_size" \
-        timeout -k 5 "$run_seconds" "$ardour_lib/luasession" "$here/session.lua" > "$out/log.txt" 2>&1
+        SWINGLOOM_DAW_SWING="$swing" SWINGLOOM_DAW_STEP="$step" \
+        timeout -k 5 "$run_seconds" "$ardour_lib/luasession" "$here/session.lua" > "$log" 2>&1
     status=$?
-    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|SWINGLOOM PLAYED WRONG|DAW FAILURE)" "$out/log.txt"
-    echo "($((SECONDS - start)) s)"
+    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|swing heard|SWINGLOOM PLAYED WRONG|DAW FAILURE)" "$log"
 
     # Only a finished check counts: Ardour reports a script it could not run with status 1 too.
-    if [ $status -eq 0 ] && ! grep -q "^Ardour played" "$out/log.txt"; then status=2; fi
-    if [ $status -eq 1 ] && ! grep -q "^SWINGLOOM PLAYED WRONG" "$out/log.txt"; then status=2; fi
+    local finished="^Ardour played"
+    [ -n "$step" ] && finished="^Ardour saved"
+    if [ $status -eq 0 ] && ! grep -q "$finished" "$log"; then status=2; fi
+    if [ $status -eq 1 ] && ! grep -q "^SWINGLOOM PLAYED WRONG" "$log"; then status=2; fi
 
     case $status in
         0|1) ;;
         124|137) echo "DAW FAILURE: Ardour did not finish within $run_seconds s"; status=3 ;;
         *) [ $status -ne 3 ] && echo "DAW FAILURE: Ardour ended with status $status"
-           grep -vE "^ +- ID:|^ALSA" "$out/log.txt" | tail -n 15
+           grep -vE "^ +- ID:|^ALSA" "$log" | tail -n 15
            status=3 ;;
     esac
 }
 
+# Runs one RUN; a swung run first saves the session in an Ardour of its own and plays it in
+# another, as a project saved and opened again. Sets status to 0, 1 or 3.
+play() {
+    local block_size=${1%@*} swing="" out="$work/run-${1/@/-swing-}"
+    [[ $1 == *@* ]] && swing=${1#*@}
+    rm -rf "$out" && mkdir -p "$out"
+    local start=$SECONDS
+    status=0
+    [ -n "$swing" ] && luasession "$out" "$block_size" "" save
+    [ $status -eq 0 ] && luasession "$out" "$block_size" "$swing" ""
+    echo "($((SECONDS - start)) s)"
+}
+
 result=0
 
-for block_size in "$@"; do
-    echo "== Ardour, $block_size-sample blocks"
-    play "$block_size"
+for run in "$@"; do
+    if [[ $run == *@* ]]; then
+        echo "== Ardour, ${run%@*}-sample blocks, swing ${run#*@} restored from the saved session"
+    else
+        echo "== Ardour, $run-sample blocks"
+    fi
+    play "$run"
 
     if [ $status -eq 3 ]; then
         echo "Ardour failed; trying once more."
-        play "$block_size"
+        play "$run"
     fi
 
     case $status in
@@ -85,7 +105,7 @@ for block_size in "$@"; do
 done
 
 case $result in
-    0) echo "Swingloom played right in Ardour at block sizes $*." ;;
+    0) echo "Swingloom played right in Ardour in every run ($*)." ;;
     1) echo "SWINGLOOM PLAYED WRONG in Ardour (see above)." >&2 ;;
     *) daw_failure "Ardour could not play the session (see above)" ;;
 esac

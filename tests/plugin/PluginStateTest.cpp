@@ -440,6 +440,25 @@ TEST_F (PluginStateTest, WithoutACustomGrooveTheEngineKeepsTheDefaultGridAndTheS
     EXPECT_FLOAT_EQ (groove->getStepTiming (0), 0.0f);
 }
 
+TEST_F (PluginStateTest, WithoutACustomGrooveTheStoredModulationShapesTheGridThatPlays)
+{
+    restoreText (stateText ("swingAmount=\"0.8\""));
+    EXPECT_EQ (engine.getSwingAmount(), 0.8f);
+
+    auto groove = published();
+    EXPECT_FLOAT_EQ (groove->getStepTiming (0), 0.0f);
+    EXPECT_FLOAT_EQ (groove->getStepTiming (1), 0.2f) << "the knob reads a swing the groove must play";
+    EXPECT_FLOAT_EQ (groove->getStepTiming (63), 0.2f);
+
+    restoreText (stateText ("timingParadigm=\"2\" swingAmount=\"0.5\" beatMagnetism=\"-0.25\""));
+
+    groove = published();
+    EXPECT_EQ (groove->numSteps, 8);
+    EXPECT_FLOAT_EQ (groove->getStepTiming (1), 0.125f - 0.0375f);
+    EXPECT_FLOAT_EQ (groove->getStepTiming (2), 0.0f);
+    EXPECT_FLOAT_EQ (groove->getStepTiming (3), 0.125f + 0.0375f);
+}
+
 TEST_F (PluginStateTest, StoredStepsPerBarChooseTheDivision)
 {
     const struct

@@ -1,4 +1,5 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
+#include "model/library/TemplateLibraryTestAccess.h"
 #include "ui/TemplatePresetProvider.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ namespace
 
         void emptyLibrary()
         {
-            const juce::ScopedLock sl (library().lock);
-            library().templates.clear();
+            TemplateLibraryTestAccess::clear (library());
         }
 
         PulseWeaverAudioProcessor processor;
@@ -90,8 +90,7 @@ TEST_F (TemplatePresetProviderTest, AGrooveWithoutCategoryCountsAsUserCreations)
 
     {
         // An entry without a groove is skipped, not dereferenced.
-        const juce::ScopedLock sl (library().lock);
-        library().templates["Empty Slot"] = nullptr;
+        TemplateLibraryTestAccess::putEmptySlot (library(), "Empty Slot");
     }
 
     EXPECT_EQ (provider.getCategoryNames().indexOf (""), -1);

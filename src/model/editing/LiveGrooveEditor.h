@@ -270,6 +270,8 @@ public:
     static void calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions);
 
 private:
+    friend class KnobModulation;    // the depth knob scales from its own snapshot under editLock
+
     /** loadGrooveForEditing, and restoreGrooveForEditing when restored is given. */
     void loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored);
 

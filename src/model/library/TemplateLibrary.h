@@ -81,6 +81,8 @@ public:
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
 private:
+    friend class TemplateLibraryTestAccess;     // lets the tests empty the library and plant a hole
+
     /** The stored groove, or null. Caller holds lock. */
     GrooveTemplate* find (const juce::String& name) const;
 
