@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -33,6 +34,8 @@ namespace
         const juce::Identifier selectedGroove2 { "selectedGroove2" };
         const juce::Identifier selectedCombinationMethod { "selectedCombinationMethod" };
         const juce::Identifier mutedSteps { "mutedSteps" };
+        const juce::Identifier unmodulatedVelocities { "unmodulatedVelocities" };
+        const juce::Identifier unmodulatedTimings { "unmodulatedTimings" };
 
         const juce::String stepVelocityPrefix { "stepVelocity_" };
         const juce::String stepTimingPrefix { "stepTiming_" };
@@ -126,18 +129,73 @@ namespace
         return fallback;
     }
 
+    /** The pieces of a list between ",", split byte by byte: the text comes from outside and may
+        hold broken UTF-8, whose lead bytes make the framework's tokeniser copy past the text's end. */
+    std::vector<juce::String> splitList (const juce::String& text)
+    {
+        const std::string bytes (text.toRawUTF8());
+        std::vector<juce::String> pieces;
+
+        for (size_t start = 0;;)
+        {
+            const auto comma = bytes.find (',', start);
+            const auto end = comma == std::string::npos ? bytes.size() : comma;
+            pieces.push_back (juce::String::fromUTF8 (bytes.data() + start, (int) (end - start)));
+
+            if (comma == std::string::npos)
+                return pieces;
+
+            start = comma + 1;
+        }
+    }
+
     /** Decimal numbers separated by ","; empty pieces are skipped, each piece is read as the C
         library reads an int (white space and a sign allowed, text without digits is 0). */
     std::vector<int> readIndexList (const juce::NamedValueSet& attributes, const juce::Identifier& name)
     {
         std::vector<int> indices;
-        const auto text = readText (attributes, name, {});
 
-        for (const auto& piece : juce::StringArray::fromTokens (text, ",", {}))
+        for (const auto& piece : splitList (readText (attributes, name, {})))
             if (piece.isNotEmpty())
                 indices.push_back (parseInt (piece.getCharPointer(), true));
 
         return indices;
+    }
+
+    /** Numbers separated by ","; exactly count of them, each limited to low..high (fallback for
+        one that is not finite), or nothing when the attribute is missing or holds another count. */
+    std::optional<std::vector<float>> readValueList (const juce::NamedValueSet& attributes, const juce::Identifier& name,
+                                                     int count, float low, float high, float fallback)
+    {
+        const auto* value = attributes.getVarPointer (name);
+
+        if (value == nullptr)
+            return {};
+
+        const auto pieces = splitList (value->toString());
+
+        if (pieces.size() != (size_t) count)
+            return {};
+
+        std::vector<float> values;
+        values.reserve ((size_t) count);
+
+        for (const auto& piece : pieces)
+            values.push_back (juce::jlimit (low, high, readFloat (juce::var (piece), fallback)));
+
+        return values;
+    }
+
+    /** Each value as the value tree writes a number, so that it reads back the same. */
+    juce::String joinValues (const std::vector<float>& values)
+    {
+        juce::StringArray pieces;
+        pieces.ensureStorageAllocated ((int) values.size());
+
+        for (const auto value : values)
+            pieces.add (juce::var ((double) value).toString());
+
+        return pieces.joinIntoString (",");
     }
 
     juce::String joinIndices (const std::vector<int>& indices)
@@ -203,10 +261,12 @@ namespace
     }
 
     //==============================================================================
-    /** Rebuilds the stored groove and hands it to the engine, which publishes it with neutral
-        modulation: the stored steps already carry the modulation in force when it was saved. */
+    /** Rebuilds the stored groove and hands it to the engine. The stored steps already carry the
+        modulation in force when it was saved: with the unmodulated steps stored as well, the
+        engine takes them and the saved modulation as they were; a state saved before they were
+        kept restores the steps as the base, with neutral modulation. */
     void restoreGroove (const juce::NamedValueSet& state, Swingloom::TimingDivision division,
-                        int activeSteps, LiveGrooveEditor& engine)
+                        int activeSteps, LiveGrooveEditor::LiveModulation modulation, LiveGrooveEditor& engine)
     {
         auto stepsPerBar = readInt (state, Names::stepsPerBar, 16);
         auto bars = readInt (state, Names::numBars, 4);
@@ -247,7 +307,27 @@ namespace
             }
         }
 
-        engine.loadGrooveForEditing (groove);
+        // The snapshot lists cover the rebuilt grid or are not used.
+        const auto gridSteps = groove.getTotalSteps();
+        const auto baseVelocities = readValueList (state, Names::unmodulatedVelocities, gridSteps, 0.0f, 1.0f, defaultStepVelocity);
+        const auto baseTimings = readValueList (state, Names::unmodulatedTimings, gridSteps, -0.5f, 0.5f, 0.0f);
+
+        // Both or neither: half a base would bring back the modulation twice on the other half.
+        if (baseVelocities.has_value() && baseTimings.has_value())
+        {
+            {
+                const juce::ScopedLock sl (groove.getLock());
+                groove.unmodulatedVelocities = *baseVelocities;
+                groove.unmodulatedTimings = *baseTimings;
+            }
+
+            engine.restoreGrooveForEditing (groove, modulation);
+        }
+        else
+        {
+            engine.loadGrooveForEditing (groove);
+        }
+
         engine.setActiveStepCount (activeSteps);
     }
 
@@ -255,44 +335,7 @@ namespace
         were kept) and publishes. */
     void restoreMutes (const juce::NamedValueSet& state, LiveGrooveEditor& engine)
     {
-        const auto listed = readIndexList (state, Names::mutedSteps);
-        const juce::ScopedLock editLock (engine.editLock);
-
-        if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
-        {
-            const juce::ScopedLock grooveLock (groove->getLock());
-            const auto total = groove->getTotalSteps();
-            std::vector<bool> muted ((size_t) juce::jmax (0, total), false);
-
-            for (const auto step : listed)
-                if (step >= 0 && step < total)
-                    muted[(size_t) step] = true;
-
-            for (int step = 0; step < total; ++step)
-                groove->setStepMutedDirect (step, muted[(size_t) step]);
-        }
-
-        engine.commitEdit();
-    }
-
-    /** The engine derives a new block's velocity from its member steps, but the steps under a
-        saved block already hold its hits, faded or merged: deriving again would change the sound
-        with every reload. So the saved velocity is put back into both copies of the block. */
-    void restoreBlockVelocity (LiveGrooveEditor& engine, int id, float velocity)
-    {
-        const auto setVelocity = [velocity] (GroupedBlock& block) { block.velocity = velocity; };
-        const juce::ScopedLock editLock (engine.editLock);
-
-        engine.blockManager.updateBlock (id, setVelocity);
-
-        if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
-        {
-            const juce::ScopedLock grooveLock (groove->getLock());
-
-            for (auto& block : groove->groupedBlocks)
-                if (block.id == id)
-                    setVelocity (block);
-        }
+        engine.setMutedSteps (readIndexList (state, Names::mutedSteps));
     }
 
     /** Re-creates each "GroupedBlock" child from its member steps; the engine issues new ids and
@@ -316,9 +359,11 @@ namespace
             if (id <= 0)
                 continue;
 
-            // Before the update, whose quantisation lays the hits at the block's velocity.
+            // The engine derives a new block's velocity from its member steps, but the steps under
+            // a saved block already hold its hits, faded or merged: deriving again would change
+            // the sound with every reload. Put back before the update, which lays the hits at it.
             if (const auto velocity = readFloat (block, Names::velocity, -1.0f); velocity >= 0.0f)
-                restoreBlockVelocity (engine, id, juce::jmin (1.0f, velocity));
+                engine.setGroupedBlockVelocity (id, velocity);
 
             engine.updateGroupedBlock (id,
                                        readInt (block, Names::subdivisions, 1),
@@ -354,15 +399,18 @@ namespace
         settings.pluginScale = juce::jlimit (minPluginScale, maxPluginScale, readFloat (state, Names::pluginScale, 1.0f));
 
         const auto activeSteps = readInt (state, Names::activeSteps, 64);
-        engine.setSwingAmount (readFloat (state, Names::swingAmount, 0.0f));
-        engine.setVelocityDepth (readFloat (state, Names::velocityDepth, 1.0f));
-        engine.setBeatMagnetism (readFloat (state, Names::beatMagnetism, 0.0f));
+        const LiveGrooveEditor::LiveModulation modulation { readFloat (state, Names::swingAmount, 0.0f),
+                                                            readFloat (state, Names::velocityDepth, 1.0f),
+                                                            readFloat (state, Names::beatMagnetism, 0.0f) };
+        engine.setSwingAmount (modulation.swing);
+        engine.setVelocityDepth (modulation.depth);
+        engine.setBeatMagnetism (modulation.magnetism);
 
         engine.setTimingParadigm (division);
         engine.setActiveStepCount (activeSteps);
 
         if (hasCustomGroove)
-            restoreGroove (state, division, activeSteps, engine);
+            restoreGroove (state, division, activeSteps, modulation, engine);
 
         restoreMutes (state, engine);
 
@@ -389,6 +437,8 @@ namespace
         std::vector<float> velocities;
         std::vector<float> timings;
         std::vector<int> mutedSteps;
+        std::vector<float> baseVelocities;      // what the live depth scales from
+        std::vector<float> baseTimings;         // what the live swing and magnetism shift
     };
 
     std::optional<GrooveCopy> copyPublishedGroove (const LiveGrooveEditor& engine)
@@ -415,6 +465,11 @@ namespace
             if (groove->isStepMuted (step))
                 copy.mutedSteps.push_back (step);
         }
+
+        // Where the snapshot does not cover the grid, the modulation works from the steps as they are.
+        const auto covers = [total] (const std::vector<float>& values) { return values.size() == (size_t) total; };
+        copy.baseVelocities = covers (groove->unmodulatedVelocities) ? groove->unmodulatedVelocities : copy.velocities;
+        copy.baseTimings = covers (groove->unmodulatedTimings) ? groove->unmodulatedTimings : copy.timings;
 
         return copy;
     }
@@ -485,9 +540,14 @@ juce::ValueTree PluginState::createStateTree (const Settings& settings,
     state.setProperty (Names::selectedGroove2, settings.selectedGroove2, nullptr);
     state.setProperty (Names::selectedCombinationMethod, settings.selectedCombinationMethod, nullptr);
 
-    // Mutes came later than everything above; readers that predate them ignore the attribute.
+    // Mutes and the unmodulated steps came later than everything above; readers that predate
+    // them ignore the attributes.
     if (groove.has_value())
+    {
         state.setProperty (Names::mutedSteps, joinIndices (groove->mutedSteps), nullptr);
+        state.setProperty (Names::unmodulatedVelocities, joinValues (groove->baseVelocities), nullptr);
+        state.setProperty (Names::unmodulatedTimings, joinValues (groove->baseTimings), nullptr);
+    }
 
     for (const auto& block : blocks)
         state.appendChild (createBlockTree (block), nullptr);

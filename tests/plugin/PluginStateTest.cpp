@@ -1,5 +1,6 @@
 #include "StateTestSupport.h"
 
+#include "model/conversion/MidiGrooveRenderer.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,8 @@ namespace
         }
 
         for (const auto* name : { "hasCustomGroove", "currentTemplate", "groupedBlockCount", "velocityPatternDepth",
-                                  "selectedGroove2", "selectedCombinationMethod", "mutedSteps" })
+                                  "selectedGroove2", "selectedCombinationMethod", "mutedSteps",
+                                  "unmodulatedVelocities", "unmodulatedTimings" })
             names.push_back (name);
 
         return names;
@@ -141,6 +144,14 @@ TEST_F (PluginStateTest, WritesEveryRootAttributeInOrder)
     EXPECT_EQ (xml->getStringAttribute ("selectedGroove2"), "Straight");
     EXPECT_EQ (xml->getStringAttribute ("selectedCombinationMethod"), "5");
     EXPECT_EQ (xml->getStringAttribute ("mutedSteps"), "");
+
+    // The steps without the swing: the triplet grid's default leans 0.02 on every third step.
+    const auto baseTimings = juce::StringArray::fromTokens (xml->getStringAttribute ("unmodulatedTimings"), ",", {});
+    ASSERT_EQ (baseTimings.size(), 48);
+    EXPECT_EQ (baseTimings[0].getDoubleValue(), 0.0);
+    EXPECT_EQ (baseTimings[3].getDoubleValue(), 0.0) << "unswung";
+    EXPECT_FLOAT_EQ ((float) baseTimings[4].getDoubleValue(), 0.02f);
+    EXPECT_EQ (juce::StringArray::fromTokens (xml->getStringAttribute ("unmodulatedVelocities"), ",", {}).size(), 48);
     EXPECT_EQ (xml->getNumChildElements(), 0);
 }
 
@@ -237,8 +248,8 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
 
     EXPECT_EQ (after->stepMutes, before->stepMutes);
 
-    // The steps carry the swing as saved; the knobs read neutral.
-    EXPECT_EQ (fresh.getSwingAmount(), 0.0f);
+    // The steps carry the swing as saved, and the knobs read it.
+    EXPECT_EQ (fresh.getSwingAmount(), 0.4f);
     EXPECT_EQ (fresh.getVelocityDepth(), 1.0f);
     EXPECT_EQ (fresh.getBeatMagnetism(), 0.0f);
     EXPECT_EQ (freshPatterns->getVelocityPatternDepth(), 0.6f);
@@ -265,6 +276,121 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
     }
 
     EXPECT_EQ (after->groupedBlocks.size(), blocksAfter.size()) << "the blocks play, not only list";
+}
+
+namespace
+{
+    /** Every event of the groove's MIDI rendering, as time and bytes. */
+    std::vector<std::pair<double, std::vector<juce::uint8>>> renderedNotes (const GrooveTemplate& groove)
+    {
+        std::vector<std::pair<double, std::vector<juce::uint8>>> events;
+        const auto sequence = MidiGrooveRenderer::render (groove, groove.getNumBars(), groove.getNumSteps());
+
+        for (const auto* event : *sequence)
+        {
+            const auto* data = event->message.getRawData();
+            events.emplace_back (event->message.getTimeStamp(),
+                                 std::vector<juce::uint8> (data, data + event->message.getRawDataSize()));
+        }
+
+        return events;
+    }
+}
+
+TEST_F (PluginStateTest, TheLiveModulationSurvivesASaveAndRestore)
+{
+    engine.editMultipleSteps ({ 1, 2, 5, 9, 13 }, { 0.3f, 0.95f, 0.0f, 0.6f, 0.45f }, { 0.1f, -0.05f, 0.0f, 0.2f, -0.1f });
+    engine.setSwingAmount (0.4f);
+    engine.setVelocityDepth (0.6f);
+    engine.setBeatMagnetism (0.2f);
+    const auto chunk = save();
+    const auto played = published();
+
+    engine.setSwingAmount (0.0f);
+    const auto unswung = published();
+    ASSERT_NE (unswung->stepTimings, played->stepTimings);
+
+    LiveGrooveEditor fresh;
+    const auto freshPatterns = PatternTests::buildQuietly();
+    ASSERT_TRUE (PluginState::restore (chunk.getData(), (int) chunk.getSize(), fresh, *freshPatterns).has_value());
+
+    const auto restored = StateTests::publishedCopy (fresh);
+    EXPECT_EQ (restored->stepVelocities, played->stepVelocities);
+    EXPECT_EQ (restored->stepTimings, played->stepTimings);
+    EXPECT_EQ (renderedNotes (*restored), renderedNotes (*played));
+
+    EXPECT_EQ (fresh.getSwingAmount(), 0.4f);
+    EXPECT_EQ (fresh.getVelocityDepth(), 0.6f);
+    EXPECT_EQ (fresh.getBeatMagnetism(), 0.2f);
+
+    // Taking the swing out gives the groove without it, not the swung one as a new base.
+    fresh.setSwingAmount (0.0f);
+    const auto freshUnswung = StateTests::publishedCopy (fresh);
+    EXPECT_EQ (freshUnswung->stepTimings, unswung->stepTimings);
+    EXPECT_EQ (freshUnswung->stepVelocities, unswung->stepVelocities);
+
+    // And all three back to neutral give the edited groove as it was before any modulation.
+    engine.setVelocityDepth (1.0f);
+    engine.setBeatMagnetism (0.0f);
+    fresh.setVelocityDepth (1.0f);
+    fresh.setBeatMagnetism (0.0f);
+    EXPECT_EQ (StateTests::publishedCopy (fresh)->stepTimings, published()->stepTimings);
+    EXPECT_EQ (StateTests::publishedCopy (fresh)->stepVelocities, published()->stepVelocities);
+}
+
+TEST_F (PluginStateTest, WithoutBothUnmodulatedListsTheStepsBecomeTheBaseAndTheKnobsReadNeutral)
+{
+    engine.editMultipleSteps ({ 3, 6 }, { 0.2f, 0.9f }, { 0.1f, -0.2f });
+    engine.setSwingAmount (0.5f);
+    engine.setVelocityDepth (1.4f);
+    const auto played = published();
+    const auto saved = saveAsXml();
+    ASSERT_NE (saved, nullptr);
+    ASSERT_TRUE (saved->hasAttribute ("unmodulatedVelocities"));
+    ASSERT_TRUE (saved->hasAttribute ("unmodulatedTimings"));
+
+    const struct
+    {
+        const char* what;
+        std::function<void (juce::XmlElement&)> damage;
+    } cases[] = {
+        { "an older state", [] (juce::XmlElement& x) { x.removeAttribute ("unmodulatedVelocities"); x.removeAttribute ("unmodulatedTimings"); } },
+        { "timings only", [] (juce::XmlElement& x) { x.removeAttribute ("unmodulatedVelocities"); } },
+        { "a list of another length", [] (juce::XmlElement& x) { x.setAttribute ("unmodulatedTimings", "0.1,0.2"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = std::make_unique<juce::XmlElement> (*saved);
+        c.damage (*xml);
+
+        LiveGrooveEditor fresh;
+        const auto freshPatterns = PatternTests::buildQuietly();
+        juce::MemoryBlock chunk;
+        StateChunk::write (*xml, chunk);
+        ASSERT_TRUE (PluginState::restore (chunk.getData(), (int) chunk.getSize(), fresh, *freshPatterns).has_value()) << c.what;
+
+        EXPECT_EQ (StateTests::publishedCopy (fresh)->stepTimings, played->stepTimings) << c.what;
+        EXPECT_EQ (StateTests::publishedCopy (fresh)->stepVelocities, played->stepVelocities) << c.what;
+        EXPECT_EQ (fresh.getSwingAmount(), 0.0f) << c.what;
+        EXPECT_EQ (fresh.getVelocityDepth(), 1.0f) << c.what;
+    }
+}
+
+TEST_F (PluginStateTest, UnmodulatedValuesOutOfRangeAreLimited)
+{
+    const auto restored = restoreText (stateText (
+        "hasCustomGroove=\"1\" stepsPerBar=\"4\" numBars=\"1\" totalSteps=\"4\" swingAmount=\"0.2\" "
+        "unmodulatedVelocities=\"2,-1,nan,0.5\" unmodulatedTimings=\"0.9,-0.9,inf,0.25\""));
+    ASSERT_TRUE (restored.has_value());
+
+    engine.setSwingAmount (0.0f);
+    const auto groove = published();
+    EXPECT_THAT (groove->stepTimings, ElementsAre (0.5f, -0.5f, 0.0f, 0.25f));
+
+    engine.setVelocityDepth (1.5f);
+    engine.setVelocityDepth (1.0f);
+    EXPECT_THAT (published()->stepVelocities, ElementsAre (1.0f, 0.0f, 0.8f, 0.5f));
 }
 
 TEST_F (PluginStateTest, RoundTripKeepsTheSettings)
