@@ -32,12 +32,9 @@ juce::StringArray TemplatePresetProvider::getCategoryNames() const
     // Both always show, so the user knows where imports and saves will land.
     std::set<juce::String> categories { "User Creations", "Imported" };
 
-    {
-        const auto& library = processor->getTemplateLibrary();
-
-        for (const auto& name : library.getTemplateNames())
-            categories.insert (library.getCategoryName (name));
-    }
+    for (const auto& category : processor->getTemplateLibrary().getCategoryNames())
+        if (category.isNotEmpty())
+            categories.insert (category);
 
     juce::StringArray showcase, rest, user;
 

@@ -1,5 +1,6 @@
 #include "StepEditorFixture.h"
 
+
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 bool PublishedGroove::operator== (const PublishedGroove& other) const

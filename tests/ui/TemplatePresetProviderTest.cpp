@@ -1,5 +1,4 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "model/library/TemplateLibraryTestAccess.h"
 #include "ui/TemplatePresetProvider.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +19,12 @@ namespace
             library().addTemplate (name, std::move (groove));
         }
 
+        /** The library never drops a name, but an entry without a groove is neither listed nor
+            counted. */
         void emptyLibrary()
         {
-            TemplateLibraryTestAccess::clear (library());
+            for (const auto& name : library().getTemplateNames())
+                library().addTemplate (name, nullptr);
         }
 
         PulseWeaverAudioProcessor processor;
@@ -88,10 +90,8 @@ TEST_F (TemplatePresetProviderTest, AGrooveWithoutCategoryCountsAsUserCreations)
 {
     addGroove ("Nameless Category", {});
 
-    {
-        // An entry without a groove is skipped, not dereferenced.
-        TemplateLibraryTestAccess::putEmptySlot (library(), "Empty Slot");
-    }
+    // An entry without a groove is skipped, not dereferenced.
+    library().addTemplate ("Empty Slot", nullptr);
 
     EXPECT_EQ (provider.getCategoryNames().indexOf (""), -1);
     EXPECT_TRUE (provider.getPresetNamesForCategory ("User Creations").contains ("Nameless Category"));

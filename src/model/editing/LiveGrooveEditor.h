@@ -22,8 +22,10 @@
     Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
     the live swing, beat magnetism and velocity depth where the operation calls for it, and published
     in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
-    history of step edits and the list of grouped blocks of the groove being edited, and posts the
-    grouped-block messages to the registered block listener.
+    history of step edits and humanisations, and the grouped blocks of the groove being edited
+    (GroupedBlockEditor), which post their messages to the registered block listener. Its lock,
+    double buffer, block list and history are its own: callers change the groove only through
+    the operations below.
 
     A float argument that is not finite (NaN or infinite) counts as its field's default: velocity
     0.8 and timing 0 for a step, the neutral 0 swing, 0 magnetism and 1 depth, and a block's
@@ -209,7 +211,7 @@ public:
     };
 
     //==============================================================================
-    // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
+    // Live modulation: the knobs, and the plug-in state restore (possibly from a host thread). Each
     // setter stores its value under editLock, in one step with the re-modulation.
 
     /** Clamped to -1..1; re-modulates the timings and publishes. */

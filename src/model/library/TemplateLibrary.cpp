@@ -107,6 +107,19 @@ juce::StringArray TemplateLibrary::getTemplateNamesByCategory (const juce::Strin
     return names;
 }
 
+juce::StringArray TemplateLibrary::getCategoryNames() const
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringArray categories;
+
+    for (const auto& [name, groove] : templates)
+        if (groove != nullptr)
+            categories.addIfNotAlreadyThere (groove->getCategoryName());
+
+    categories.sort (false);
+    return categories;
+}
+
 GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);

@@ -51,6 +51,10 @@ public:
         equals the given one exactly, ascending. */
     juce::StringArray getTemplateNamesByCategory (const juce::String& category) const;
 
+    /** Every category a stored groove has (as GrooveTemplate::getCategoryName reports it), once,
+        ascending. */
+    juce::StringArray getCategoryNames() const;
+
     /** The stored groove, lent: valid until a groove is stored again under this name or the library
         goes. Null when the name is unknown. */
     GrooveTemplate* getTemplate (const juce::String& name);
@@ -81,7 +85,6 @@ public:
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
 private:
-    friend class TemplateLibraryTestAccess;     // lets the tests empty the library and plant a hole
 
     /** The stored groove, or null. Caller holds lock. */
     GrooveTemplate* find (const juce::String& name) const;

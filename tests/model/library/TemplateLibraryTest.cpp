@@ -237,6 +237,7 @@ TEST_F (TemplateLibraryTest, CategoriesAreMatchedExactlyAsTheGroovesReportThem)
     EXPECT_TRUE (library.getTemplateNamesByCategory ("").isEmpty());
     EXPECT_TRUE (library.getTemplateNamesByCategory ("Nothing").isEmpty());
 
+    EXPECT_EQ (library.getCategoryNames(), juce::StringArray ({ "Live", "User Creations", "live" }));
     EXPECT_EQ (library.getCategoryName ("c"), "live");
     EXPECT_EQ (library.getCategoryName ("d"), "User Creations");
     EXPECT_EQ (library.getCategoryName ("A"), "User Creations") << "an unknown name";
@@ -252,6 +253,7 @@ TEST_F (TemplateLibraryTest, AnEntryWithoutAGrooveIsNeitherListedNorLoaded)
     EXPECT_EQ (library.getTemplate ("Empty"), nullptr);
     EXPECT_FALSE (library.loadTemplate ("Empty", target, 44100.0));
     EXPECT_FALSE (library.contains ("Empty"));
+    EXPECT_TRUE (library.getCategoryNames().isEmpty());
     EXPECT_EQ (library.getCategoryName ("Empty"), "User Creations");
 }
 
