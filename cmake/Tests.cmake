@@ -160,16 +160,23 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 256 1024)
     set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 300 LABELS daw)
 
-    # The same groove with a swing of 0.8 in Swingloom's state, saved in the session file and handed
-    # to the plug-in when Ardour opens the session again: every second sixteenth must come 1200
-    # samples late, in the MIDI and in the synth's audio. Ardour 7.3 hands the state over, but the
-    # reopened session plays Swingloom straight, each note ended at the end of its block and the
-    # note-ons up to 6 samples off the grid; the run stays off until that is mended.
+    # The same groove with a swing in Swingloom's state, saved in the session file and handed to
+    # the plug-in when Ardour opens the session again: every second sixteenth comes a quarter step
+    # times the swing late, in the MIDI and in the synth's audio.
     add_test(NAME ArdourPlaysASwungStateFromTheSessionFile
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
+                "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.3)
+    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 300 LABELS daw)
+
+    # At a swing of 0.8 the late sixteenth's note (90 % of a step) still holds note 36 when the next
+    # step's note 36 begins, and its note-off then ends the new note: the synth plays every even
+    # sixteenth cut short and no onset is heard. Off until the overlap is mended.
+    add_test(NAME ArdourPlaysAStrongSwingWithoutCuttingTheNextNote
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
+                "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.8)
-    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 300 LABELS daw DISABLED TRUE)
+    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 300 LABELS daw DISABLED TRUE)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

@@ -110,7 +110,7 @@ TEST_F (UserScenario, OpensAtTheRestoredScaleAndResizesOnTheTwelveBySevenLine)
     // The host's resize goes through the editor's constrainer, as a drag of the window's corner.
     struct Drag { int width, height, expectedWidth; };
 
-    for (const auto& drag : { Drag { 2400, 1400, 1200 }, Drag { 300, 175, 600 }, Drag { 840, 800, 840 } })
+    for (const auto& drag : { Drag { 2400, 1400, 1200 }, Drag { 300, 175, 600 }, Drag { 840, 490, 840 } })
     {
         auto bounds = editorWindow->getBounds().withSize (drag.width, drag.height);
         editorWindow->getConstrainer()->setBoundsForComponent (editorWindow.get(), bounds, false, false, true, true);

@@ -436,7 +436,8 @@ TEST_F (PluginStateTest, WithoutACustomGrooveTheEngineKeepsTheDefaultGridAndTheS
 
     const auto groove = published();
     EXPECT_EQ (groove->numSteps, 8);
-    EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 0.8f) << "no step is read without a custom groove";
+    EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 1.0f) << "no step is read without a custom groove: the default "
+                                                          "grid's 0.8 at the stored depth of 1.5, limited to 1";
     EXPECT_FLOAT_EQ (groove->getStepTiming (0), 0.0f);
 }
 

@@ -85,7 +85,6 @@ public:
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
 private:
-
     /** The stored groove, or null. Caller holds lock. */
     GrooveTemplate* find (const juce::String& name) const;
 
