@@ -47,8 +47,8 @@ public:
 
     /** Silences the audio, reads the host's transport and, while it plays, replaces the block's
         MIDI with the published groove's notes, then copies the MIDI to the external output.
-        Waits for nothing but the published groove's own lock; allocates nothing once the host's
-        MIDI buffer has grown to the busiest block. Audio thread. */
+        Takes no lock it could wait for (the external copy only tries its own); allocates nothing
+        once the host's MIDI buffer has grown to the busiest block. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
