@@ -137,7 +137,7 @@ TEST (DoubleBufferConcurrency, GetActiveForReadingDoesNotWaitForAPublishInProgre
     auto* editing = manager.getInactiveForWriting();
     editing->setStepVelocity (0, 0.3f);
 
-    // A reader holds the published record for its block, so the publish below stalls in its copy
+    // A reader holds the published record for its block, so the publish below waits for it
     // while it holds the double buffer's lock.
     std::promise<void> holding, release;
     auto reader = std::async (std::launch::async, [&]
