@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -17,13 +18,15 @@ namespace
         return groove;
     }
 
-    /** Waits until the count is 0: a few yields for a reader about to leave, then in steps of a
-        millisecond for one in the middle of its block. */
+    /** Waits until the count is 0: yielding for the first two milliseconds, as a reader usually
+        leaves within a block, then in steps of a millisecond. */
     void waitUntilEmpty (const std::atomic<int>& count)
     {
-        for (int round = 0; count.load() != 0; ++round)
+        const auto yieldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds (2);
+
+        while (count.load() != 0)
         {
-            if (round < 64)
+            if (std::chrono::steady_clock::now() < yieldUntil)
                 std::this_thread::yield();
             else
                 juce::Thread::sleep (1);

@@ -219,7 +219,8 @@ TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsA
     // 2000 or 1200 samples, so a block of 4096 holds two to four notes of one grid.
     constexpr double tempo = 480.0;
     constexpr int blockSize = 4096;
-    constexpr int blocksToPlay = 3000;
+    constexpr int roundsToPublish = 1000;
+    constexpr int fewestBlocks = 200;
 
     GrooveTemplateManager manager;
     writeTimedRound (*manager.getInactiveForWriting(), 0);
@@ -227,6 +228,7 @@ TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsA
 
     GrooveNotePlacer placer;
     placer.prepare();
+    std::atomic<bool> publishing { true };
     std::atomic<int> blocksPlayed { 0 }, wrongBlocks { 0 }, notesPlayed { 0 };
 
     auto audioThread = std::async (std::launch::async, [&]
@@ -234,7 +236,7 @@ TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsA
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
 
-        for (juce::int64 start = 0; blocksPlayed.load() < blocksToPlay; start += blockSize)
+        for (juce::int64 start = 0; publishing.load() || blocksPlayed.load() < fewestBlocks; start += blockSize)
         {
             const auto position16 = (double) start / 1500.0;   // 1500 samples per sixteenth
             playBlock (manager, placer, midi, position16, tempo, blockSize);
@@ -275,9 +277,7 @@ TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsA
         }
     });
 
-    int published = 0;
-
-    for (int round = 1; blocksPlayed.load() < blocksToPlay; ++round, ++published)
+    for (int round = 1; round <= roundsToPublish; ++round)
     {
         if (auto* editing = manager.getInactiveForWriting())
             writeTimedRound (*editing, round);
@@ -285,11 +285,12 @@ TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsA
         manager.publish();
     }
 
+    publishing = false;
     audioThread.get();
 
     EXPECT_EQ (wrongBlocks.load(), 0);
-    EXPECT_GE (notesPlayed.load(), 2 * blocksToPlay);
-    EXPECT_GT (published, 10);
+    EXPECT_GE (blocksPlayed.load(), fewestBlocks);
+    EXPECT_GE (notesPlayed.load(), 2 * blocksPlayed.load());
 }
 
 TEST (DoubleBufferConcurrency, ABlockNeverWaitsForAPublishThatIsHeldUp)
