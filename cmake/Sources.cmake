@@ -55,6 +55,29 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Preset browser and save dialog
+    src/ui/PresetBrowserDataProvider.cpp
+    src/ui/TemplatePresetProvider.cpp
+    src/ui/VelocityPatternProvider.cpp
+    src/ui/CombinationMethodProvider.cpp
+    src/ui/ParentTeardownWatcher.cpp
+    src/ui/PresetBrowserOverlay.cpp
+    src/ui/SaveGrooveDialog.cpp
+    # Look, controls and dropping and dragging files
+    src/ui/Fonts.cpp
+    src/ui/GrooveCustomLookAndFeel.cpp
+    src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
+    src/ui/ActiveStepsSlider.cpp
+    src/ui/StepCountBadge.cpp
+    src/ui/DragTooltipComponent.cpp
+    src/ui/GroupedBlockMicrotimingPanel.cpp
+    src/ui/SystemFileOpenDialog.cpp
+    src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -8,6 +8,8 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
     tests/model/MidiTestFiles.cpp
+    tests/ui/UiTestHarness.cpp
+    tests/ui/VirtualDisplay.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -70,6 +72,21 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
+set(SWINGLOOM_UI_TESTS
+    # Look, controls and dropping and dragging files
+    tests/ui/UiTestHarnessTest.cpp
+    tests/ui/ColorSchemeAndFontsTest.cpp
+    tests/ui/SharedLookAndFeelTest.cpp
+    tests/ui/NumberTextTest.cpp
+    tests/ui/ParameterKnobTest.cpp
+    tests/ui/ActiveStepsSliderTest.cpp
+    tests/ui/DragTooltipComponentTest.cpp
+    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/FileDropZoneTest.cpp
+    tests/ui/ExportTempFileTest.cpp
+    tests/ui/DragButtonTest.cpp
+)
+
 set(SWINGLOOM_TOOLS_TESTS
     tests/tools/FactoryGrooveGeneratorTest.cpp
 )
@@ -80,12 +97,23 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/StateRoundTripTest.cpp
 )
 
+# Preset browser and save dialog
+set(SWINGLOOM_BROWSER_TESTS
+    tests/ui/TemplatePresetProviderTest.cpp
+    tests/ui/VelocityPatternProviderTest.cpp
+    tests/ui/CombinationMethodProviderTest.cpp
+    tests/ui/PresetBrowserOverlayTest.cpp
+    tests/ui/SaveGrooveDialogTest.cpp
+)
+
 add_executable(swingloom_tests
     ${SWINGLOOM_TEST_SUPPORT}
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
+    ${SWINGLOOM_BROWSER_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")

@@ -11,6 +11,8 @@ packages=(
     libgtk-3-dev libglu1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    # test only: the interface tests compile a comma-decimal locale from its sources
+    locales
 )
 
 missing=()
