@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -18,7 +20,6 @@ namespace
 
     constexpr float strongConfidence = 0.4f;
     constexpr float strongAmplitude = 0.3f;
-    constexpr double gridMatchToleranceSeconds = 0.1;
     constexpr float largestTimingJump = 0.3f; // fraction of a step away from the neighbours' mean
     constexpr float keptShareOfJump = 0.3f;
 
@@ -101,31 +102,23 @@ namespace
         double position (int stepIndex) const noexcept { return origin + stepIndex * step; }
     };
 
+    /** One sixteenth at the tempo, from the first strong onset (or the first onset when fewer than
+        two are strong). The distance between two hits is no measure of the step: a swung eighth
+        passes for a straight one, and the onset jitter of two hits, multiplied over four bars,
+        drifts the grid away from the later hits. */
     Grid chooseGrid (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate)
     {
-        std::vector<juce::int64> strong;
+        const auto isStrong = [] (const TransientDetector::Onset& onset)
+        {
+            return onset.confidence > strongConfidence && onset.amplitude > strongAmplitude;
+        };
 
-        for (const auto& onset : onsets)
-            if (onset.confidence > strongConfidence && onset.amplitude > strongAmplitude)
-                strong.push_back (onset.position);
+        const auto firstStrong = std::find_if (onsets.begin(), onsets.end(), isStrong);
+        const auto twoStrong = firstStrong != onsets.end()
+                            && std::find_if (std::next (firstStrong), onsets.end(), isStrong) != onsets.end();
+        const auto origin = twoStrong ? firstStrong->position : onsets.front().position;
 
-        const auto sixteenth = fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps;
-
-        if (strong.size() < 2)
-            return { (double) onsets.front().position, sixteenth };
-
-        // The first two strong hits a beat or an eighth apart give the grid the file's own tempo;
-        // two at one position keep the tempo's sixteenth rather than a step of zero.
-        const auto distance = (double) (strong[1] - strong[0]);
-        const auto seconds = distance / sampleRate;
-        auto step = sixteenth;
-
-        if (distance > 0.0 && std::abs (seconds - 60.0 / tempo) < gridMatchToleranceSeconds)
-            step = distance / 4.0;
-        else if (distance > 0.0 && std::abs (seconds - 30.0 / tempo) < gridMatchToleranceSeconds)
-            step = distance / 2.0;
-
-        return { (double) strong[0], step };
+        return { (double) origin, fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps };
     }
 
     class StepAssigner

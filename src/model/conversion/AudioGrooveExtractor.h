@@ -38,8 +38,7 @@ public:
     /** Lays the grid over onsets found in a signal at sampleRate Hz (positive, finite), played at
         tempo beats per minute (positive, finite), assigns the onsets to steps and smooths the
         timings. The grid starts on the first strong onset, or on the first onset when fewer
-        than two are strong; its step comes from the distance between the first two strong
-        onsets when that is near a beat or an eighth, else it is one sixteenth at the tempo.
-        Needs at least one onset, in ascending order. */
+        than two are strong; its step is one sixteenth at the tempo. Needs at least one onset, in
+        ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate);
 };
