@@ -11,6 +11,9 @@ packages=(
     libgtk-3-dev libglu1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    # The fuzz tree (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, and the
+    # symboliser that turns their reports' addresses into source lines.
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()
