@@ -56,6 +56,18 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Preset browser and save dialog
+    src/ui/PresetBrowserDataProvider.cpp
+    src/ui/TemplatePresetProvider.cpp
+    src/ui/VelocityPatternProvider.cpp
+    src/ui/CombinationMethodProvider.cpp
+    src/ui/ParentTeardownWatcher.cpp
+    src/ui/PresetBrowserOverlay.cpp
+    src/ui/SaveGrooveDialog.cpp
+    # Look, controls and dropping and dragging files
+    src/ui/Fonts.cpp
+    src/ui/GrooveCustomLookAndFeel.cpp
+    src/ui/ComboBoxPopupStyler.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

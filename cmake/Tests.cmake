@@ -8,6 +8,8 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
     tests/model/MidiTestFiles.cpp
+    tests/ui/UiTestHarness.cpp
+    tests/ui/VirtualDisplay.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -71,6 +73,13 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
+set(SWINGLOOM_UI_TESTS
+    # Look, controls and dropping and dragging files
+    tests/ui/UiTestHarnessTest.cpp
+    tests/ui/ColorSchemeAndFontsTest.cpp
+    tests/ui/SharedLookAndFeelTest.cpp
+)
+
 set(SWINGLOOM_TOOLS_TESTS
     tests/tools/FactoryGrooveGeneratorTest.cpp
 )
@@ -81,12 +90,23 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/StateRoundTripTest.cpp
 )
 
+# Preset browser and save dialog
+set(SWINGLOOM_BROWSER_TESTS
+    tests/ui/TemplatePresetProviderTest.cpp
+    tests/ui/VelocityPatternProviderTest.cpp
+    tests/ui/CombinationMethodProviderTest.cpp
+    tests/ui/PresetBrowserOverlayTest.cpp
+    tests/ui/SaveGrooveDialogTest.cpp
+)
+
 add_executable(swingloom_tests
     ${SWINGLOOM_TEST_SUPPORT}
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
+    ${SWINGLOOM_BROWSER_TESTS}
 )
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")

@@ -11,8 +11,10 @@ packages=(
     libgtk-3-dev libglu1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
-    # The fuzz tree (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes, and the
-    # symboliser that turns their reports' addresses into source lines.
+    # test only: the interface tests compile a comma-decimal locale from its sources
+    locales
+    # test only: the fuzz tree (scripts/fuzz.sh), clang with libFuzzer and the sanitizer
+    # runtimes, and the symboliser that turns their reports' addresses into source lines
     clang libclang-rt-14-dev llvm
 )
 

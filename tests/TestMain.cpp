@@ -1,9 +1,12 @@
+#include "ui/UiTestHarness.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    UiTest::prepareVirtualDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
