@@ -1,7 +1,7 @@
 # libFuzzer targets for everything Swingloom reads from outside, and their seed corpora. Only in a
-# tree configured with SWINGLOOM_FUZZ=ON and clang (scripts/fuzz.sh makes one): there every source,
-# JUCE's included, carries the fuzzer's coverage instrumentation and the sanitizers, and only the
-# targets link libFuzzer itself.
+# tree configured with SWINGLOOM_FUZZ=ON and clang (scripts/sanitizer-tree.sh makes one): there
+# every source, JUCE's included, carries the fuzzer's coverage instrumentation and the sanitizers,
+# and only the targets link libFuzzer itself; the test suite built beside them runs as usual.
 
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SWINGLOOM_FUZZ needs clang (libFuzzer): configure with CXX=clang++ CC=clang")

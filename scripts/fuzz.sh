@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer under
-# build-fuzz/ and runs each for the given number of seconds (default 60), starting from the seeds
-# the build writes and from what earlier runs in this tree found. Fails on any crash, hang, leak,
-# memory blow-up or sanitizer report; the input that caused it is kept in
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-fuzz/ (see sanitizer-tree.sh) and runs each for the given number of seconds (default 60),
+# starting from the seeds the build writes and from what earlier runs in this tree found. Fails on
+# any crash, hang, leak, memory blow-up or sanitizer report; the input that caused it is kept in
 # build-fuzz/fuzz-findings/<target>/ and the log in build-fuzz/fuzz-logs/<target>.log.
 #
 # Usage: scripts/fuzz.sh [seconds] [target]...   (targets by name, all by default)
@@ -12,15 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 
-generator=()
-command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
-[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSWINGLOOM_FUZZ=ON \
-    -DSWINGLOOM_SANITIZER=address,undefined \
-    -DSWINGLOOM_BUILD_TESTS=OFF \
-    -DSWINGLOOM_BUILD_BENCHMARKS=OFF \
-    -DSWINGLOOM_BUILD_HOST_TESTS=OFF
+source scripts/sanitizer-tree.sh
 
 # Configuring writes the list of targets and their seed folders.
 mapfile -t entries < <(grep -v '^$' build-fuzz/fuzz-targets.txt)
@@ -35,10 +27,6 @@ done
 [ ${#selected[@]} -gt 0 ] || { echo "fuzz.sh: no such target: $*" >&2; exit 2; }
 
 cmake --build build-fuzz --target swingloom_fuzz_corpus "${selected[@]%%:*}" --parallel "$(nproc)"
-
-export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt print_suppressions=0 ${LSAN_OPTIONS:-}"
-export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 
 failed=()
 for entry in "${selected[@]}"; do
