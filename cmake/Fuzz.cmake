@@ -52,3 +52,7 @@ add_custom_target(swingloom_fuzz_corpus ALL DEPENDS "${SWINGLOOM_FUZZ_CORPUS_DIR
 # scripts/fuzz.sh reads the list of targets from here.
 string(REPLACE ";" "\n" SWINGLOOM_FUZZ_TARGET_LINES "${SWINGLOOM_FUZZ_TARGET_LIST}")
 file(WRITE "${CMAKE_BINARY_DIR}/fuzz-targets.txt" "${SWINGLOOM_FUZZ_TARGET_LINES}\n")
+
+# clang leaves the sanitizer runtimes out of shared objects: the bundle takes them from the test
+# executable that loads it, so its link may leave their symbols unresolved.
+target_link_options(Swingloom_VST3 PRIVATE -Wl,-z,undefs)
