@@ -3,7 +3,7 @@
 #include "model/groove/GrooveTemplate.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/TimingDivision.h"
-#include "model/library/NumberText.h"
+#include "model/library/NumberReader.h"
 #include "patterns/VelocityPatterns.h"
 #include "plugin/StateChunk.h"
 
@@ -91,7 +91,7 @@ namespace
 
     float readFloat (const juce::var& value, float fallback)
     {
-        const auto number = NumberText::toDouble (value.toString());
+        const auto number = NumberReader::toDouble (value.toString());
 
         if (! std::isfinite (number) || std::abs (number) > std::numeric_limits<float>::max())
             return fallback;

@@ -9,7 +9,7 @@
     everything the framework reads well and is defined for every input.
 
     Stateless; safe on any thread. */
-class NumberText
+class NumberReader
 {
 public:
     /** The number at the start of the text, read as the framework reads it: leading white space,

@@ -1,4 +1,4 @@
-#include "model/library/NumberText.h"
+#include "model/library/NumberReader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,7 +83,7 @@ namespace
     }
 }
 
-double NumberText::toDouble (const juce::String& text)
+double NumberReader::toDouble (const juce::String& text)
 {
     const std::string_view all (text.toRawUTF8());
     size_t i = 0;

@@ -1,4 +1,4 @@
-#include "model/library/NumberText.h"
+#include "model/library/NumberReader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace
 }
 
 // Everything the framework's own conversion reads well reads the same.
-TEST (NumberText, ReadsNumbersAsTheFrameworkDoes)
+TEST (NumberReader, ReadsNumbersAsTheFrameworkDoes)
 {
     const char* const texts[] = {
         "0", "1", "-1", "+1", "0.25", "-0.125", ".5", "5.", "  \t\n 42", "1e3", "1E-3", "2.5e+2", "-7.5e-1",
@@ -30,7 +30,7 @@ TEST (NumberText, ReadsNumbersAsTheFrameworkDoes)
     for (const auto* text : texts)
     {
         const auto expected = juce::String (text).getDoubleValue();
-        const auto actual = NumberText::toDouble (text);
+        const auto actual = NumberReader::toDouble (text);
 
         if (std::isnan (expected))
         {
@@ -45,7 +45,7 @@ TEST (NumberText, ReadsNumbersAsTheFrameworkDoes)
 
 // The framework's conversion overflows a signed integer reading these exponents; they must read
 // as what they are: too large or too small for a double.
-TEST (NumberText, ReadsExponentsBeyondAnyIntegerAsInfinityOrZero)
+TEST (NumberReader, ReadsExponentsBeyondAnyIntegerAsInfinityOrZero)
 {
     const NumberCase cases[] = {
         { "1e9999999999", inf },
@@ -70,7 +70,7 @@ TEST (NumberText, ReadsExponentsBeyondAnyIntegerAsInfinityOrZero)
 
     for (const auto& c : cases)
     {
-        const auto actual = NumberText::toDouble (c.text);
+        const auto actual = NumberReader::toDouble (c.text);
         EXPECT_EQ (actual, c.expected) << c.text;
         EXPECT_EQ (std::signbit (actual), std::signbit (c.expected)) << c.text;
     }
