@@ -34,6 +34,25 @@ namespace
     constexpr double highestSampleRate = 768000.0;
     constexpr double maxSamplesRead = 60.0 / 20.0 * 4.0 * 4.0 * highestSampleRate;
 
+    // The WAV and AIFF readers decode through a buffer of this many bytes, a whole number of frames
+    // at a time: a larger frame leaves them no frame to take and they loop for ever, and a frame
+    // of no bytes divides by zero. A header sets both.
+    constexpr juce::uint64 largestFrameBytes = 480 * 3 * 4;
+
+    /** Whether the reader's frames, as large as the header makes them, fit its decoding buffer.
+        The WAV reader can derive its frame from the header's byte rate instead, and then rounds
+        the sample size it reports down: a frame may hold up to a byte per channel more. */
+    bool hasReadableFrames (const juce::AudioFormatReader& reader) noexcept
+    {
+        const auto channels = (juce::uint64) reader.numChannels;
+        const auto bits = (juce::uint64) reader.bitsPerSample;
+
+        if (channels > largestFrameBytes || bits > 8 * largestFrameBytes)
+            return false;
+
+        return channels * bits >= 8 && channels * (bits + 8) <= 8 * largestFrameBytes;
+    }
+
     bool isPositiveAndFinite (double value) noexcept
     {
         return value > 0.0 && std::isfinite (value);
@@ -52,8 +71,9 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read, its sample rate lies outside lowestSampleRate..highestSampleRate, or its stretch
-        is empty or longer than maxSamplesRead. */
+        be read, its frames do not fit its reader (see hasReadableFrames), its sample rate lies
+        outside lowestSampleRate..highestSampleRate, or its stretch is empty or longer than
+        maxSamplesRead. */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
         juce::AudioFormatManager formats;
@@ -61,7 +81,7 @@ namespace
 
         const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audioFile));
 
-        if (reader == nullptr || reader->numChannels < 1
+        if (reader == nullptr || reader->numChannels < 1 || ! hasReadableFrames (*reader)
              || ! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
             return {};
 

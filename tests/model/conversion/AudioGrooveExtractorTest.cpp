@@ -399,6 +399,48 @@ TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
     expectSameContent (slow, GrooveTemplate());
 }
 
+namespace
+{
+    /** A WAV file of nothing but its header: a PCM format chunk as given and a data chunk that
+        claims a second of audio and holds none. */
+    juce::File writeHeaderOnlyWav (const juce::File& file, int channels, int bitsField, int bytesPerSecond)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (36);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);                             // PCM
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (bytesPerSecond);
+        out.writeShort ((short) (bytesPerSecond / 44100));
+        out.writeShort ((short) bitsField);
+        out.write ("data", 4);
+        out.writeInt (bytesPerSecond);
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
+    /** An AIFF file of nothing but its common chunk: 44.1 kHz, a second of frames, no sound data. */
+    juce::File writeHeaderOnlyAiff (const juce::File& file, int channels, int bitsPerSample)
+    {
+        static const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian (30);
+        out.write ("AIFFCOMM", 8);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian ((short) channels);
+        out.writeIntBigEndian (44100);                  // frames
+        out.writeShortBigEndian ((short) bitsPerSample);
+        out.write (rate44100, sizeof (rate44100));
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+}
+
 TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
 {
     const auto goodFile = writeLoop ("good.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor);
@@ -435,6 +477,20 @@ TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
               auto clicks = TestAudio::render ({ { 0.025 } }, Sound::click, 44100.0, 1.0);
               clicks.resize (2367);
               return TestAudio::write (temp.getChildFile ("short.aiff"), { clicks }, 44100.0); }, 120.0 },
+        // The WAV and AIFF readers take whole frames through a buffer of 5760 bytes: with a larger
+        // frame they never advance, with an empty one they divide by zero.
+        { "a WAV frame of 1441 channels of 32 bits",
+          [&] { return writeHeaderOnlyWav (temp.getChildFile ("wide.wav"), 1441, 32, 1441 * 4 * 44100); }, 120.0 },
+        { "a WAV frame the byte rate makes larger than its sample size says",
+          [&] { return writeHeaderOnlyWav (temp.getChildFile ("rate.wav"), 1900, -1, 5800 * 44100); }, 120.0 },
+        { "an AIFF frame of 5761 bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("wide.aiff"), 2, 4 * 5761); }, 120.0 },
+        { "an AIFF frame of 3 channels of 2000 bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("channels.aiff"), 3, 8 * 2000); }, 120.0 },
+        { "an AIFF frame of no bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("empty-frame.aiff"), 1, 0); }, 120.0 },
+        { "an AIFF channel count of -1",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("many.aiff"), -1, 16); }, 120.0 },
         { "tempo 0", [&] { return goodFile; }, 0.0 },
         { "negative tempo", [&] { return goodFile; }, -120.0 },
         { "tempo not a number", [&] { return goodFile; }, std::numeric_limits<double>::quiet_NaN() },
