@@ -132,7 +132,7 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 256 1024)
-    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 300 LABELS daw)
+    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 600 LABELS daw)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

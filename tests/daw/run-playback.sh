@@ -13,7 +13,7 @@ bundle=$(cd "$1" && pwd)
 shift
 
 ardour_lib=/usr/lib/ardour7
-run_seconds=45
+run_seconds=120
 
 daw_failure() {
     echo "DAW FAILURE: $*" >&2
@@ -50,7 +50,7 @@ play() {
     env "${ardour_env[@]}" SWINGLOOM_DAW_DIR="$here" SWINGLOOM_DAW_OUT="$out" SWINGLOOM_DAW_BLOCK_SIZE="$block_size" \
         timeout -k 5 "$run_seconds" "$ardour_lib/luasession" "$here/session.lua" > "$out/log.txt" 2>&1
     status=$?
-    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|SWINGLOOM PLAYED WRONG|DAW FAILURE)" "$out/log.txt"
+    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|SWINGLOOM PLAYED WRONG|DAW FAILURE|DAW RETRY)" "$out/log.txt"
     echo "($((SECONDS - start)) s)"
 
     # Only a finished check counts: Ardour reports a script it could not run with status 1 too.

@@ -68,12 +68,25 @@ local function play ()
 	local synthInfo = ARDOUR.LuaAPI.new_plugin_info ("https://community.ardour.org/node/7596", ARDOUR.PluginType.LV2)
 	if synthInfo:isnil () then dawFailure ("Ardour does not list ACE Reasonable Synth") end
 
-	local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-	                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-	                                       true, synthInfo, nil, nil, 1, "Groove",
-	                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-	if tracks:size () ~= 1 then dawFailure ("could not add a MIDI track with the synth") end
-	local track = tracks:front ()
+	-- The track's ports connect to nothing: Ardour's auto-connection races the synth's port set-up
+	-- on a busy machine ("Port already exists"), and the capture needs no connection. A failed
+	-- attempt is retried under another name.
+	local track
+	for attempt = 1, 3 do
+		local ok, tracks = pcall (function ()
+			return Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+			                               ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+			                               true, synthInfo, nil, nil, 1, "Groove " .. attempt,
+			                               ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+		end)
+		if ok and tracks:size () == 1 then
+			track = tracks:front ()
+			break
+		end
+		print ("DAW RETRY: Ardour could not add the track (attempt " .. attempt .. ")")
+		ARDOUR.LuaAPI.usleep (1000000)
+	end
+	if not track then dawFailure ("could not add a MIDI track with the synth") end
 
 	local function insert (id, kind, index)
 		local proc = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
