@@ -7,6 +7,8 @@ add_executable(swingloom_benchmarks
     benchmarks/model/FactoryInstallBenchmark.cpp
     benchmarks/plugin/ProcessBlockBenchmark.cpp
     benchmarks/ui/PresetBrowserSearchBenchmark.cpp
+    benchmarks/editor/MainPanelBenchmark.cpp
+    benchmarks/editor/GrooveEditorPaintBenchmark.cpp
     tests/TestFiles.cpp
 )
 

@@ -53,9 +53,12 @@ set(SWINGLOOM_PLUGIN_SOURCES
     src/plugin/PluginState.cpp
     src/plugin/VelocityPatternApplier.cpp
     src/plugin/TemplateLoader.cpp
+    src/plugin/PluginEditorFactory.cpp
 )
 
 set(SWINGLOOM_UI_SOURCES
+    # Grouped-block control panel (step editor)
+    src/ui/GroupedBlockControlPanel.cpp
     # Preset browser and save dialog
     src/ui/PresetBrowserDataProvider.cpp
     src/ui/TemplatePresetProvider.cpp
@@ -68,9 +71,29 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/Fonts.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
+    src/ui/NumberText.cpp
+    src/ui/ParameterKnob.cpp
+    src/ui/ActiveStepsSlider.cpp
+    src/ui/StepCountBadge.cpp
+    src/ui/DragTooltipComponent.cpp
+    src/ui/GroupedBlockMicrotimingPanel.cpp
+    src/ui/SystemFileOpenDialog.cpp
+    src/ui/FileDropZone.cpp
+    src/ui/ExportTempFile.cpp
+    src/ui/SystemExternalFileDrag.cpp
+    src/ui/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
+    # Editor window and main panel
+    src/editor/BrowserTriggerComboBox.cpp
+    src/editor/KnobModulation.cpp
+    src/editor/GrooveUI.cpp
+    src/editor/PulseWeaverEditor.cpp
+    # Step editor
+    src/editor/StepGridGeometry.cpp
+    src/editor/TimingDivisionChoices.cpp
+    src/editor/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES

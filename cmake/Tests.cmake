@@ -28,6 +28,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/editing/BlockManagerTest.cpp
     tests/model/editing/GrooveCommandTest.cpp
     tests/model/editing/LiveGrooveEditorTest.cpp
+    tests/model/editing/UndoHistoryTest.cpp
     tests/model/editing/GroupedBlockEditingTest.cpp
     tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
 
@@ -73,11 +74,32 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/ProcessorGrooveFilesTest.cpp
 )
 
+# Editor window and main panel
+set(SWINGLOOM_EDITOR_TESTS
+    tests/editor/KnobModulationTest.cpp
+    tests/editor/BrowserTriggerComboBoxTest.cpp
+    tests/editor/EditorTestSupport.cpp
+    tests/editor/PulseWeaverEditorTest.cpp
+    tests/editor/GrooveUIConstructionTest.cpp
+    tests/editor/GrooveUISyncTest.cpp
+    tests/editor/GrooveUIPaintingTest.cpp
+    tests/editor/GrooveUIConcurrencyTest.cpp
+    tests/editor/GrooveUISelectorListTest.cpp
+)
+
 set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
+    tests/ui/NumberTextTest.cpp
+    tests/ui/ParameterKnobTest.cpp
+    tests/ui/ActiveStepsSliderTest.cpp
+    tests/ui/DragTooltipComponentTest.cpp
+    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/FileDropZoneTest.cpp
+    tests/ui/ExportTempFileTest.cpp
+    tests/ui/DragButtonTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -88,6 +110,7 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/PluginHostTest.cpp
     tests/host/GroovePlaybackHostTest.cpp
     tests/host/StateRoundTripTest.cpp
+    tests/host/EditorHostTest.cpp
 )
 
 # Preset browser and save dialog
@@ -104,6 +127,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
+    ${SWINGLOOM_EDITOR_TESTS}
     ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
     ${SWINGLOOM_BROWSER_TESTS}
@@ -149,3 +173,18 @@ set_target_properties(swingloom_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
 
 gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The step editor and its grouped-block control panel.
+set(SWINGLOOM_STEP_EDITOR_TESTS
+    tests/ui/GroupedBlockControlPanelTest.cpp
+    tests/editor/StepGridGeometryTest.cpp
+    tests/editor/TimingDivisionChoicesTest.cpp
+    tests/editor/VanishedWindowTolerance.cpp
+    tests/editor/StepEditorFixture.cpp
+    tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/StepContextMenuTest.cpp
+    tests/editor/TimingParadigmSelectorTest.cpp
+    tests/editor/GrooveEditorDisplayTest.cpp
+    tests/editor/GrooveEditorPaintingTest.cpp
+)
+target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})

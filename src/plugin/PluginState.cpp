@@ -508,6 +508,9 @@ std::optional<PluginState::Settings> PluginState::restore (const void* data, int
                                                            LiveGrooveEditor& engine,
                                                            VelocityPatterns& patterns)
 {
+    // Whatever the bytes hold, the edits before the restore are no longer the user's to undo.
+    engine.clearUndoHistory();
+
     const auto xml = StateChunk::read (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))

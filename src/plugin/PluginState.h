@@ -42,7 +42,8 @@ public:
                        juce::MemoryBlock& destination);
 
     /** Restores the engine and the pattern depth from a chunk and returns the settings it carried
-        (defaults for what it lacks, every number finite and kept in its range).
+        (defaults for what it lacks, every number finite and kept in its range). The engine's undo
+        history is cleared in every case.
 
         Bytes that hold no readable state return nothing and change nothing but the engine's
         division: it is switched back to sixteenth notes with their default grid, except for bytes

@@ -364,8 +364,6 @@ bool PulseWeaverAudioProcessor::producesMidi() const { return true; }
 bool PulseWeaverAudioProcessor::isMidiEffect() const { return true; }
 
 // The editor window comes with the interface; until then the plug-in has none.
-juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor() { return nullptr; }
-bool PulseWeaverAudioProcessor::hasEditor() const { return false; }
 
 int PulseWeaverAudioProcessor::getNumPrograms() { return 1; }
 int PulseWeaverAudioProcessor::getCurrentProgram() { return 0; }

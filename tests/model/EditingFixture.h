@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/editing/InfectifyCommand.h"
 #include "model/editing/LiveGrooveEditor.h"
 
 #include <gtest/gtest.h>
@@ -52,32 +51,22 @@ protected:
         calls.clear();
     }
 
-    /** The main panel's humanising action with a fixed jitter instead of a random one: copy,
-        humanise, hand the command over, snapshot, re-modulate and publish, all under editLock. */
-    void humanise()
+    /** A fixed stand-in for the humanising action's random jitter. */
+    static void jitter (GrooveTemplate& groove)
     {
-        const juce::ScopedLock sl (editor.editLock);
-        auto* groove = editor.getTemplateManager().getInactiveForWriting();
-        auto before = groove->clone();
-
-        for (int i = 0; i < groove->getTotalSteps(); ++i)
+        for (int i = 0; i < groove.getTotalSteps(); ++i)
         {
-            groove->setStepVelocity (i, groove->getStepVelocity (i) + (i % 3 == 0 ? 0.05f : -0.03f));
+            groove.setStepVelocity (i, groove.getStepVelocity (i) + (i % 3 == 0 ? 0.05f : -0.03f));
 
             if (i % 2 == 1)
-                groove->setStepTiming (i, groove->getStepTiming (i) + 0.01f * (float) (i % 4));
+                groove.setStepTiming (i, groove.getStepTiming (i) + 0.01f * (float) (i % 4));
         }
+    }
 
-        editor.getUndoManager().perform (new InfectifyCommand (editor.getTemplateManager(), std::move (before), 15, 45, 0.4f));
-        groove->saveUnmodulatedTimings();
-
-        if (std::abs (editor.swingAmount.load()) > 0.001f || std::abs (editor.beatMagnetism.load()) > 0.001f)
-            groove->applyTimingModulationFromUnmodulated (editor.swingAmount, editor.beatMagnetism);
-
-        if (std::abs (editor.velocityDepth.load() - 1.0f) > 0.001f)
-            groove->applyDepthScaling (editor.velocityDepth);
-
-        editor.getTemplateManager().publish();
+    /** The main panel's humanising action with the fixed jitter. */
+    void humanise()
+    {
+        editor.humanise (jitter, 15, 45, 0.4f);
     }
 
     LiveGrooveEditor editor;

@@ -548,6 +548,38 @@ TEST_F (PluginStateTest, BytesStartingWithVorgLeaveTheEngineAlone)
     EXPECT_EQ (grooveChanges, 0);
 }
 
+TEST_F (PluginStateTest, EveryRestoreClearsTheUndoHistory)
+{
+    engine.editMultipleSteps ({ 4 }, { 0.3f }, { 0.1f });
+    const auto saved = save();
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "a saved state", saved },
+        { "unreadable bytes", juce::MemoryBlock ("\x13\x99\xfe\x01\x00\x7f\x42\x42\x42\x10", 10) },
+        { "an old header", juce::MemoryBlock ("VORG and whatever follows", 25) },
+    };
+
+    for (const auto& c : cases)
+    {
+        engine.editMultipleSteps ({ 5 }, { 0.2f }, { 0.0f });
+        ASSERT_TRUE (engine.canUndo()) << c.what;
+
+        restore (c.bytes);
+        EXPECT_FALSE (engine.canUndo()) << c.what;
+
+        // An undo after the restore would write the edit's old values into the restored groove.
+        const auto restored = published();
+        grooveChanges = 0;
+        engine.undo();
+        EXPECT_EQ (grooveChanges, 0) << c.what;
+        EXPECT_EQ (published()->stepVelocities, restored->stepVelocities) << c.what;
+    }
+}
+
 TEST_F (PluginStateTest, MalformedValuesRestoreToAPlayableGroove)
 {
     const std::string sizes = "hasCustomGroove=\"1\" timingParadigm=\"3\" ";

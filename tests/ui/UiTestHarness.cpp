@@ -42,6 +42,15 @@ namespace UiTest
             return keys.withoutMouseButtons().withFlags (button);
         }
 
+        // A press long after the last one is a new click; a press right after it pairs with it.
+        void press (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys, int button,
+                    bool pairWithLastClick)
+        {
+            const auto time = nextEventTime (pairWithLastClick ? 20 : 2000);
+            sendMouseEvent (c, local, keys.withoutMouseButtons(), time);
+            sendMouseEvent (c, local, withButton (keys, button), time);
+        }
+
         juce::AlertWindow* findOpenAlertWindow()
         {
             auto* manager = juce::ModalComponentManager::getInstance();
@@ -155,9 +164,7 @@ namespace UiTest
 
     void mouseDown (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
     {
-        const auto time = nextEventTime();
-        sendMouseEvent (c, local, keys.withoutMouseButtons(), time);
-        sendMouseEvent (c, local, withButton (keys, juce::ModifierKeys::leftButtonModifier), time);
+        press (c, local, keys, juce::ModifierKeys::leftButtonModifier, false);
     }
 
     void mouseUp (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
@@ -172,7 +179,6 @@ namespace UiTest
 
     void click (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
     {
-        nextEventTime (2000);
         mouseDown (c, local, keys);
         mouseUp (c, local, keys);
     }
@@ -180,22 +186,19 @@ namespace UiTest
     void doubleClick (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
     {
         click (c, local, keys);
-        mouseDown (c, local, keys);
+        press (c, local, keys, juce::ModifierKeys::leftButtonModifier, true);
         mouseUp (c, local, keys);
     }
 
     void rightClick (juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
     {
-        const auto time = nextEventTime (2000);
-        sendMouseEvent (c, local, keys.withoutMouseButtons(), time);
-        sendMouseEvent (c, local, withButton (keys, juce::ModifierKeys::rightButtonModifier), time);
-        sendMouseEvent (c, local, keys.withoutMouseButtons(), nextEventTime());
+        press (c, local, keys, juce::ModifierKeys::rightButtonModifier, false);
+        mouseUp (c, local, keys);
     }
 
     void drag (juce::Component& c, juce::Point<float> from, juce::Point<float> to, int steps,
                juce::ModifierKeys keys, bool release)
     {
-        nextEventTime (2000);
         mouseDown (c, from, keys);
 
         steps = juce::jmax (1, steps);

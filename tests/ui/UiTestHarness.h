@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <locale>
 #include <memory>
 #include <optional>
 
@@ -52,11 +53,13 @@ namespace UiTest
     // mouse. Keyboard modifiers (shift, ctrl, alt) come in `keys`.
 
     void mouseMove (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});
+
+    /** A press is always a new click: it never pairs with an earlier one into a double-click
+        (use doubleClick for that). */
     void mouseDown (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});
     void mouseUp (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});
 
-    /** A press and release at one point, far enough in time from any earlier click to count as
-        a single click. */
+    /** A press and release at one point, a single click. */
     void click (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});
     void doubleClick (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});
     void rightClick (juce::Component&, juce::Point<float> local, juce::ModifierKeys keys = {});

@@ -1,6 +1,7 @@
 #include "model/editing/LiveGrooveEditor.h"
 
 #include "model/groove/FiniteClamp.h"
+#include "model/editing/InfectifyCommand.h"
 #include "model/editing/MultiStepChangeCommand.h"
 #include "model/editing/StepChangeCommand.h"
 #include "model/groove/SubdivisionPositions.h"
@@ -38,6 +39,26 @@ namespace
 
         if (found != blocks.end())
             change (*found);
+    }
+
+    /** The timings the swing and magnetism work from, where the snapshot covers the grid. */
+    void restoreBaseTimings (GrooveTemplate& groove)
+    {
+        const juce::ScopedLock gl (groove.getLock());
+
+        if (groove.unmodulatedTimings.size() == groove.stepTimings.size())
+            groove.stepTimings = groove.unmodulatedTimings;
+    }
+
+    /** The velocities the depth scales from, where the snapshot covers the grid and no velocity
+        pattern is recorded (the depth leaves a pattern's velocities alone). */
+    void restoreBaseVelocities (GrooveTemplate& groove)
+    {
+        const juce::ScopedLock gl (groove.getLock());
+        const auto& pattern = groove.velocityPatternID;
+
+        if ((pattern.isEmpty() || pattern == "None") && groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
+            groove.stepVelocities = groove.unmodulatedVelocities;
     }
 
     /** The default timing offset of position j of a bar in a freshly switched division: triplets
@@ -94,7 +115,7 @@ void LiveGrooveEditor::editStep (int step, float velocity, float timing)
         groove->unmodulatedTimings.resize (groove->stepTimings.size(), 0.0f);
     }
 
-    undoManager.perform (new StepChangeCommand (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
+    performUndoable (std::make_unique<StepChangeCommand> (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
     groove->setStepMutedDirect (step, false);
 
     if (onStepChanged)
@@ -137,13 +158,47 @@ void LiveGrooveEditor::editMultipleSteps (const std::vector<int>& steps,
         if (steps[k] >= 0 && steps[k] < total)
             edits.push_back (GrooveCommand::StepEdit::read (*groove, steps[k], velocities[k], timings[k]));
 
-    undoManager.perform (new MultiStepChangeCommand (*templateManager, std::move (edits)));
+    performUndoable (std::make_unique<MultiStepChangeCommand> (*templateManager, std::move (edits)));
 
     if (onEditPreview)
         onEditPreview();
 
     reapplyLiveModulation();
     templateManager->publish();
+}
+
+void LiveGrooveEditor::humanise (const std::function<void (GrooveTemplate&)>& humaniseSteps,
+                                 int minOffsetSamples, int maxOffsetSamples, float intensity)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    auto before = groove->clone();
+    removeLiveModulation (*groove);
+    humaniseSteps (*groove);
+
+    // The command's first perform records the humanised steps for a redo; they become the base
+    // of the live modulation before it is applied again.
+    performUndoable (std::make_unique<InfectifyCommand> (*templateManager, std::move (before),
+                                                         minOffsetSamples, maxOffsetSamples, intensity));
+    groove->saveUnmodulatedTimings();
+    reapplyLiveModulation();
+    templateManager->publish();
+
+    if (onGrooveChanged)
+        onGrooveChanged();
+}
+
+void LiveGrooveEditor::removeLiveModulation (GrooveTemplate& groove) const
+{
+    if (std::abs (swingAmount.load()) > modulationThreshold || std::abs (beatMagnetism.load()) > modulationThreshold)
+        restoreBaseTimings (groove);
+
+    if (std::abs (velocityDepth.load() - 1.0f) > modulationThreshold)
+        restoreBaseVelocities (groove);
 }
 
 void LiveGrooveEditor::commitTemplateChange()
@@ -255,6 +310,10 @@ void LiveGrooveEditor::loadGrooveForEditing (const GrooveTemplate& source)
 
     groove->saveUnmodulatedTimings();
 
+    // The history's commands hold the previous groove's values; undoing one would write them
+    // into this groove.
+    clearUndoHistory();
+
     swingAmount = 0.0f;
     velocityDepth = 1.0f;
     beatMagnetism = 0.0f;
@@ -354,6 +413,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
 
     groove->saveUnmodulatedTimings();
     groove->setActiveSteps (newActive);
+    clearUndoHistory();
     templateManager->publish();
     ++grooveReplacements;
 
@@ -384,6 +444,45 @@ void LiveGrooveEditor::redo()
         undoManager.redo();
         publishHistoryStep();
     }
+}
+
+void LiveGrooveEditor::beginUndoGroup (const juce::String& actionName)
+{
+    const juce::ScopedLock sl (editLock);
+
+    // The undo history opens the step only when the first command arrives, so an empty group
+    // leaves nothing behind.
+    if (undoGroupDepth++ == 0)
+        undoManager.beginNewTransaction (actionName);
+}
+
+void LiveGrooveEditor::endUndoGroup()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (undoGroupDepth > 0)
+        --undoGroupDepth;
+}
+
+bool LiveGrooveEditor::isUndoGroupOpen() const
+{
+    const juce::ScopedLock sl (editLock);
+    return undoGroupDepth > 0;
+}
+
+void LiveGrooveEditor::clearUndoHistory()
+{
+    const juce::ScopedLock sl (editLock);
+    undoManager.clearUndoHistory();
+    undoGroupDepth = 0;
+}
+
+void LiveGrooveEditor::performUndoable (std::unique_ptr<GrooveCommand> command)
+{
+    if (undoGroupDepth == 0)
+        undoManager.beginNewTransaction (command->getDescription());
+
+    undoManager.perform (command.release());
 }
 
 void LiveGrooveEditor::publishHistoryStep()
@@ -440,8 +539,12 @@ void LiveGrooveEditor::setVelocityDepth (float depth)
     const juce::ScopedLock sl (editLock);
     velocityDepth = clampFinite (depth, 0.0f, 2.0f, 1.0f);
 
-    if (templateManager->getInactiveForWriting() != nullptr)
+    if (auto* groove = templateManager->getInactiveForWriting())
     {
+        // A neutral depth scales nothing, so the scaled velocities would stay: back to the base.
+        if (std::abs (velocityDepth.load() - 1.0f) <= modulationThreshold)
+            restoreBaseVelocities (*groove);
+
         reapplyLiveModulation();
         templateManager->publish();
     }

@@ -2,6 +2,7 @@
 
 #include "model/editing/BlockManager.h"
 #include "model/editing/BlockMessage.h"
+#include "model/editing/GrooveCommand.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
@@ -104,6 +105,17 @@ public:
                             const std::vector<float>& velocities,
                             const std::vector<float>& timings);
 
+    /** The humanising action ("Infectify") as one undo step of its own (or of the open group).
+        Under editLock, lets humaniseSteps change the velocities and timings of the editing copy
+        (nothing else of it, and only during the call), records an InfectifyCommand with the
+        values its description shows, makes the result the base the live modulation works from,
+        re-applies the modulation, publishes and calls onGrooveChanged. humaniseSteps sees the
+        steps without the live swing, magnetism and depth, so they are applied once, not twice,
+        and setting them back to neutral leaves the humanised groove. Nothing happens without an
+        editing copy. */
+    void humanise (const std::function<void (GrooveTemplate& editingCopy)>& humaniseSteps,
+                   int minOffsetSamples, int maxOffsetSamples, float intensity);
+
     /** Re-applies the live modulation to the editing copy and publishes; for changes made to the
         editing copy directly (a velocity pattern, say). */
     void commitTemplateChange();
@@ -134,10 +146,43 @@ public:
         active steps, and drops every grouped block. Publishes without re-applying the modulation. */
     void setTimingParadigm (Swingloom::TimingDivision division);
 
-    /** Reverts, or repeats, every edit since the previous undo or redo; then re-applies the live
-        modulation and publishes. Nothing happens when there is nothing to undo or redo. */
+    /** Reverts, or repeats, the last undo step; then re-applies the live modulation and publishes.
+        Nothing happens when there is nothing to undo or redo. */
     void undo();
     void redo();
+
+    //==============================================================================
+    // Undo steps. Every undoable operation (editStep, editMultipleSteps) is an undo step of its
+    // own, unless a group is open: then every undoable operation until the group closes joins one
+    // step, named after the group (a drag, a run of nudges, a menu action that edits several
+    // times). Loading a groove, switching the division and restoring a state clear the history
+    // and close any open group. Message thread.
+
+    /** Opens a group, or nests in the open one (only the outermost name counts). A group that
+        closes without an undoable operation in it leaves no undo step. */
+    void beginUndoGroup (const juce::String& actionName);
+
+    /** Closes one level of nesting; the outermost end closes the group. Ignored when none is open. */
+    void endUndoGroup();
+
+    bool isUndoGroupOpen() const;
+
+    /** Drops every undo and redo step and closes any open group. */
+    void clearUndoHistory();
+
+    /** Opens a group for as long as it lives; for a group that begins and ends in one call stack. */
+    class ScopedUndoGroup
+    {
+    public:
+        ScopedUndoGroup (LiveGrooveEditor& editorToGroup, const juce::String& actionName)
+            : editor (editorToGroup)                    { editor.beginUndoGroup (actionName); }
+        ~ScopedUndoGroup()                              { editor.endUndoGroup(); }
+
+    private:
+        LiveGrooveEditor& editor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedUndoGroup)
+    };
 
     //==============================================================================
     // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
@@ -217,8 +262,16 @@ private:
     /** Swing and magnetism, then depth, each only where not neutral. Caller holds editLock. */
     void reapplyLiveModulation();
 
+    /** Puts the editing copy's steps back to the values the live modulation works from, where it
+        is in force and keeps them. Caller holds editLock. */
+    void removeLiveModulation (GrooveTemplate& groove) const;
+
     /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
     void publishHistoryStep();
+
+    /** Hands the command to the undo history: a step of its own, or part of the open group.
+        Caller holds editLock. */
+    void performUndoable (std::unique_ptr<GrooveCommand> command);
 
     /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
     void postBlockMessage (std::unique_ptr<BlockMessage> message);
@@ -234,6 +287,7 @@ private:
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
     std::atomic<juce::MessageListener*> blockListener { nullptr };
+    int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)
 };

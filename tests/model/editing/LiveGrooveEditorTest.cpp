@@ -85,13 +85,14 @@ TEST_F (LiveGrooveEditorTest, AMultiStepEditHandlesAsManyStepsAsTheShortestListH
     EXPECT_FLOAT_EQ (editor.getStepTiming (2), 0.0f);
 }
 
-TEST_F (LiveGrooveEditorTest, OneUndoRevertsEveryEditSinceThePreviousUndoOrRedo)
+TEST_F (LiveGrooveEditorTest, UndoAndRedoStepThroughTheEditsOneAtATime)
 {
     loadShuffle();
     const auto original = published();
 
     editor.editStep (2, 0.1f, 0.2f);
     editor.commitEdit();
+    const auto firstEdit = published();
     editor.editStep (3, 0.95f, -0.2f);
     editor.commitEdit();
     const auto edited = published();
@@ -99,12 +100,15 @@ TEST_F (LiveGrooveEditorTest, OneUndoRevertsEveryEditSinceThePreviousUndoOrRedo)
 
     editor.undo();
     EXPECT_THAT (calls, ElementsAre ("groove", "preview"));
+    expectSameContent (*published(), *firstEdit);
+
+    editor.undo();
     expectSameContent (*published(), *original);
 
     editor.redo();
+    editor.redo();
     expectSameContent (*published(), *edited);
 
-    // The redo closed the transaction: the next edit is undone on its own.
     editor.editStep (4, 0.2f, 0.0f);
     editor.commitEdit();
     editor.undo();
@@ -184,6 +188,21 @@ TEST_F (LiveGrooveEditorTest, SwingAndMagnetismShiftThePublishedTimingsFromTheUn
     editor.setSwingAmount (0.0f);
     editor.setBeatMagnetism (0.0f);
     EXPECT_EQ (published()->stepTimings, plain->stepTimings);
+}
+
+TEST_F (LiveGrooveEditorTest, TurningTheDepthBackToNeutralGivesBackTheUnscaledVelocities)
+{
+    loadShuffle();
+    const auto plain = published();
+
+    for (const auto depth : { 1.6f, 0.3f })
+    {
+        editor.setVelocityDepth (depth);
+        ASSERT_NE (published()->stepVelocities, plain->stepVelocities) << depth;
+
+        editor.setVelocityDepth (1.0f);
+        EXPECT_EQ (published()->stepVelocities, plain->stepVelocities) << depth;
+    }
 }
 
 TEST_F (LiveGrooveEditorTest, NearlyNeutralModulationPublishesTheEditingCopyAsItIs)
@@ -442,10 +461,14 @@ TEST_F (LiveGrooveEditorTest, UndoRestoresThePublishedGrooveUnderAnyModulation)
         setModulation (editor, m);
         const auto before = published();
 
-        editor.editStep (3, 0.2f, 0.3f);
-        editor.editStep (6, 1.0f, -0.2f);
-        editor.commitEdit();
-        editor.editMultipleSteps ({ 1, 5, 9, 1 }, { 0.9f, 0.4f, 0.35f, 0.6f }, { 0.1f, -0.1f, 0.2f, 0.05f });
+        {
+            const LiveGrooveEditor::ScopedUndoGroup group (editor, "Edit Steps");
+            editor.editStep (3, 0.2f, 0.3f);
+            editor.editStep (6, 1.0f, -0.2f);
+            editor.commitEdit();
+            editor.editMultipleSteps ({ 1, 5, 9, 1 }, { 0.9f, 0.4f, 0.35f, 0.6f }, { 0.1f, -0.1f, 0.2f, 0.05f });
+        }
+
         const auto edited = published();
 
         editor.undo();
@@ -482,6 +505,55 @@ TEST_F (LiveGrooveEditorTest, UndoAndRedoOfTheHumanisationRestoreWhatWasPublishe
 
         editor.redo();
         expectSameContent (*published(), *humanised);
+    }
+}
+
+TEST_F (LiveGrooveEditorTest, TheHumanisationIsOneUndoStepOfItsOwn)
+{
+    loadShuffle();
+    editor.editMultipleSteps ({ 4 }, { 0.2f }, { 0.1f });
+    const auto edited = published();
+    calls.clear();
+
+    humanise();
+    EXPECT_THAT (calls, ElementsAre ("groove"));
+
+    editor.undo();
+    expectSameContent (*published(), *edited);
+    EXPECT_TRUE (editor.canUndo()) << "the edit before it is a step of its own";
+
+    // A groove with nothing sounding is left as it is, but the action is still one step.
+    auto silent = makeGroove();
+    std::fill (silent->stepVelocities.begin(), silent->stepVelocities.end(), 0.0f);
+    editor.loadGrooveForEditing (*silent);
+    editor.humanise ([] (GrooveTemplate&) {}, 15, 45, 0.4f);
+    EXPECT_TRUE (editor.canUndo());
+}
+
+TEST_F (LiveGrooveEditorTest, TheHumanisationTakesTheModulationAlongOnceAndLetsItBeTakenOut)
+{
+    for (const auto& m : modulations)
+    {
+        SCOPED_TRACE (describe (m));
+        loadShuffle();
+        auto expected = published();
+        jitter (*expected);
+
+        setModulation (editor, m);
+        humanise();
+        setModulation (editor, { 0.0f, 0.0f, 1.0f });
+
+        const auto plain = published();
+        EXPECT_EQ (plain->stepTimings, expected->stepTimings);
+        EXPECT_EQ (plain->stepVelocities, expected->stepVelocities);
+
+        // And set again, it swings, attracts and scales the humanised groove exactly once.
+        setModulation (editor, m);
+        const auto modulated = published();
+        editor.loadGrooveForEditing (*expected);
+        setModulation (editor, m);
+        EXPECT_EQ (modulated->stepTimings, published()->stepTimings);
+        EXPECT_EQ (modulated->stepVelocities, published()->stepVelocities);
     }
 }
 

@@ -1,0 +1,1805 @@
+#include "editor/GrooveEditor.h"
+
+#include "editor/GrooveUI.h"
+#include "editor/StepGridGeometry.h"
+#include "editor/TimingDivisionChoices.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "ui/ColorScheme.h"
+#include "ui/ComboBoxPopupStyler.h"
+#include "ui/DragTooltipComponent.h"
+#include "ui/Fonts.h"
+#include "ui/GrooveCustomLookAndFeel.h"
+#include "ui/GroupedBlockControlPanel.h"
+#include "ui/GroupedBlockMicrotimingPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+namespace Palette = Swingloom::ColorScheme;
+
+// Menu item ids of the context menu.
+constexpr int resetTimingId = 100;
+constexpr int groupId = 101;
+constexpr int ungroupId = 102;
+constexpr int downbeatsId = 200;
+constexpr int backbeatsId = 201;
+constexpr int upbeatsId = 202;
+constexpr int firstTemplateId = 1000;
+
+// The quick selections are beat positions of a sixteenth-note grid of four bars.
+std::vector<int> quickSelection (int itemId)
+{
+    std::vector<int> steps;
+
+    if (itemId == downbeatsId)
+        for (int s = 0; s < 64; s += 8) steps.push_back (s);
+    else if (itemId == backbeatsId)
+        for (int s = 4; s < 64; s += 8) steps.push_back (s);
+    else if (itemId == upbeatsId)
+        for (int s = 2; s < 64; s += 4) steps.push_back (s);
+
+    return steps;
+}
+
+juce::PopupMenu makeQuickSelectionMenu (bool withCounts)
+{
+    juce::PopupMenu menu;
+    menu.addItem (downbeatsId, withCounts ? "Select Downbeats (8)" : "Downbeats (8)");
+    menu.addItem (backbeatsId, withCounts ? "Select Backbeats (8)" : "Backbeats (8)");
+    menu.addItem (upbeatsId, withCounts ? "Select Upbeats (16)" : "Upbeats (16)");
+    return menu;
+}
+
+const juce::String timingParadigmTooltip =
+    "Timing Paradigm - Select timing subdivision for the groove pattern. Changes the number of steps per bar "
+    "and affects groove resolution. Standard note values (1/4, 1/8, 1/16) for regular subdivisions, triplets "
+    "for 3-based timing, quintuplets for 5-based patterns.";
+} // namespace
+
+//==============================================================================
+GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
+    : processor (processorToUse)
+{
+    setSize (800, 400);
+    gridArea = { 0, 0, 800, 400 };
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (true);
+    setRepaintsOnMouseActivity (true);
+    setInterceptsMouseClicks (true, false);
+
+    // A visible child that draws nothing until it is first given step information.
+    dragTooltip = std::make_unique<DragTooltipComponent>();
+    dragTooltip->setVisible (false);
+    addAndMakeVisible (*dragTooltip);
+
+    timingParadigmCombo = std::make_unique<juce::ComboBox> ("TimingParadigm");
+    auto& combo = *timingParadigmCombo;
+    combo.setEditableText (false);
+    combo.setJustificationType (juce::Justification::centredLeft);
+    combo.setTextWhenNothingSelected ("1/16 Notes");
+    combo.setColour (juce::ComboBox::backgroundColourId, Palette::surface.withAlpha ((juce::uint8) 0xE6));
+    combo.setColour (juce::ComboBox::outlineColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0x26));
+    combo.setColour (juce::ComboBox::textColourId, Palette::textPrimary.withAlpha ((juce::uint8) 0xF2));
+    combo.setColour (juce::ComboBox::arrowColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0xE6));
+    combo.setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
+    TimingDivisionChoices::addItemsTo (combo);
+    combo.setSelectedId (TimingDivisionChoices::sixteenthNotesId, juce::dontSendNotification);
+    combo.onChange = [this] { timingParadigmChosen(); };
+    combo.setTooltip (timingParadigmTooltip);
+    addAndMakeVisible (combo);
+
+    timingInfoLabel = std::make_unique<juce::Label> ("TimingInfo", "Steps per bar: 16");
+    auto& label = *timingInfoLabel;
+    label.setJustificationType (juce::Justification::centredLeft);
+    label.setColour (juce::Label::textColourId, Palette::textSecondary);
+    label.setColour (juce::Label::backgroundColourId, Palette::surface.withAlpha ((juce::uint8) 0xCC));
+    label.setFont (Swingloom::Fonts::getFont (10.0f));
+    addAndMakeVisible (label);
+
+    updateTimingDisplay();
+    syncTimingParadigmFromProcessor();
+
+    // Never sized: it only holds the selected block's id.
+    blockControlPanel = std::make_unique<GroupedBlockControlPanel>();
+    addAndMakeVisible (*blockControlPanel);
+
+    lassoSource = std::make_unique<StepLassoSelector> (*this);
+    lasso = std::make_unique<juce::LassoComponent<int>>();
+    lasso->setColour (juce::LassoComponent<int>::lassoFillColourId, Palette::electricCyan.withAlpha ((juce::uint8) 0x33));
+    lasso->setColour (juce::LassoComponent<int>::lassoOutlineColourId, Palette::electricCyan);
+    addChildComponent (*lasso);
+}
+
+GrooveEditor::~GrooveEditor()
+{
+    endNudgeRun();
+
+    if (timingParadigmCombo != nullptr)
+        timingParadigmCombo->setLookAndFeel (nullptr);
+
+    lasso.reset();
+    lassoSource.reset();
+    dragTooltip.reset();
+    blockControlPanel.reset();
+}
+
+void GrooveEditor::setOwnerUI (GrooveUI* owner) noexcept
+{
+    ownerUI = owner;
+}
+
+//==============================================================================
+LiveGrooveEditor* GrooveEditor::engine() const noexcept
+{
+    return processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+}
+
+namespace
+{
+/** The published groove when its steps per bar lie in 1..128; null otherwise. */
+GrooveTemplate* usablePublishedGroove (LiveGrooveEditor* engine)
+{
+    if (engine == nullptr)
+        return nullptr;
+
+    auto* groove = engine->getTemplateManager().getActiveForReading();
+
+    if (groove == nullptr)
+        return nullptr;
+
+    const int stepsPerBar = groove->getNumSteps();
+    return stepsPerBar >= 1 && stepsPerBar <= 128 ? groove : nullptr;
+}
+
+/** Steps per bar times bars of the usable published groove; 0 without one. */
+int publishedTotal (LiveGrooveEditor* engine)
+{
+    if (auto* groove = usablePublishedGroove (engine))
+        return juce::jmax (0, groove->getTotalSteps());
+
+    return 0;
+}
+} // namespace
+
+int GrooveEditor::getTotalSteps() const
+{
+    const int total = publishedTotal (engine());
+    return total > 0 ? total : 64;
+}
+
+int GrooveEditor::getPlayableStepCount() const
+{
+    const int active = processor != nullptr ? processor->getActiveSteps() : 64;
+    return active <= 0 ? 1 : juce::jmin (getTotalSteps(), active);
+}
+
+double GrooveEditor::getUsableTempo() const
+{
+    return StepGridGeometry::usableTempo (processor != nullptr ? processor->bpm.load() : 120.0);
+}
+
+float GrooveEditor::publishedVelocity (int step) const
+{
+    auto* e = engine();
+    return e != nullptr ? e->getStepVelocity (step) : 0.8f;
+}
+
+float GrooveEditor::publishedTiming (int step) const
+{
+    auto* e = engine();
+    return e != nullptr ? e->getStepTiming (step) : 0.0f;
+}
+
+//==============================================================================
+void GrooveEditor::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+
+    if (timingParadigmCombo != nullptr && timingInfoLabel != nullptr)
+    {
+        timingParadigmCombo->setBounds (width - 135, 34, 120, 22);
+        timingInfoLabel->setBounds (width - 135, 60, 150, 18);
+        timingParadigmCombo->setColour (juce::ComboBox::backgroundColourId,
+                                        Palette::backgroundElevated.withAlpha ((juce::uint8) 0xF2));
+        timingInfoLabel->setColour (juce::Label::backgroundColourId,
+                                    Palette::backgroundElevated.withAlpha ((juce::uint8) 0xE6));
+    }
+
+    gridArea = StepGridGeometry::gridAreaFor (width, height);
+
+    if (dragTooltip != nullptr)
+        dragTooltip->setBounds (10, 33, 250, 60);
+
+    if (lasso != nullptr)
+    {
+        lasso->setBounds (0, 0, width, height - juce::jmin (height, 32));
+        lasso->toBack();
+    }
+
+    const int total = publishedTotal (engine());
+    visibleStepCount = total > 0 ? total : 64;
+    firstVisibleStep = 0;
+}
+
+void GrooveEditor::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+{
+    // The editor owns no scroll bar, so no bar can be its own: a listener call from elsewhere
+    // must not move the window.
+    juce::ignoreUnused (newRangeStart);
+}
+
+void GrooveEditor::refreshDisplayCache()
+{
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+
+    auto* e = engine();
+    auto* groove = usablePublishedGroove (e);
+
+    if (groove == nullptr)
+    {
+        displayCache.clear();
+        return;
+    }
+
+    const int total = juce::jmax (0, groove->getTotalSteps());
+    int active = processor->getActiveSteps();
+
+    if (active < 1)
+        active = total;
+
+    displayCache.clear();
+
+    if (displayCache.capacity() < (size_t) total)
+    {
+        std::vector<StepDisplayData> storage;
+        storage.reserve ((size_t) total);
+        displayCache.swap (storage);
+    }
+
+    const float stepWidth = total > 0 ? (float) gridArea.getWidth() / (float) total : 0.0f;
+    const float maxBar = (float) gridArea.getHeight() * 0.65f;
+
+    std::vector<bool> grouped ((size_t) total, false);
+
+    for (const auto& block : e->getGroupedBlocks())
+        for (int s = juce::jmax (0, block.startStep); s <= block.endStep && s < total; ++s)
+            grouped[(size_t) s] = true;
+
+    // One lock for the whole walk: the audio thread holds it at most for one block.
+    const juce::ScopedLock grooveLock (groove->getLock());
+
+    for (int i = 0; i < total; ++i)
+    {
+        StepDisplayData record;
+        record.velocity = groove->getStepVelocity (i);
+        record.timing = groove->getStepTiming (i);
+        record.isMuted = groove->isStepMuted (i);
+        record.stepIndex = i;
+        record.isActive = i < active;
+        record.isSelected = selectedSteps.count (i) > 0;
+        record.isUngrouped = ! grouped[(size_t) i];
+
+        float barHeight = 4.0f;
+
+        if (record.isActive)
+        {
+            record.timingOffset = std::abs (record.timing) > 0.001f
+                                      ? juce::jlimit (-0.4f * stepWidth, 0.4f * stepWidth, stepWidth * record.timing)
+                                      : 0.0f;
+            barHeight = record.velocity < 0.01f ? 6.0f : juce::jmax (10.0f, maxBar * record.velocity);
+            record.colour = Palette::electricCyan;
+            record.alpha = 0.9f;
+        }
+        else
+        {
+            record.colour = Palette::surfaceDim;
+            record.alpha = 0.3f;
+        }
+
+        record.bounds = { (float) gridArea.getX() + (float) i * stepWidth,
+                          (float) gridArea.getY() + (float) gridArea.getHeight() - 15.0f - barHeight,
+                          stepWidth - 3.0f,
+                          barHeight };
+        record.hitArea = record.bounds;
+        displayCache.push_back (record);
+    }
+}
+
+std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() const
+{
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+    return displayCache;
+}
+
+void GrooveEditor::refreshFromLiveEditor()
+{
+    auto* e = engine();
+
+    if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
+        return;
+
+    refreshDisplayCache();
+    repaint();
+}
+
+void GrooveEditor::ensureStepVisible (int step)
+{
+    if (step >= firstVisibleStep && step < firstVisibleStep + visibleStepCount)
+        return;
+
+    int candidate = step - visibleStepCount / 2;
+
+    if (usablePublishedGroove (engine()) != nullptr)
+    {
+        const int total = publishedTotal (engine());
+        candidate = candidate < 0 ? 0 : juce::jmin (candidate, juce::jmax (0, total - visibleStepCount));
+    }
+
+    if (candidate != firstVisibleStep)
+    {
+        firstVisibleStep = candidate;
+        repaint();
+    }
+}
+
+void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool playing)
+{
+    isPlaying = playing;
+
+    if (! playing)
+    {
+        playheadStep = -1;
+        repaint();
+        return;
+    }
+
+    const int active = processor != nullptr ? processor->getActiveSteps() : 64;
+    const int loopLength = active <= 0 ? 1 : juce::jmin (getTotalSteps(), active);
+
+    double remainder = std::fmod (positionInSixteenths, (double) loopLength);
+
+    if (remainder < 0.0)
+        remainder += loopLength;
+
+    // A position that is not a number lands on the loop's first step.
+    const int step = std::isfinite (remainder) ? juce::jlimit (0, loopLength - 1, (int) remainder) : 0;
+
+    if (step != playheadStep)
+    {
+        playheadStep = step;
+        repaint();
+    }
+}
+
+//==============================================================================
+// Painting.
+
+void GrooveEditor::paint (juce::Graphics& g)
+{
+    refreshDisplayCache();
+
+    const auto pointer = pointerPosition;
+
+    paintBackground (g);
+    paintRuler (g);
+    paintLockToggle (g, pointer);
+    paintNudgeButtons (g, pointer);
+
+    if (usablePublishedGroove (engine()) == nullptr)
+        return;
+
+    paintSteps (g);
+    paintSelectionRings (g);
+    paintGroupedBlocks (g);
+}
+
+void GrooveEditor::paintBackground (juce::Graphics& g) const
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+
+    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorBackground, 0.0f, 0.0f,
+                                             Palette::grooveEditorBackgroundDeep, 0.0f, height, false));
+    g.fillAll();
+
+    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorGlow.withAlpha ((juce::uint8) 0x66), width / 2.0f, 20.0f,
+                                             juce::Colours::transparentBlack, width / 2.0f, height - 20.0f, true));
+    g.fillAll();
+
+    g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x1F));
+    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), 3.0f, 0.5f);
+
+    const auto gx = gridArea.getX();
+    const auto gy = gridArea.getY();
+    const auto gw = gridArea.getWidth();
+    const auto gh = gridArea.getHeight();
+
+    if (gw > 0 && gh > 0)
+    {
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0F));
+        g.fillRect ((float) gx, (float) (gy + gh - 1), (float) gw, 1.0f);
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0A));
+        g.fillRect ((float) gx, (float) gy, (float) gw, 1.0f);
+    }
+
+    static const juce::Colour barTints[4] { Palette::electricBlue, Palette::electricGreen,
+                                            Palette::electricOrange, Palette::electricPurple };
+    const float barWidth = (float) gw / (float) rulerBars;
+
+    for (int bar = 0; bar < rulerBars; ++bar)
+    {
+        const int firstStep = bar * rulerStepsPerBar;
+
+        if (firstStep < firstVisibleStep || firstStep >= firstVisibleStep + visibleStepCount)
+            continue;
+
+        g.setColour (barTints[bar % 4].withAlpha ((juce::uint8) 0x0D));
+        g.fillRect ((float) gx + (float) bar * barWidth, (float) gy, barWidth, height - (float) gy);
+    }
+}
+
+void GrooveEditor::paintRuler (juce::Graphics& g) const
+{
+    const auto gx = (float) gridArea.getX();
+    const auto gy = (float) gridArea.getY();
+    const int gw = gridArea.getWidth();
+
+    if (gw <= 0 || gridArea.getHeight() <= 0)
+        return;
+
+    const juce::Rectangle<int> band (gridArea.getX(), gridArea.getY() - 25, gw, 22);
+    g.setColour (Palette::backgroundElevated.withAlpha ((juce::uint8) 0x4C));
+    g.fillRect (band);
+    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x26));
+    g.drawRect (band, 1);
+
+    const int active = processor != nullptr ? processor->getActiveSteps() : 64;
+    const bool headShown = isPlaying && playheadStep >= 0;
+    const float playFraction = headShown && active > 0 ? (float) playheadStep / (float) active : 0.0f;
+    const float barWidth = (float) gw / (float) rulerBars;
+    const float top = gy - 25.0f;
+    const float bottom = gy - 3.0f;
+
+    for (int bar = 0; bar < rulerBars; ++bar)
+    {
+        const float start = (float) bar / (float) rulerBars;
+        const float end = (float) (bar + 1) / (float) rulerBars;
+        const float x = gx + (float) bar * barWidth;
+        const bool current = headShown && start <= playFraction && playFraction < end;
+
+        g.setColour (Palette::electricCyan.withAlpha (current ? 0.9f : 0.4f));
+        g.drawLine (x, top, x, bottom, current ? 4.0f : 2.0f);
+
+        if (current)
+        {
+            g.setColour (Palette::electricCyan.withAlpha (0.3f));
+            g.drawLine (x - 1.0f, top, x - 1.0f, bottom, 1.0f);
+            g.drawLine (x + 1.0f, top, x + 1.0f, bottom, 1.0f);
+        }
+
+        g.setColour (Palette::textSecondary.withAlpha (current ? 1.0f : 0.6f));
+        g.setFont (Swingloom::Fonts::getBoldFont (10.0f));
+        g.drawText (juce::String (bar + 1), juce::Rectangle<int> ((int) x + 3, gridArea.getY() - 24, 30, 22),
+                    juce::Justification::centredLeft, true);
+
+        const float quarter = (end - start) / 4.0f;
+
+        for (int beat = 1; beat <= 3; ++beat)
+        {
+            const float beatStart = start + (end - start) * (float) beat / 4.0f;
+            const bool passing = isPlaying && beatStart <= playFraction && playFraction < end;
+            const float glow = passing ? juce::jmax (0.0f, 1.0f - (playFraction - beatStart) / quarter) : 0.0f;
+            const float tickX = x + barWidth * (float) beat / 4.0f;
+
+            g.setColour (Palette::electricCyan.withAlpha (0.2f + 0.3f * glow));
+            g.drawLine (tickX, top, tickX, bottom, 1.0f);
+        }
+    }
+
+    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x66));
+    g.drawLine (gx + (float) gw, top, gx + (float) gw, bottom, 2.0f);
+}
+
+void GrooveEditor::paintLockToggle (juce::Graphics& g, juce::Point<int> pointer)
+{
+    lockToggleBounds = StepGridGeometry::lockToggle (getWidth());
+    const auto bounds = lockToggleBounds;
+    const float bx = bounds.getX();
+    const float by = bounds.getY();
+
+    g.setColour (isLocked ? Palette::electricCyan.withAlpha ((juce::uint8) 0x33)
+                          : Palette::backgroundElevated.withAlpha ((juce::uint8) 0x80));
+    g.fillEllipse (bounds);
+
+    g.setColour (isLocked ? Palette::electricCyan : Palette::textSecondary);
+    g.fillRoundedRectangle (bx + 6.0f, by + 10.8f, 12.0f, 7.2f, 2.0f);
+
+    if (isLocked)
+    {
+        g.drawRoundedRectangle (bx + 9.4f, by + 9.4f, 5.2f, 6.4f, 3.0f, 2.0f);
+    }
+    else
+    {
+        juce::Path shackle;
+        shackle.addCentredArc (bx + 11.28f, by + 12.6f, 2.88f, 4.2f, 0.0f,
+                               -0.8f * juce::MathConstants<float>::pi, 0.0f, true);
+        g.strokePath (shackle, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    if (bounds.contains (pointer.toFloat()))
+    {
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x1A));
+        g.fillEllipse (bounds.expanded (2.0f));
+    }
+}
+
+void GrooveEditor::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const
+{
+    const int hovered = StepGridGeometry::nudgeButtonAt (pointer, getWidth(), getHeight());
+
+    for (int i = 0; i < StepGridGeometry::numNudgeButtons; ++i)
+    {
+        const auto area = StepGridGeometry::nudgeButton (i, getWidth(), getHeight());
+        const auto face = area.toFloat();
+        const bool isHovered = i == hovered;
+
+        g.setColour (isHovered ? Palette::electricCyan.withAlpha ((juce::uint8) 0x14)
+                               : Palette::surface.withAlpha ((juce::uint8) 0x1F));
+        g.fillRoundedRectangle (face, 2.0f);
+
+        if (isHovered)
+        {
+            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x4C));
+            g.drawRoundedRectangle (face, 2.0f, 0.5f);
+        }
+
+        g.setColour (isHovered ? Palette::electricCyan : Palette::textSecondary);
+        g.setFont (Swingloom::Fonts::getFont (10.0f));
+        g.drawText (StepGridGeometry::nudgeLabel (i), area, juce::Justification::centred, true);
+
+        if (isHovered)
+        {
+            g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x66));
+            g.setFont (Swingloom::Fonts::getFont (8.0f));
+            g.drawText (juce::String (std::abs (StepGridGeometry::nudgeDeltaSamples (i))) + "s",
+                        juce::Rectangle<int> (area.getX(), getHeight() - 18, 40, 8), juce::Justification::centred, true);
+        }
+    }
+}
+
+void GrooveEditor::paintSteps (juce::Graphics& g)
+{
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+    const float gridHeight = (float) gridArea.getHeight();
+
+    for (const auto& record : displayCache)
+    {
+        if (record.hitArea.getWidth() <= 0.0f || record.hitArea.getHeight() <= 0.0f || ! record.isUngrouped)
+            continue;
+
+        const float w = record.bounds.getWidth();
+        const float inset = 0.15f * w;
+        const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
+        const float x = record.bounds.getX() + record.timingOffset + inset;
+        const float y = StepGridGeometry::paintedBarTop (gridArea, h);
+        const float bw = w - 2.0f * inset;
+        const juce::Rectangle<float> bar (x, y, bw, h);
+        const auto c = record.colour;
+        const float a = record.alpha;
+        const bool sounding = record.isActive && record.velocity > 0.01f;
+
+        if (sounding && ! record.isMuted)
+        {
+            g.setGradientFill (juce::ColourGradient (c.withAlpha (a * 0.95f), x + bw / 2.0f, y,
+                                                     c.withAlpha (a * 0.75f), x + bw / 2.0f, y + h, false));
+            g.fillRoundedRectangle (bar, 3.0f);
+        }
+        else if (sounding)
+        {
+            g.setColour (c.withAlpha (a * 0.15f));
+            g.fillRoundedRectangle (bar, 3.0f);
+            g.setColour (c.withAlpha (a * 0.45f));
+            g.drawRoundedRectangle (bar, 3.0f, 1.0f);
+        }
+        else
+        {
+            g.setColour (c.withAlpha (a));
+            g.fillRoundedRectangle (bar, 3.0f);
+        }
+
+        if (sounding && ! record.isMuted && ! record.isSelected)
+        {
+            g.setColour (c.withAlpha (a * 0.4f));
+            g.drawRoundedRectangle (bar, 3.0f, 0.8f);
+        }
+
+        if (record.isActive && std::abs (record.timing) > 0.01f)
+        {
+            const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
+            const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
+            g.setColour ((record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
+                             .withAlpha ((juce::uint8) 0xCC));
+            g.fillEllipse (dot);
+
+            const float edge = juce::jmax (0.3f * d, 1.5f);
+            const float core = d - 2.0f * edge;
+
+            if (core >= 1.5f)
+            {
+                const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
+                g.setColour (Palette::background.withAlpha ((juce::uint8) 0xCC));
+                g.fillEllipse (dot.getX() + edge + lean, dot.getY() + edge, core, core);
+            }
+        }
+
+        if (! record.isActive)
+        {
+            g.setColour (Palette::background.withAlpha ((juce::uint8) 0x80));
+            g.drawLine (x, y, x + bw, y + h, 1.0f);
+            g.drawLine (x + bw, y, x, y + h, 1.0f);
+        }
+    }
+}
+
+void GrooveEditor::paintSelectionRings (juce::Graphics& g)
+{
+    if (selectedSteps.empty())
+        return;
+
+    const auto blocks = engine()->getGroupedBlocks();
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+    const float gridHeight = (float) gridArea.getHeight();
+
+    for (const int step : selectedSteps)
+    {
+        const bool inBlock = std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& b)
+                                          { return b.startStep <= step && step <= b.endStep; });
+
+        if (inBlock || step < 0 || step >= (int) displayCache.size())
+            continue;
+
+        const auto& record = displayCache[(size_t) step];
+
+        if (record.hitArea.isEmpty())
+            continue;
+
+        const float w = record.bounds.getWidth();
+        const float inset = 0.15f * w;
+        const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
+        const float x = record.bounds.getX() + record.timingOffset + inset;
+        const float y = StepGridGeometry::paintedBarTop (gridArea, h);
+        const juce::Rectangle<float> base (x, y - 4.0f, w - 2.0f * inset, h + 8.0f);
+
+        const auto ring = [&g, base] (float grow, juce::uint8 alpha, float line)
+        {
+            auto r = base.expanded (grow);
+            r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
+            g.setColour (Palette::electricCyan.withAlpha (alpha));
+            g.drawRoundedRectangle (r, 2.0f, line);
+        };
+
+        ring (6.0f, 0x22, 3.0f);
+        ring (4.0f, 0x33, 2.0f);
+        ring (2.0f, 0x66, 1.0f);
+    }
+}
+
+void GrooveEditor::paintGroupedBlocks (juce::Graphics& g)
+{
+    const auto blocks = engine()->getGroupedBlocks();
+
+    if (blocks.empty())
+        return;
+
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+
+    if (displayCache.empty())
+        return;
+
+    const int total = getTotalSteps();
+    const int active = processor->getActiveSteps();
+    const int limit = juce::jmin (total, active <= 0 ? 1 : active);
+    const int activeBlockId = blockControlPanel != nullptr ? blockControlPanel->getActiveBlockId() : -1;
+
+    for (const auto& block : blocks)
+    {
+        const auto bar = StepGridGeometry::blockBar (block, gridArea, total, true);
+        const bool playable = block.startStep < limit;
+
+        g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                              : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
+        g.fillRoundedRectangle (bar, 2.0f);
+        g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0x4C)
+                              : Palette::surfaceDim.withAlpha ((juce::uint8) 0x33));
+        g.drawRoundedRectangle (bar, 2.0f, 0.5f);
+
+        const auto firstSelected = selectedSteps.lower_bound (block.startStep);
+        const bool hasSelectedStep = firstSelected != selectedSteps.end() && *firstSelected <= block.endStep;
+
+        if ((activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep)
+        {
+            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0xCC));
+            g.drawRoundedRectangle (bar.expanded (2.0f), 3.0f, 1.0f);
+        }
+
+        if (block.subdivisions >= 2)
+        {
+            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x33));
+            const float segment = bar.getWidth() / (float) block.subdivisions;
+
+            for (int k = 1; k < block.subdivisions; ++k)
+                g.fillEllipse (bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f);
+        }
+    }
+}
+
+//==============================================================================
+// Hit tests.
+
+int GrooveEditor::getStepAtPosition (juce::Point<int> position)
+{
+    auto* e = engine();
+
+    if (e == nullptr || ! gridArea.contains (position))
+        return -1;
+
+    // The cache may be older than the groove (a division switched since the last paint): an index
+    // beyond the published groove is no step of it.
+    const int total = publishedTotal (e);
+    const auto point = position.toFloat();
+    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+
+    for (const auto& record : displayCache)
+    {
+        if (! record.isActive || ! record.isUngrouped || record.hitArea.getWidth() <= 0.0f
+            || record.hitArea.getHeight() <= 0.0f || ! StepGridGeometry::holds (record.hitArea, point))
+            continue;
+
+        return record.stepIndex < total ? record.stepIndex : -1;
+    }
+
+    return -1;
+}
+
+int GrooveEditor::getGroupedBlockIdAtPosition (juce::Point<int> position) const
+{
+    auto* e = engine();
+
+    if (e == nullptr || ! gridArea.contains (position))
+        return -1;
+
+    const int total = getTotalSteps();
+
+    for (const auto& block : e->getGroupedBlocks())
+        if (StepGridGeometry::holds (StepGridGeometry::blockBar (block, gridArea, total, false), position.toFloat()))
+            return block.id;
+
+    return -1;
+}
+
+void GrooveEditor::StepLassoSelector::findLassoItemsInArea (juce::Array<int>& results, const juce::Rectangle<int>& area)
+{
+    results.clear();
+
+    if (area.getWidth() <= 0 || area.getHeight() <= 0)
+        return;
+
+    const int total = owner.getTotalSteps();
+    const int playable = juce::jmin (owner.getPlayableStepCount(), total);
+    const auto grid = owner.gridArea.toFloat();
+    const float stepWidth = grid.getWidth() / (float) total;
+    const auto lassoArea = area.toFloat();
+
+    for (int i = 0; i < playable; ++i)
+    {
+        const float timing = owner.publishedTiming (i);
+        const float height = 0.95f * grid.getHeight() * owner.publishedVelocity (i);
+        const juce::Rectangle<float> bar (grid.getX() + (float) i * stepWidth + 0.4f * stepWidth * timing,
+                                          grid.getBottom() - height - 2.0f, 0.6f * stepWidth, height);
+
+        if (bar.getWidth() > 0.0f && bar.getHeight() > 0.0f && bar.intersects (lassoArea))
+            results.add (i);
+    }
+}
+
+juce::SelectedItemSet<int>& GrooveEditor::StepLassoSelector::getLassoSelection()
+{
+    return owner.lassoSelection;
+}
+
+//==============================================================================
+// Selection.
+
+void GrooveEditor::selectSteps (const std::vector<int>& steps)
+{
+    if (usablePublishedGroove (engine()) == nullptr)
+        return;
+
+    const int total = getTotalSteps();
+    selectedSteps.clear();
+    focusStep = -1;
+
+    for (const int step : steps)
+    {
+        if (step < 0 || step >= total)
+            continue;
+
+        if (focusStep < 0)
+            focusStep = step;
+
+        selectedSteps.insert (step);
+    }
+
+    if (! selectedSteps.empty())
+        ensureStepVisible (*selectedSteps.begin());
+
+    repaint();
+}
+
+void GrooveEditor::clearSelection()
+{
+    selectedSteps.clear();
+    lassoSelection.deselectAll();
+    focusStep = -1;
+    repaint();
+}
+
+void GrooveEditor::clearActiveBlocks()
+{
+    if (blockControlPanel != nullptr)
+        blockControlPanel->clearActiveBlock();
+
+    if (ownerUI != nullptr)
+        if (auto* panel = ownerUI->getMicrotimingPanel())
+            panel->clearActiveBlock();
+}
+
+void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
+{
+    if (blockControlPanel != nullptr)
+        blockControlPanel->setActiveBlock (block.id);
+
+    if (ownerUI != nullptr)
+        if (auto* panel = ownerUI->getMicrotimingPanel())
+            panel->setActiveBlock (block);
+}
+
+void GrooveEditor::groupSelection()
+{
+    if (onGroupSelection != nullptr)
+        onGroupSelection();
+}
+
+//==============================================================================
+// Gestures.
+
+void GrooveEditor::mouseMove (const juce::MouseEvent& event)
+{
+    pointerPosition = event.getPosition();
+    setMouseCursor (lockToggleBounds.contains (event.position) ? juce::MouseCursor::PointingHandCursor
+                                                               : juce::MouseCursor::NormalCursor);
+
+    const int step = getStepAtPosition (event.getPosition());
+
+    if (step == hoveredStep)
+        return;
+
+    hoveredStep = step;
+
+    if (step < 0)
+    {
+        if (dragTooltip != nullptr)
+            dragTooltip->setVisible (false);
+    }
+    else
+    {
+        showStepInfoTooltip (step);
+    }
+
+    repaint();
+}
+
+void GrooveEditor::mouseExit (const juce::MouseEvent&)
+{
+    pointerPosition = { -1, -1 };
+
+    if (hoveredStep < 0)
+        return;
+
+    hoveredStep = -1;
+
+    if (dragTooltip != nullptr)
+        dragTooltip->setVisible (false);
+
+    repaint();
+}
+
+void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
+{
+    auto* e = engine();
+
+    if (dragTooltip == nullptr || e == nullptr)
+        return;
+
+    const auto blocks = e->getGroupedBlocks();
+    const auto block = std::find_if (blocks.begin(), blocks.end(), [step] (const GroupedBlock& b)
+                                     { return b.startStep <= step && step <= b.endStep; });
+
+    if (dragTooltip->getParentComponent() == nullptr)
+    {
+        dragTooltip->setVisible (true);
+        addChildComponent (*dragTooltip);
+    }
+
+    // An update shows the box, so whether it was hidden (and needs placing) is asked first.
+    const bool wasHidden = ! dragTooltip->isVisible();
+    const double sampleRate = processor->getEffectiveSampleRate();
+    const double tempo = getUsableTempo();
+
+    if (block != blocks.end())
+    {
+        const float offset = usablePublishedGroove (e) != nullptr ? block->gridOffset : 0.0f;
+        dragTooltip->updateBlockInfo (block->startStep, block->endStep, block->subdivisions, offset, sampleRate, tempo);
+    }
+    else
+    {
+        dragTooltip->updateStepInfo (step, publishedVelocity (step), publishedTiming (step), sampleRate, tempo);
+    }
+
+    if (wasHidden)
+        dragTooltip->setBounds (10, 33, 250, 60);
+
+    dragTooltip->setVisible (true);
+    dragTooltip->toFront (false);
+}
+
+void GrooveEditor::mouseDown (const juce::MouseEvent& event)
+{
+    endNudgeRun();
+
+    if (processor == nullptr)
+        return;
+
+    const auto position = event.getPosition();
+
+    if (handleNudgeButtonPress (position))
+        return;
+
+    if (lockToggleBounds.contains (event.position))
+    {
+        isLocked = ! isLocked;
+        repaint();
+        return;
+    }
+
+    if (event.mods.isPopupMenu())
+    {
+        const int step = getStepAtPosition (position);
+
+        if (step >= 0 && step < getTotalSteps() && step < getPlayableStepCount())
+        {
+            if (! isLocked)
+            {
+                engine()->toggleStepMute (step);
+                repaint();
+            }
+        }
+        else
+        {
+            showTemplateContextMenu (event.getScreenPosition());
+        }
+
+        return;
+    }
+
+    if (isLocked || engine() == nullptr)
+        return;
+
+    if (handleBlockPress (event))
+        return;
+
+    handleStepPress (event);
+}
+
+bool GrooveEditor::handleNudgeButtonPress (juce::Point<int> position)
+{
+    const int button = StepGridGeometry::nudgeButtonAt (position, getWidth(), getHeight());
+
+    if (button < 0)
+        return false;
+
+    auto* e = engine();
+    const double shift = StepGridGeometry::nudgeDeltaSamples (button)
+                         / StepGridGeometry::samplesPerSixteenth (processor->getEffectiveSampleRate(), processor->bpm.load());
+    const int activeBlockId = blockControlPanel->getActiveBlockId();
+
+    if (activeBlockId > 0 && e != nullptr)
+    {
+        if (const auto block = e->findGroupedBlock (activeBlockId))
+        {
+            e->setBlockGridOffset (activeBlockId, block->gridOffset + (float) shift);
+            processor->signalChange (GrooveChangeMessage::GrooveChanged);
+        }
+    }
+    else if (! selectedSteps.empty() && e != nullptr)
+    {
+        const int total = publishedTotal (e);
+        std::vector<int> steps;
+        std::vector<float> velocities, timings;
+
+        for (const int step : selectedSteps)
+        {
+            if (step >= total)
+                continue;
+
+            steps.push_back (step);
+            velocities.push_back (publishedVelocity (step));
+            timings.push_back (juce::jlimit (-0.5f, 0.5f, publishedTiming (step) + (float) shift));
+        }
+
+        if (! steps.empty())
+        {
+            const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Nudge steps");
+            e->editMultipleSteps (steps, velocities, timings);
+            e->commitEdit();
+            processor->signalChange (GrooveChangeMessage::GrooveChanged);
+        }
+    }
+
+    repaint();
+    return true;
+}
+
+bool GrooveEditor::handleBlockPress (const juce::MouseEvent& event)
+{
+    auto* e = engine();
+    const int blockId = getGroupedBlockIdAtPosition (event.getPosition());
+
+    if (blockId < 0)
+        return false;
+
+    const auto block = e->findGroupedBlock (blockId);
+
+    if (! block.has_value())
+        return true;
+
+    if (block->startStep >= getPlayableStepCount())
+        return true;
+
+    if (event.mods.isCommandDown())
+    {
+        const auto firstSelected = selectedSteps.lower_bound (block->startStep);
+        const bool anySelected = firstSelected != selectedSteps.end() && *firstSelected <= block->endStep;
+
+        for (int s = block->startStep; s <= block->endStep; ++s)
+        {
+            if (anySelected)
+                selectedSteps.erase (s);
+            else
+                selectedSteps.insert (s);
+        }
+    }
+    else
+    {
+        selectedSteps.clear();
+
+        for (int s = block->startStep; s <= block->endStep; ++s)
+            selectedSteps.insert (s);
+    }
+
+    selectBlockInPanels (*block);
+
+    std::vector<int> steps;
+
+    for (int s = block->startStep; s <= block->endStep; ++s)
+        steps.push_back (s);
+
+    startDrag (event.getPosition(), event, steps);
+    showStepInfoTooltip (block->startStep);
+    repaint();
+    return true;
+}
+
+void GrooveEditor::handleStepPress (const juce::MouseEvent& event)
+{
+    const int step = getStepAtPosition (event.getPosition());
+    const int total = getTotalSteps();
+    const int playable = getPlayableStepCount();
+
+    if (step < 0 || step >= total)
+    {
+        if (! event.mods.isCommandDown())
+        {
+            selectedSteps.clear();
+            lassoSelection.deselectAll();
+        }
+
+        clearActiveBlocks();
+
+        if (lasso != nullptr && lassoSource != nullptr)
+        {
+            lasso->setVisible (true);
+            lasso->beginLasso (event.getEventRelativeTo (this), lassoSource.get());
+            isLassoActive = true;
+        }
+
+        repaint();
+        return;
+    }
+
+    if (step >= playable)
+        return;
+
+    clearActiveBlocks();
+
+    if (event.mods.isCommandDown())
+    {
+        if (selectedSteps.erase (step) == 0)
+            selectedSteps.insert (step);
+    }
+    else if (event.mods.isShiftDown() && ! selectedSteps.empty())
+    {
+        const int anchor = *selectedSteps.begin();
+
+        for (int s = juce::jmin (step, anchor); s <= juce::jmax (step, anchor); ++s)
+            selectedSteps.insert (s);
+    }
+    else if (selectedSteps.count (step) == 0)
+    {
+        selectedSteps = { step };
+    }
+
+    startDrag (event.getPosition(), event, { selectedSteps.begin(), selectedSteps.end() });
+    showStepInfoTooltip (step);
+    repaint();
+}
+
+void GrooveEditor::startDrag (juce::Point<int> position, const juce::MouseEvent& event, const std::vector<int>& steps)
+{
+    dragState.isDragging = true;
+    dragState.startPosition = position;
+    dragState.lastPosition = position;
+
+    if (event.mods.isAltDown())
+        dragState.mode = event.mods.isShiftDown() ? 2 : 1;
+    else
+        dragState.mode = 0;
+
+    dragState.startVelocities.clear();
+    dragState.startTimings.clear();
+
+    const int total = publishedTotal (engine());
+
+    for (const int step : steps)
+    {
+        if (step < 0 || step >= total)
+            continue;
+
+        dragState.startVelocities[step] = publishedVelocity (step);
+        dragState.startTimings[step] = publishedTiming (step);
+    }
+}
+
+void GrooveEditor::mouseDrag (const juce::MouseEvent& event)
+{
+    pointerPosition = event.getPosition();
+
+    if (isLocked)
+        return;
+
+    if (isLassoActive && lasso != nullptr)
+    {
+        lasso->dragLasso (event.getEventRelativeTo (this));
+        return;
+    }
+
+    if (! dragState.isDragging || processor == nullptr)
+        return;
+
+    const auto position = event.getPosition();
+
+    if (std::abs (position.x - dragState.lastPosition.x) <= 1 && std::abs (position.y - dragState.lastPosition.y) <= 1)
+        return;
+
+    dragState.pendingValues.clear();
+
+    static constexpr float sensitivities[3] { 1.0f, 0.1f, 0.01f };
+    const float sensitivity = sensitivities[juce::jlimit (0, 2, dragState.mode)];
+    const auto delta = position - dragState.startPosition;
+
+    for (const int step : selectedSteps)
+    {
+        const auto velocity = dragState.startVelocities.find (step);
+        const auto timing = dragState.startTimings.find (step);
+
+        if (velocity == dragState.startVelocities.end() || timing == dragState.startTimings.end())
+            continue;
+
+        dragState.pendingValues[step] = {
+            juce::jlimit (0.0f, 1.0f, velocity->second - (float) delta.y * 0.002f * sensitivity),
+            juce::jlimit (-0.5f, 0.5f, timing->second + (float) delta.x * 0.001f * sensitivity)
+        };
+    }
+
+    if (dragTooltip != nullptr && ! selectedSteps.empty())
+    {
+        const int first = *selectedSteps.begin();
+        const auto pending = dragState.pendingValues.find (first);
+
+        if (pending != dragState.pendingValues.end())
+            dragTooltip->updateStepInfo (first, pending->second.first, pending->second.second,
+                                         processor->getEffectiveSampleRate(), getUsableTempo());
+    }
+
+    dragState.lastPosition = position;
+}
+
+void GrooveEditor::mouseUp (const juce::MouseEvent&)
+{
+    if (isLassoActive && lasso != nullptr)
+    {
+        lasso->endLasso();
+        isLassoActive = false;
+
+        for (const int step : lassoSelection)
+            selectedSteps.insert (step);
+
+        repaint();
+        return;
+    }
+
+    if (dragState.isDragging && processor != nullptr && engine() != nullptr)
+        commitDrag();
+
+    dragState.isDragging = false;
+    dragState.pendingValues.clear();
+    dragState.startVelocities.clear();
+    dragState.startTimings.clear();
+    dragState.startPosition = {};
+    dragState.lastPosition = {};
+
+    if (dragTooltip != nullptr)
+        dragTooltip->setVisible (false);
+}
+
+void GrooveEditor::commitDrag()
+{
+    auto* e = engine();
+    const int total = publishedTotal (e);
+    std::vector<int> steps;
+    std::vector<float> velocities, timings;
+
+    for (const auto& [step, values] : dragState.pendingValues)
+    {
+        if (step < 0 || step >= total)
+            continue;
+
+        steps.push_back (step);
+        velocities.push_back (values.first);
+        timings.push_back (values.second);
+    }
+
+    if (steps.empty())
+        return;
+
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Drag steps");
+    e->editMultipleSteps (steps, velocities, timings);
+    e->commitEdit();
+
+    for (const auto& block : e->getGroupedBlocks())
+    {
+        if (block.startStep > block.endStep)
+            continue;
+
+        const auto touched = dragState.pendingValues.lower_bound (block.startStep);
+
+        if (touched != dragState.pendingValues.end() && touched->first <= block.endStep)
+            e->updateGroupedBlock (block.id, block.subdivisions, block.tension, block.rotation);
+    }
+
+    e->commitEdit();
+    processor->signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+void GrooveEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (isLocked)
+        return;
+
+    auto* e = engine();
+    const int step = getStepAtPosition (event.getPosition());
+
+    if (e == nullptr || step < 0 || step >= getTotalSteps())
+        return;
+
+    e->editStep (step, 0.8f, 0.0f);
+    e->commitEdit();
+    std::cerr << "GrooveEditor: Reset step " << step << " to default" << std::endl;
+}
+
+//==============================================================================
+// Keys.
+
+bool GrooveEditor::keyPressed (const juce::KeyPress& key)
+{
+    const bool isArrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
+
+    if (! isArrow)
+        endNudgeRun();
+
+    if (isLocked)
+        return false;
+
+    if (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()) == 'g'
+        || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'g')
+    {
+        const int activeBlockId = blockControlPanel->getActiveBlockId();
+
+        if (activeBlockId > 0)
+        {
+            auto* e = engine();
+
+            if (e == nullptr)
+                return false;
+
+            e->ungroupBlock (activeBlockId);
+            clearActiveBlocks();
+            return true;
+        }
+
+        if (selectedSteps.size() >= 2 || lassoSelection.getNumSelected() >= 2)
+        {
+            groupSelection();
+            return true;
+        }
+
+        return false;
+    }
+
+    if (isArrow)
+    {
+        // A run of presses (a held key repeating, or taps until the keys are let go) is one undo step.
+        if (! nudgeRunOpen && engine() != nullptr)
+        {
+            engine()->beginUndoGroup ("Nudge timing");
+            nudgeRunOpen = true;
+        }
+
+        nudgeSelectedStep (key.isKeyCode (juce::KeyPress::leftKey), key.getModifiers().isShiftDown() ? 1 : 5);
+        return true;
+    }
+
+    return false;
+}
+
+bool GrooveEditor::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::leftKey)
+                    && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::rightKey))
+        endNudgeRun();
+
+    return false;
+}
+
+void GrooveEditor::focusLost (FocusChangeType)
+{
+    endNudgeRun();
+}
+
+void GrooveEditor::endNudgeRun()
+{
+    if (! nudgeRunOpen)
+        return;
+
+    nudgeRunOpen = false;
+
+    if (auto* e = engine())
+        e->endUndoGroup();
+}
+
+void GrooveEditor::nudgeSelectedStep (bool left, int units)
+{
+    auto* e = engine();
+
+    if (focusStep < 0 || e == nullptr)
+        return;
+
+    auto* groove = e->getTemplateManager().getActiveForReading();
+    const int total = groove != nullptr ? groove->getTotalSteps() : 64;
+
+    if (focusStep >= total)
+        return;
+
+    const float velocity = e->getStepVelocity (focusStep);
+    const float timing = e->getStepTiming (focusStep);
+    const float change = (float) units * 0.004f;
+    const float moved = juce::jlimit (-0.5f, 0.5f, left ? timing - change : timing + change);
+
+    if (std::abs (moved - timing) < 0.0001f)
+        return;
+
+    e->editStep (focusStep, velocity, moved);
+    e->commitEdit();
+
+    if (! dragState.isDragging)
+        processor->signalChange (GrooveChangeMessage::GrooveChanged);
+
+    repaint();
+}
+
+//==============================================================================
+// Timing division.
+
+void GrooveEditor::timingParadigmChosen()
+{
+    if (timingParadigmCombo == nullptr || processor == nullptr)
+        return;
+
+    const auto division = TimingDivisionChoices::divisionForText (timingParadigmCombo->getText());
+    juce::Component::SafePointer<GrooveEditor> safeThis (this);
+    confirmTimingParadigmChange (division, [safeThis, division]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->switchTimingParadigm (division);
+                                 },
+                                 {});
+}
+
+void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
+{
+    processor->clearAllGroupedBlocks();
+
+    if (auto* e = engine())
+        e->setTimingParadigm (division);
+
+    updateTimingDisplay();
+    selectedSteps.clear();
+    lassoSelection.deselectAll();
+}
+
+bool GrooveEditor::isDefaultGrid() const
+{
+    auto* e = engine();
+    auto* groove = e->getTemplateManager().getActiveForReading();
+
+    if (groove == nullptr || ! e->getGroupedBlocks().empty())
+        return false;
+
+    {
+        const juce::ScopedLock sl (groove->getLock());
+
+        if (! groove->getGroupedBlocks().empty())
+            return false;
+    }
+
+    const int stepsPerBar = groove->getNumSteps();
+    const int total = stepsPerBar * groove->getNumBars();
+
+    if (stepsPerBar <= 0 || total <= 0)
+        return false;
+
+    const auto division = e->getTimingParadigm();
+
+    for (int i = 0; i < total; ++i)
+    {
+        if (groove->isStepMuted (i)
+            || std::abs (groove->getStepVelocity (i) - 0.8f) > 0.01f
+            || std::abs (groove->getStepTiming (i) - TimingDivisionChoices::defaultTiming (division, i, stepsPerBar)) > 0.001f)
+            return false;
+    }
+
+    return true;
+}
+
+void GrooveEditor::confirmTimingParadigmChange (Swingloom::TimingDivision division,
+                                                std::function<void()> onConfirm,
+                                                std::function<void()> onCancel)
+{
+    if (onConfirm == nullptr)
+        return;
+
+    if (engine() == nullptr || isDefaultGrid())
+    {
+        onConfirm();
+        return;
+    }
+
+    showTimingParadigmConfirmation (division, std::move (onConfirm), std::move (onCancel));
+}
+
+void GrooveEditor::showTimingParadigmConfirmation (Swingloom::TimingDivision division,
+                                                   std::function<void()> onConfirm,
+                                                   std::function<void()> onCancel)
+{
+    const juce::String message = juce::String ("Switching to ") + Swingloom::getTimingDivisionName (division)
+        + " rebuilds the step grid, which will erase the current groove - steps, velocities, mutes and any grouped blocks."
+          "\n\nThis cannot be undone.";
+
+    auto* window = new juce::AlertWindow ("Change timing paradigm?", message, juce::MessageBoxIconType::NoIcon, nullptr);
+    window->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+    window->setColour (juce::AlertWindow::backgroundColourId, Palette::surface);
+    window->setColour (juce::AlertWindow::outlineColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0x26));
+    window->setColour (juce::AlertWindow::textColourId, Palette::textPrimary.withAlpha ((juce::uint8) 0xF2));
+    window->addButton ("Erase and change", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<GrooveEditor> safeThis (this);
+    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create (
+        [safeThis, safeWindow, onConfirm, onCancel] (int result)
+        {
+            if (safeWindow != nullptr)
+                safeWindow->setLookAndFeel (nullptr);
+
+            if (safeThis == nullptr)
+                return;
+
+            if (result == 1)
+            {
+                onConfirm();
+                return;
+            }
+
+            safeThis->syncTimingParadigmFromProcessor();
+
+            if (onCancel != nullptr)
+                onCancel();
+        }), true);
+
+    if (auto* top = getTopLevelComponent())
+        window->setCentrePosition (top->getScreenBounds().getCentre());
+}
+
+void GrooveEditor::updateTimingDisplay()
+{
+    if (timingInfoLabel == nullptr)
+        return;
+
+    auto* e = engine();
+    const int stepsPerBar = e != nullptr && Swingloom::isTimingDivision (e->getTimingParadigm())
+                                ? Swingloom::getStepsPerBar (e->getTimingParadigm())
+                                : 16;
+
+    timingInfoLabel->setText ("Steps per bar: " + juce::String (stepsPerBar) + " (Total: " + juce::String (4 * stepsPerBar) + ")",
+                              juce::dontSendNotification);
+}
+
+void GrooveEditor::syncTimingParadigmFromProcessor()
+{
+    if (processor == nullptr || timingParadigmCombo == nullptr)
+        return;
+
+    auto* e = engine();
+    const auto division = e != nullptr ? e->getTimingParadigm() : Swingloom::SixteenthNotes;
+    timingParadigmCombo->setSelectedId (TimingDivisionChoices::idForDivision (division), juce::dontSendNotification);
+    updateTimingDisplay();
+}
+
+//==============================================================================
+// Context menu.
+
+void GrooveEditor::showTemplateContextMenu (juce::Point<int> screenPosition)
+{
+    if (processor == nullptr)
+        return;
+
+    auto* e = engine();
+    std::vector<int> steps (selectedSteps.begin(), selectedSteps.end());
+
+    if (steps.empty())
+        for (const int step : lassoSelection)
+            steps.push_back (step);
+
+    const bool sixteenths = (e != nullptr ? e->getTimingParadigm() : Swingloom::SixteenthNotes) == Swingloom::SixteenthNotes;
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 })
+                             .withParentComponent (this);
+    juce::Component::SafePointer<GrooveEditor> safeThis (this);
+
+    if (steps.empty())
+    {
+        if (! sixteenths)
+            return;
+
+        auto menu = makeQuickSelectionMenu (true);
+        menu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+        menu.showMenuAsync (options, [safeThis] (int result)
+        {
+            if (safeThis == nullptr || quickSelection (result).empty())
+                return;
+
+            safeThis->selectSteps (quickSelection (result));
+            safeThis->repaint();
+        });
+        return;
+    }
+
+    std::optional<GroupedBlock> holdingBlock;
+
+    if (e != nullptr)
+    {
+        const auto blocks = e->getGroupedBlocks();
+        const int first = steps.front();
+        const auto block = std::find_if (blocks.begin(), blocks.end(), [first] (const GroupedBlock& b)
+                                         { return b.startStep <= first && first <= b.endStep; });
+
+        if (block != blocks.end() && block->id >= 0
+            && std::all_of (steps.begin(), steps.end(), [&block] (int s) { return block->startStep <= s && s <= block->endStep; }))
+            holdingBlock = *block;
+    }
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+    const int count = (int) steps.size();
+    auto selectMenu = makeQuickSelectionMenu (false);
+    selectMenu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+
+    if (holdingBlock.has_value())
+    {
+        menu.addSectionHeader ("Grouped block (" + juce::String (count) + " steps)");
+        menu.addSeparator();
+
+        if (sixteenths)
+        {
+            menu.addSubMenu ("Select", selectMenu);
+            menu.addSeparator();
+        }
+
+        menu.addItem (resetTimingId, "Reset Timing to Grid");
+        menu.addSeparator();
+        menu.addItem (ungroupId, "Ungroup");
+
+        const int blockId = holdingBlock->id;
+        menu.showMenuAsync (options, [safeThis, steps, blockId] (int result)
+        {
+            if (safeThis != nullptr)
+                safeThis->applyBlockMenuResult (result, steps, blockId);
+        });
+        return;
+    }
+
+    menu.addSectionHeader (juce::String (count) + " step" + (count > 1 ? "s" : "") + " selected");
+    menu.addSeparator();
+
+    if (sixteenths)
+    {
+        menu.addSubMenu ("Select", selectMenu);
+        menu.addSeparator();
+    }
+
+    const auto names = processor->getTemplateLibrary().getTemplateNames();
+    juce::PopupMenu templates;
+    templates.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+    templates.addSectionHeader ("Apply Timing Pattern");
+    templates.addSeparator();
+
+    for (int i = 0; i < names.size(); ++i)
+        templates.addItem (firstTemplateId + i, names[i]);
+
+    menu.addSubMenu ("Apply Timing from Template", templates);
+    menu.addSeparator();
+    menu.addItem (resetTimingId, "Reset Timing to Grid");
+    menu.addItem (groupId, "Group (G)");
+
+    menu.showMenuAsync (options, [safeThis, steps, names] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->applySelectionMenuResult (result, steps, names);
+    });
+}
+
+void GrooveEditor::resetTimingToGrid (const std::vector<int>& steps)
+{
+    auto* e = engine();
+
+    if (e == nullptr)
+        return;
+
+    const int total = publishedTotal (e);
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Reset Timing to Grid");
+
+    for (const int step : steps)
+        if (step >= 0 && step < total)
+            e->editStep (step, publishedVelocity (step), 0.0f);
+
+    e->commitEdit();
+}
+
+void GrooveEditor::applyTemplateTiming (const juce::String& name)
+{
+    auto* e = engine();
+
+    if (e == nullptr)
+        return;
+
+    auto& library = processor->getTemplateLibrary();
+    std::vector<int> steps (selectedSteps.begin(), selectedSteps.end());
+
+    if (steps.empty())
+        for (const int step : lassoSelection)
+            steps.push_back (step);
+
+    std::sort (steps.begin(), steps.end());
+
+    if (steps.empty())
+        return;
+
+    // The library lends its groove under its own lock; copy the timings out before editing.
+    std::vector<float> timings;
+    {
+        const juce::ScopedLock libraryLock (library.lock);
+        auto* groove = library.getTemplate (name);
+
+        if (groove == nullptr)
+            return;
+
+        const juce::ScopedLock grooveLock (groove->getLock());
+        const int stepsPerBar = groove->getNumSteps();
+
+        for (size_t k = 0; k < steps.size(); ++k)
+            timings.push_back (stepsPerBar > 0 ? groove->getStepTiming ((int) (k % (size_t) stepsPerBar)) : 0.0f);
+    }
+
+    const int total = publishedTotal (e);
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Apply Timing from Template");
+
+    for (size_t k = 0; k < steps.size(); ++k)
+        if (steps[k] >= 0 && steps[k] < total)
+            e->editStep (steps[k], publishedVelocity (steps[k]), timings[k]);
+
+    e->commitEdit();
+}
+
+void GrooveEditor::applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names)
+{
+    if (result == resetTimingId)
+    {
+        resetTimingToGrid (steps);
+        repaint();
+    }
+    else if (result == groupId)
+    {
+        groupSelection();
+    }
+    else if (! quickSelection (result).empty())
+    {
+        selectSteps (quickSelection (result));
+        repaint();
+    }
+    else if (result >= firstTemplateId && result - firstTemplateId < names.size())
+    {
+        applyTemplateTiming (names[result - firstTemplateId]);
+        repaint();
+    }
+}
+
+void GrooveEditor::applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId)
+{
+    if (result == resetTimingId)
+    {
+        resetTimingToGrid (steps);
+        repaint();
+    }
+    else if (result == ungroupId)
+    {
+        auto* e = engine();
+
+        if (e == nullptr)
+            return;
+
+        e->ungroupBlock (blockId);
+        clearActiveBlocks();
+        repaint();
+    }
+    else if (! quickSelection (result).empty())
+    {
+        selectSteps (quickSelection (result));
+        repaint();
+    }
+}

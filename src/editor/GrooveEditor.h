@@ -1,0 +1,269 @@
+#pragma once
+
+#include "model/groove/GroupedBlock.h"
+#include "model/groove/TimingDivision.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+class DragTooltipComponent;
+class GrooveUI;
+class GroupedBlockControlPanel;
+class LiveGrooveEditor;
+class PulseWeaverAudioProcessor;
+
+/** The step grid of the main panel: a velocity bar per step of the groove the editing engine
+    publishes, the grouped blocks as single bars with their hit markers, a four-bar ruler with the
+    playhead, a lock toggle and four block-nudge buttons, and the timing-division selector.
+
+    It shows, it does not own the groove: painting and hit tests work from a display cache rebuilt
+    from the published groove at the start of every paint, and every edit goes through the
+    processor or the engine. A mouse drag, a run of arrow-key nudges or a menu action is one undo
+    step.
+
+    Message thread only. Lock order: displayCacheMutex before any lock of the engine or a groove. */
+class GrooveEditor : public juce::Component,
+                     private juce::ScrollBar::Listener
+{
+public:
+    /** One step as painted and hit: rebuilt from the published groove by refreshDisplayCache(). */
+    struct StepDisplayData
+    {
+        float velocity = 0.0f;                  // 0..1
+        juce::Rectangle<float> bounds;          // the step's bar in editor pixels
+        float timing = 0.0f;                    // offset in fractions of a step, -0.5..0.5
+        float timingOffset = 0.0f;              // horizontal shift of the bar in pixels
+        int stepIndex = 0;
+        juce::Rectangle<float> hitArea;         // what the step hit test uses; equal to bounds
+        juce::Colour colour;
+        float alpha = 1.0f;
+        bool isActive = false;                  // below the active step count
+        bool isSelected = false;
+        bool isUngrouped = true;                // in no grouped block: drawn and hit as a step
+        bool isMuted = false;
+    };
+
+    /** The step or block drag in progress. */
+    struct DragState
+    {
+        bool isDragging = false;
+        juce::Point<int> startPosition;
+        juce::Point<int> lastPosition;
+        std::map<int, float> startVelocities;               // step -> published velocity at the press
+        std::map<int, float> startTimings;                  // step -> published timing at the press
+        std::map<int, std::pair<float, float>> pendingValues; // step -> new (velocity, timing)
+        int mode = 0;                                       // 0 normal, 1 fine (Alt), 2 finer (Alt+Shift)
+    };
+
+    /** The lasso's item source: the steps whose velocity bars a rectangle overlaps. */
+    class StepLassoSelector : public juce::LassoSource<int>
+    {
+    public:
+        explicit StepLassoSelector (GrooveEditor& editorToSearch) : owner (editorToSearch) {}
+        ~StepLassoSelector() override = default;
+
+        void findLassoItemsInArea (juce::Array<int>& results, const juce::Rectangle<int>& area) override;
+        juce::SelectedItemSet<int>& getLassoSelection() override;
+
+    private:
+        GrooveEditor& owner;
+    };
+
+    /** Asks the main panel to group the selected steps (its createGroupedBlockFromSelection); the
+        G key and the menu's "Group (G)" call it. */
+    std::function<void()> onGroupSelection;
+
+    /** The processor is borrowed and may be null (everything then draws empty and does nothing). */
+    explicit GrooveEditor (PulseWeaverAudioProcessor* processor);
+    ~GrooveEditor() override;
+
+    /** The main panel that owns this editor: reached for its microtiming panel and its grouping
+        action. Set right after construction; may stay null. */
+    void setOwnerUI (GrooveUI* owner) noexcept;
+
+    //==============================================================================
+    // Following the published groove.
+
+    /** Rebuilds the display cache from the published groove (empty without one). */
+    void refreshDisplayCache();
+
+    /** Rebuilds the cache and repaints when a groove is published; otherwise does nothing. */
+    void refreshFromLiveEditor();
+
+    /** Steps per bar times bars of the published groove; 64 without a usable one. */
+    int getTotalSteps() const;
+
+    /** Moves the visible window so that the step lies in it. */
+    void ensureStepVisible (int step);
+
+    /** The host transport as last seen: playing flag and position in sixteenths. */
+    void updatePlaybackPosition (double positionInSixteenths, bool playing);
+
+    //==============================================================================
+    // Timing division.
+
+    /** Runs onConfirm at once when the groove is still its division's untouched default grid (or
+        there is no engine), otherwise after the user confirms erasing the groove; a cancel puts the
+        selector back on the engine's division and then runs onCancel. */
+    void confirmTimingParadigmChange (Swingloom::TimingDivision division,
+                                      std::function<void()> onConfirm,
+                                      std::function<void()> onCancel);
+
+    /** Rewrites the steps-per-bar read-out from the engine's division. */
+    void updateTimingDisplay();
+
+    /** Puts the selector on the engine's division without notifying, and rewrites the read-out. */
+    void syncTimingParadigmFromProcessor();
+
+    //==============================================================================
+    // Selection.
+
+    /** Replaces the selection with the listed steps that exist; the first becomes the arrow keys'
+        focus step and is scrolled into view. */
+    void selectSteps (const std::vector<int>& steps);
+
+    /** Empties the step and lasso selections and forgets the focus step; repaints. */
+    void clearSelection();
+
+    const std::set<int>& getSelectedSteps() const noexcept         { return selectedSteps; }
+    const juce::SelectedItemSet<int>& getLassoSelection() const noexcept { return lassoSelection; }
+    int getFocusStep() const noexcept                              { return focusStep; }
+
+    /** The holder of the selected grouped block's id. */
+    GroupedBlockControlPanel& getBlockControlPanel() const noexcept { return *blockControlPanel; }
+
+    //==============================================================================
+    // Hit tests and gestures (the main panel forwards presses, drags and releases as well).
+
+    /** The playable, ungrouped step under a point in editor pixels; -1 for none. */
+    int getStepAtPosition (juce::Point<int> position);
+
+    /** The id of the grouped block under a point; -1 for none. */
+    int getGroupedBlockIdAtPosition (juce::Point<int> position) const;
+
+    /** Fills and shows the drag tooltip for a step, or for the grouped block holding it. */
+    void showStepInfoTooltip (int step, juce::Point<int> unusedPosition = {});
+
+    /** Moves the focus step's timing by units × 0.004 of a step, earlier when left. */
+    void nudgeSelectedStep (bool left, int units);
+
+    /** Opens the quick-selection, selection or block menu at a point in screen pixels. */
+    void showTemplateContextMenu (juce::Point<int> screenPosition);
+
+    bool isGridLocked() const noexcept                  { return isLocked; }
+    bool isDragInProgress() const noexcept              { return dragState.isDragging; }
+    bool isLassoInProgress() const noexcept             { return isLassoActive; }
+
+    //==============================================================================
+    // Geometry, as the last layout and paint left it.
+
+    juce::Rectangle<int> getGridArea() const noexcept       { return gridArea; }
+    int getFirstVisibleStep() const noexcept               { return firstVisibleStep; }
+    int getVisibleStepCount() const noexcept               { return visibleStepCount; }
+    int getPlayheadStep() const noexcept                   { return playheadStep; }
+    juce::Rectangle<float> getLockToggleBounds() const noexcept { return lockToggleBounds; }
+
+    /** A copy of the display cache, taken under its mutex. */
+    std::vector<StepDisplayData> copyDisplayCache() const;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType cause) override;
+    void resized() override;
+
+private:
+    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
+
+    LiveGrooveEditor* engine() const noexcept;
+
+    /** The playable step count: min(total, active), 1 when the active count is 0 or less. */
+    int getPlayableStepCount() const;
+
+    /** The tempo for time read-outs and the nudge: the host's, or 120 when it is not a positive
+        number. */
+    double getUsableTempo() const;
+
+    float publishedVelocity (int step) const;
+    float publishedTiming (int step) const;
+
+    // Painting, back to front.
+    void paintBackground (juce::Graphics& g) const;
+    void paintRuler (juce::Graphics& g) const;
+    void paintLockToggle (juce::Graphics& g, juce::Point<int> pointer);
+    void paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const;
+    void paintSteps (juce::Graphics& g);
+    void paintSelectionRings (juce::Graphics& g);
+    void paintGroupedBlocks (juce::Graphics& g);
+
+    // Gestures.
+    bool handleNudgeButtonPress (juce::Point<int> position);
+    bool handleBlockPress (const juce::MouseEvent& event);
+    void handleStepPress (const juce::MouseEvent& event);
+    void startDrag (juce::Point<int> position, const juce::MouseEvent& event, const std::vector<int>& steps);
+    void commitDrag();
+    void clearActiveBlocks();
+    void selectBlockInPanels (const GroupedBlock& block);
+    void groupSelection();
+    void endNudgeRun();
+
+    // Context menu results; the steps were captured when the menu opened.
+    void applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names);
+    void applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId);
+    void resetTimingToGrid (const std::vector<int>& steps);
+    void applyTemplateTiming (const juce::String& name);
+
+    // Timing division.
+    void timingParadigmChosen();
+    void switchTimingParadigm (Swingloom::TimingDivision division);
+    bool isDefaultGrid() const;
+    void showTimingParadigmConfirmation (Swingloom::TimingDivision division,
+                                         std::function<void()> onConfirm,
+                                         std::function<void()> onCancel);
+
+    //==============================================================================
+    juce::SelectedItemSet<int> lassoSelection;
+    std::unique_ptr<juce::ComboBox> timingParadigmCombo;
+    std::unique_ptr<juce::Label> timingInfoLabel;
+    PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
+    GrooveUI* ownerUI = nullptr;                            // borrowed; may be null
+    DragState dragState;
+    mutable std::mutex displayCacheMutex;                   // guards displayCache
+    std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
+    std::unique_ptr<StepLassoSelector> lassoSource;
+    std::unique_ptr<juce::LassoComponent<int>> lasso;
+    juce::Rectangle<int> gridArea { 0, 0, 800, 400 };
+    const int rulerStepsPerBar = 16;
+    const int rulerBars = 4;
+    int firstVisibleStep = 0;
+    int visibleStepCount = 64;
+    std::set<int> selectedSteps;
+    int focusStep = -1;                                     // the step the arrow keys move; -1 none
+    int hoveredStep = -1;                                   // the step under the pointer; -1 none
+    juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons
+    bool isPlaying = false;
+    int playheadStep = -1;                                  // loop step under the playhead; -1 stopped
+    std::unique_ptr<DragTooltipComponent> dragTooltip;
+    std::unique_ptr<GroupedBlockControlPanel> blockControlPanel;
+    bool isLocked = false;
+    juce::Rectangle<float> lockToggleBounds;                // placed by paint
+    bool isLassoActive = false;
+    bool nudgeRunOpen = false;                              // an arrow-key run holds an undo group open
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveEditor)
+};

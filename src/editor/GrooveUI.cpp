@@ -1,0 +1,1589 @@
+#include "editor/GrooveUI.h"
+
+#include "editor/GrooveEditor.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "ui/ActiveStepsSlider.h"
+#include "ui/ColorScheme.h"
+#include "ui/DragButton.h"
+#include "ui/FileDropZone.h"
+#include "ui/Fonts.h"
+#include "ui/GroupedBlockControlPanel.h"
+#include "ui/GroupedBlockMicrotimingPanel.h"
+#include "ui/ComboBoxPopupStyler.h"
+#include "ui/ParameterKnob.h"
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace ColorScheme = Swingloom::ColorScheme;
+
+namespace
+{
+    /** The published groove's steps per bar; 16 without an engine or a published groove. */
+    int publishedStepsPerBar (const PulseWeaverAudioProcessor* processor)
+    {
+        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
+            return 16;
+
+        const GrooveTemplateManager::ScopedReader reader (processor->getLiveGrooveEditor()->getTemplateManager());
+        return reader.get() != nullptr ? reader->numSteps : 16;
+    }
+
+    Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
+    {
+        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
+            return Swingloom::SixteenthNotes;
+
+        return processor->getLiveGrooveEditor()->getTimingParadigm();
+    }
+
+    /** The first item (0-based, headings not counted) with exactly this text; -1 when none. */
+    int findItemIndex (const juce::ComboBox& box, const juce::String& text)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == text)
+                return i;
+
+        return -1;
+    }
+
+    /** The logo's face: Helvetica where the system has it, the default sans-serif otherwise. */
+    juce::Font logoFont()
+    {
+        return Swingloom::Fonts::getFontOfFamily ("Helvetica", 18.0f, juce::Font::plain);
+    }
+
+    /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
+    bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
+    {
+        const auto code = key.getKeyCode();
+        return code == (int) letter
+            || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
+    }
+
+    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
+    bool hasExactModifiers (const juce::KeyPress& key, int flags)
+    {
+        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
+    }
+
+    juce::Font panelFont (float height)
+    {
+        return Swingloom::Fonts::getFont (height);
+    }
+
+    void strokeIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
+    {
+        if (! g.isClipEmpty() && ! path.isEmpty())
+            g.strokePath (path, juce::PathStrokeType (thickness));
+    }
+
+    void fillDashedIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
+    {
+        if (g.isClipEmpty() || path.isEmpty())
+            return;
+
+        const float dashes[] = { 2.0f, 2.0f };
+        juce::Path dashed;
+        juce::PathStrokeType (thickness).createDashedStroke (dashed, path, dashes, 2);
+        g.fillPath (dashed);
+    }
+}
+
+//==============================================================================
+GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
+    : processor (processorToUse)
+{
+    setSize (800, 600);
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (true);
+    tooltipWindow.setOpaque (false);
+
+    createSelectors();
+    createHeaderButtons();
+    createKnobs();
+    createActiveStepsSlider();
+
+    if (processor != nullptr)
+    {
+        grooveEditor = std::make_unique<GrooveEditor> (processor);
+        grooveEditor->setOwnerUI (this);
+        addAndMakeVisible (*grooveEditor);
+
+        exportButton = std::make_unique<DragButton> (processor);
+        exportButton->setButtonText ("Export MIDI");
+        exportButton->setColour (juce::TextButton::buttonColourId, ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xCC));
+        exportButton->setColour (juce::TextButton::textColourOffId, ColorScheme::background);
+        exportButton->setTooltip ("Export MIDI - Click and drag this button to export the current groove as a MIDI file to your DAW or file system");
+        addAndMakeVisible (*exportButton);
+    }
+
+    saveButton = std::make_unique<juce::TextButton> ();
+    saveButton->setButtonText ("Save");
+    saveButton->setColour (juce::TextButton::buttonColourId, ColorScheme::surfaceBright.withAlpha ((juce::uint8) 0xCC));
+    saveButton->setColour (juce::TextButton::textColourOffId, ColorScheme::textPrimary);
+    saveButton->setTooltip ("Save Groove - Save the current groove to the template library for later use");
+    addAndMakeVisible (*saveButton);
+
+    createMidiOutputControls();
+
+    fileDropZone = std::make_unique<FileDropZone>();
+    fileDropZone->setTooltip ("File Drop Zone - Drag and drop or click to browse for MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac) to extract and import their groove into the editor. Click works in DAWs that block native file drops.");
+    addAndMakeVisible (*fileDropZone);
+
+    microtimingPanel = std::make_unique<GroupedBlockMicrotimingPanel>();
+    addAndMakeVisible (*microtimingPanel);
+
+    for (auto* box : { grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get() })
+        box->addListener (this);
+
+    for (auto* button : std::initializer_list<juce::Button*> { combineButton.get(), infectifyButton.get(), exportButton.get(),
+                                                              saveButton.get(), undoButton.get(), redoButton.get() })
+        if (button != nullptr)
+            button->addListener (this);
+
+    activeStepsSlider->addListener (this);
+
+    setupEventListeners();
+
+    if (processor != nullptr)
+    {
+        setupActiveStepsSlider();
+        processor->addChangeListener (this);
+
+        if (auto* engine = processor->getLiveGrooveEditor())
+            engine->setBlockListener (this);
+    }
+
+    constructionComplete = true;
+    resized();
+    initializeComponentPropertiesSafely();
+    startTimer (refreshIntervalMs);
+}
+
+GrooveUI::~GrooveUI()
+{
+    tooltipWindow.setLookAndFeel (nullptr);
+    stopTimer();
+    clearHooks();
+
+    grooveTemplateSelector->removeListener (this);
+    velocityPatternSelector->removeListener (this);
+
+    for (auto* button : { combineButton.get(), infectifyButton.get(), undoButton.get(), redoButton.get() })
+        button->removeListener (this);
+
+    if (processor != nullptr)
+    {
+        processor->removeChangeListener (this);
+
+        // From here on the engine drops block messages instead of posting them to a dying panel;
+        // those already queued are discarded with the message listener base.
+        if (auto* engine = processor->getLiveGrooveEditor())
+            engine->setBlockListener (nullptr);
+
+        processor = nullptr;
+    }
+}
+
+void GrooveUI::clearHooks()
+{
+    onTemplateSelected = nullptr;
+    onVelocityPatternSelected = nullptr;
+    onSwingChanged = nullptr;
+    onVelocityDepthChanged = nullptr;
+    onMagnetismChanged = nullptr;
+    onActiveStepsChanged = nullptr;
+    onUndo = nullptr;
+    onRedo = nullptr;
+    onMidiFileImported = nullptr;
+}
+
+//==============================================================================
+// Construction steps.
+
+void GrooveUI::createSelectors()
+{
+    auto makeSelector = [this] (const juce::String& name, const juce::String& tooltip)
+    {
+        auto box = std::make_unique<BrowserTriggerComboBox> (name);
+        box->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
+        box->setTooltip (tooltip);
+        addAndMakeVisible (*box);
+        return box;
+    };
+
+    grooveTemplateSelector = makeSelector ("GrooveTemplateSelector",
+        "Groove A - Select a groove from this dropdown to load it into the Groove Editor below");
+    grooveTemplateSelector->getProperties().set ("leadGlyphInset", 16);
+
+    velocityPatternSelector = makeSelector ("VelocityPatternSelector",
+        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+
+    groove2Selector = makeSelector ("Groove2Selector",
+        "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
+    groove2Selector->getProperties().set ("leadGlyphInset", 16);
+    groove2Selector->getProperties().set ("onDeck", true);
+    groove2Selector->setColour (juce::ComboBox::textColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
+
+    combinationSelector = makeSelector ("CombinationSelector",
+        "Combination Method - Select how to combine Groove A and Groove B");
+    combinationSelector->setSelectedId (0, juce::dontSendNotification);
+    combinationSelector->setEnabled (false);
+}
+
+void GrooveUI::createHeaderButtons()
+{
+    auto makeButton = [this] (const juce::String& name, const juce::String& text, juce::Colour buttonColour,
+                              std::optional<juce::Colour> textColour, const juce::String& tooltip)
+    {
+        auto button = std::make_unique<juce::TextButton> (name);
+        button->setButtonText (text);
+        button->setColour (juce::TextButton::buttonColourId, buttonColour);
+
+        if (textColour.has_value())
+            button->setColour (juce::TextButton::textColourOffId, *textColour);
+
+        button->setTooltip (tooltip);
+        addAndMakeVisible (*button);
+        return button;
+    };
+
+    combineButton = makeButton ("CombineButton", "Combine", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xCC), std::nullopt,
+                                "Combine - Merge Groove A and Groove B using the selected combination method");
+    combineButton->setEnabled (false);
+
+    clearButton = makeButton ("ClearGrooveButton", "Clear", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
+                              "Clear - Reset groove to straight default and reset all parameters");
+
+    infectifyButton = makeButton ("InfectifyButton", "Infectify", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x4C), juce::Colours::white,
+                                  "Infectify - Apply groove-enhancing algorithms");
+
+    helpButton = makeButton ("HelpButton", "?", juce::Colours::transparentBlack, juce::Colour (0xFFAAAAAAu),
+                             "Open Swingloom documentation");
+    helpButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
+    helpButton->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+
+    undoButton = makeButton ("UndoButton", "Undo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
+                             "Undo - Undo the last groove edit");
+    undoButton->setEnabled (false);
+
+    redoButton = makeButton ("RedoButton", "Redo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
+                             "Redo - Redo the previously undone groove edit");
+    redoButton->setEnabled (false);
+}
+
+void GrooveUI::createKnobs()
+{
+    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float value, float defaultValue,
+                            const juce::String& tooltip)
+    {
+        auto knob = std::make_unique<ParameterKnob>();
+        knob->setLabel (label);
+        knob->setRange (minimum, maximum, 0.1f);
+        knob->setValue (value, false);
+        knob->setValueSuffix ("%");
+        knob->setDefaultValue (defaultValue);
+        knob->setTooltip (tooltip);
+        addAndMakeVisible (*knob);
+        return knob;
+    };
+
+    swingKnob = makeKnob ("Swing", -100.0f, 100.0f, 0.0f, 0.0f,
+        "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
+    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 100.0f, 100.0f,
+        "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
+    magnetismKnob = makeKnob ("Magnetism", -100.0f, 100.0f, 0.0f, 0.0f,
+        "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");
+}
+
+void GrooveUI::createActiveStepsSlider()
+{
+    activeStepsSlider = std::make_unique<ActiveStepsSlider>();
+    activeStepsSlider->setName ("ActiveStepsSlider");
+    activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
+    activeStepsSlider->setValue (64, juce::dontSendNotification);
+    activeStepsSlider->setColour (juce::Slider::trackColourId, ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
+    activeStepsSlider->setColour (juce::Slider::thumbColourId, ColorScheme::electricCyan);
+    activeStepsSlider->setTooltip ("Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
+    addAndMakeVisible (*activeStepsSlider);
+}
+
+void GrooveUI::createMidiOutputControls()
+{
+    midiOutputToggle = std::make_unique<juce::ToggleButton> ("MIDI Out");
+    midiOutputToggle->setButtonText ("MIDI Out");
+    midiOutputToggle->setToggleState (false, juce::dontSendNotification);
+    midiOutputToggle->setTooltip ("Enable/disable external MIDI output to hardware devices");
+    midiOutputToggle->onClick = [this] { midiOutputToggled(); };
+    addAndMakeVisible (*midiOutputToggle);
+
+    midiDeviceSelector = std::make_unique<juce::ComboBox> ("MidiDeviceSelector");
+    midiDeviceSelector->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
+    midiDeviceSelector->setTooltip ("Select MIDI output device for external hardware");
+    midiDeviceSelector->onChange = [this] { midiDeviceChosen(); };
+    addAndMakeVisible (*midiDeviceSelector);
+
+    auto makeSlider = [this] (const juce::String& name, double minimum, double maximum, double value, const juce::String& tooltip)
+    {
+        auto slider = std::make_unique<juce::Slider> (name);
+        slider->setRange (minimum, maximum, 1.0);
+        slider->setValue (value, juce::sendNotificationAsync);
+        slider->setSliderStyle (juce::Slider::LinearBar);
+        slider->setTooltip (tooltip);
+        addAndMakeVisible (*slider);
+        return slider;
+    };
+
+    midiChannelSlider = makeSlider ("MidiChannel", 1.0, 16.0, 1.0, "MIDI channel for external output (1-16)");
+    midiChannelSlider->onValueChange = [this] { midiChannelChosen(); };
+
+    midiBaseNoteSlider = makeSlider ("MidiBaseNote", 0.0, 127.0, 36.0, "Base MIDI note for drum mapping (0-127, default 36=C2)");
+    midiBaseNoteSlider->onValueChange = [this] { midiBaseNoteChosen(); };
+
+    auto makeLabel = [this] (const juce::String& name, const juce::String& text, juce::Colour colour)
+    {
+        auto label = std::make_unique<juce::Label> (name, text);
+        label->setColour (juce::Label::textColourId, colour);
+        label->setFont (panelFont (10.0f));
+        addAndMakeVisible (*label);
+        return label;
+    };
+
+    midiOutputLabel = makeLabel ("MidiOutputLabel", "MIDI Output", ColorScheme::textPrimary);
+    midiChannelLabel = makeLabel ("MidiChannelLabel", "Channel", ColorScheme::textSecondary);
+    midiBaseNoteLabel = makeLabel ("MidiBaseNoteLabel", "Base Note", ColorScheme::textSecondary);
+
+    midiDeviceSelector->clear (juce::sendNotificationAsync);
+    midiDeviceSelector->addItem ("None", 1);
+
+    if (processor != nullptr)
+    {
+        const auto devices = processor->getAvailableMidiOutputDevices();
+
+        for (int i = 0; i < devices.size(); ++i)
+            midiDeviceSelector->addItem (devices[i], i + 2);
+    }
+
+    // Moving from no selection to "None" makes the device handler run once after construction,
+    // which closes the device the processor opened at start-up.
+    midiDeviceSelector->setSelectedId (1, juce::sendNotificationAsync);
+}
+
+void GrooveUI::setupEventListeners()
+{
+    auto bindKnob = [this] (ParameterKnob& knob, std::function<void (float)> GrooveUI::* hook)
+    {
+        knob.onValueChange = [this, hook] (float value)
+        {
+            if (constructionComplete.load() && (this->*hook))
+                (this->*hook) (value);
+        };
+    };
+
+    bindKnob (*swingKnob, &GrooveUI::onSwingChanged);
+    bindKnob (*velocityDepthKnob, &GrooveUI::onVelocityDepthChanged);
+    bindKnob (*magnetismKnob, &GrooveUI::onMagnetismChanged);
+
+    microtimingPanel->onMicrotimingChangedFull = [this] (int blockId, int subdivisions, float tension, float rotation,
+                                                        float gate, float fade, int envelopeType)
+    {
+        if (processor != nullptr)
+        {
+            if (auto* engine = processor->getLiveGrooveEditor())
+            {
+                subdivisions = subdivisions < 2 ? 1 : juce::jmin (subdivisions, 1024);
+                engine->updateGroupedBlock (blockId, subdivisions,
+                                            juce::jlimit (-1.0f, 1.0f, tension),
+                                            juce::jlimit (0.0f, 1.0f, rotation),
+                                            juce::jlimit (10.0f, 100.0f, gate),
+                                            juce::jlimit (-100.0f, 100.0f, fade),
+                                            juce::jlimit (0, 4, envelopeType));
+                processor->sendAdvancedGrooveMessage (PulseWeaverAudioProcessor::BlockUpdated, blockId);
+                processor->signalChange (GrooveChangeMessage::GrooveChanged);
+            }
+        }
+
+        microtimingPanel->repaint();
+    };
+
+    // The bottom row's split depends on whether a block is shown.
+    microtimingPanel->onActiveStateChanged = [this] (bool) { resized(); };
+}
+
+void GrooveUI::setupActiveStepsSlider()
+{
+    activeStepsSlider->setRange (1.0, 4.0 * publishedStepsPerBar (processor), 1.0);
+    activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
+
+    activeStepsSlider->onActiveStepsChanged = [this] (int count)
+    {
+        if (processor != nullptr)
+            processor->setActiveSteps (count);
+    };
+}
+
+void GrooveUI::initializeComponentPropertiesSafely()
+{
+    swingKnob->setRange (-1.0f, 1.0f, 0.01f);
+    swingKnob->setValue (0.0f, false);
+    velocityDepthKnob->setRange (0.0f, 200.0f, 0.1f);
+    velocityDepthKnob->setValue (100.0f, false);
+    magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
+    magnetismKnob->setValue (0.0f, false);
+
+    activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
+    activeStepsSlider->setValue (64, juce::dontSendNotification);
+
+    combineButton->setEnabled (false);
+    undoButton->setEnabled (false);
+    redoButton->setEnabled (false);
+
+    fillCombinationMethodList();
+    refreshTemplateList();
+    refreshVelocityPatternList();
+    populateGroove2Selector();
+
+    // Construction's guard ends here even where a list above could not be built.
+    isProgrammaticUpdate = false;
+}
+
+void GrooveUI::fillCombinationMethodList()
+{
+    struct Entry { const char* text; int id; };   // id 0: a heading; -1: a separator
+
+    static const Entry entries[] = {
+        { "Blend", 0 },
+        { "Mix 50/50", 1 }, { "A Dominant (75/25)", 6 }, { "B Dominant (25/75)", 7 }, { "Random Mix", 8 },
+        { "", -1 }, { "Alternate", 0 },
+        { "Alternate Eighths", 2 }, { "Alternate Bars", 3 }, { "4+4 Pattern", 5 },
+        { "", -1 }, { "Complex", 0 },
+        { "4+2 Pattern", 9 }, { "6+2 Pattern", 4 }, { "6+2 Alt Pattern", 12 }, { "10+2 Pattern", 13 },
+        { "10+6 Pattern", 14 }, { "14+2 Pattern", 10 }, { "30+2 Pattern", 11 },
+        { "", -1 }, { "Envelopes", 0 },
+        { "Sweep A to B, 1 beat", 15 }, { "Sweep A to B, 2 beats", 16 }, { "Sweep A to B, 1 bar", 17 },
+        { "Sweep A to B, 2 bars", 18 }, { "Sweep A to B, 4 bars", 24 },
+        { "Ease-In Sweep, 1 beat", 19 }, { "Ease-In Sweep, 2 beats", 20 }, { "Ease-In Sweep, 1 bar", 21 },
+        { "Ease-In Sweep, 2 bars", 22 }, { "Ease-In Sweep, 4 bars", 23 },
+        { "Ease-Out Sweep, 2 bars", 25 }, { "S-Curve Sweep, 2 bars", 26 }, { "Return Sweep, 2 bars", 27 },
+        { "Sweep B to A, 2 bars", 28 },
+    };
+
+    combinationSelector->clear (juce::sendNotificationAsync);
+
+    for (const auto& entry : entries)
+    {
+        if (entry.id < 0)
+            combinationSelector->addSeparator();
+        else if (entry.id == 0)
+            combinationSelector->addSectionHeading (entry.text);
+        else
+            combinationSelector->addItem (entry.text, entry.id);
+    }
+
+    combinationSelector->setSelectedId (0, juce::dontSendNotification);
+    updateCombineButtonState();
+}
+
+//==============================================================================
+// Groove lists.
+
+std::vector<std::pair<juce::String, juce::StringArray>> GrooveUI::groovesByCategory (const juce::StringArray& firstCategories,
+                                                                                    const juce::StringArray& lastCategories) const
+{
+    std::map<juce::String, juce::StringArray> byCategory;
+
+    for (const auto& name : processor->getTemplateLibrary().getTemplateNames())
+    {
+        auto category = processor->getTemplateCategoryName (name);
+        byCategory[category.isEmpty() ? juce::String ("User Creations") : category].add (name);
+    }
+
+    std::vector<std::pair<juce::String, juce::StringArray>> first, middle, last;
+
+    for (auto& [category, names] : byCategory)
+    {
+        auto& group = firstCategories.contains (category) ? first
+                    : lastCategories.contains (category)  ? last
+                                                          : middle;
+        group.emplace_back (category, std::move (names));
+    }
+
+    first.insert (first.end(), middle.begin(), middle.end());
+    first.insert (first.end(), last.begin(), last.end());
+    return first;
+}
+
+void GrooveUI::populateTemplateSelector()
+{
+    isProgrammaticUpdate = true;
+    grooveTemplateSelector->clear (juce::dontSendNotification);
+    groove2Selector->clear (juce::dontSendNotification);
+    groove2Selector->addItem ("None", 1);
+    groove2Selector->setSelectedId (0, juce::dontSendNotification);
+
+    if (processor != nullptr)
+    {
+        if (processor->getTemplateLibrary().getTemplateNames().isEmpty())
+        {
+            grooveTemplateSelector->addItem ("No Templates Available", 1);
+            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
+        }
+        else
+        {
+            int id = 1;
+
+            for (const auto& [category, names] : groovesByCategory ({ "Factory Presets", "Showcase" },
+                                                                     { "Custom Grooves", "User", "Custom" }))
+            {
+                grooveTemplateSelector->addSectionHeading (category);
+                groove2Selector->addSectionHeading (category);
+
+                for (const auto& name : names)
+                {
+                    grooveTemplateSelector->addItem (name, id);
+                    groove2Selector->addItem (name, id + 1);
+                    ++id;
+                }
+            }
+
+            const auto straight = findItemIndex (*grooveTemplateSelector, "Straight");
+            grooveTemplateSelector->setSelectedId (straight >= 0 ? straight + 1 : 1, juce::dontSendNotification);
+        }
+    }
+
+    isProgrammaticUpdate = false;
+}
+
+void GrooveUI::populateGroove2Selector()
+{
+    if (processor == nullptr)
+        return;
+
+    try
+    {
+        groove2Selector->clear (juce::sendNotificationAsync);
+        groove2Selector->addItem ("None", 1);
+        int id = 2;
+
+        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
+        {
+            groove2Selector->addSectionHeading (category);
+
+            for (const auto& name : names)
+                groove2Selector->addItem (name, id++);
+        }
+
+        groove2Selector->setSelectedId (0, juce::dontSendNotification);
+    }
+    catch (...)
+    {
+    }
+}
+
+void GrooveUI::refreshTemplateList()
+{
+    static bool isRefreshingTemplates = false;
+
+    if (isRefreshingTemplates || processor == nullptr)
+        return;
+
+    const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+
+    try
+    {
+        grooveTemplateSelector->clear (juce::sendNotificationAsync);
+        int id = 1;
+
+        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
+        {
+            grooveTemplateSelector->addSectionHeading (category);
+
+            for (const auto& name : names)
+                grooveTemplateSelector->addItem (name, id++);
+        }
+
+        if (id > 1)
+            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
+    }
+    catch (...)
+    {
+    }
+}
+
+void GrooveUI::refreshVelocityPatternList()
+{
+    static bool isRefreshingPatterns = false;
+
+    if (isRefreshingPatterns)
+        return;
+
+    const juce::ScopedValueSetter<bool> refreshing (isRefreshingPatterns, true);
+    isProgrammaticUpdate = true;
+    velocityPatternSelector->clear (juce::sendNotificationAsync);
+    velocityPatternSelector->addItem ("None", 1);
+
+    if (auto* patterns = processor != nullptr ? processor->getVelocityPatterns() : nullptr)
+    {
+        using Category = VelocityPatterns::PatternCategory;
+        static const std::pair<const char*, Category> labels[] = {
+            { "Basic", VelocityPatterns::Basic }, { "Kicks", VelocityPatterns::Kicks },
+            { "Snares", VelocityPatterns::Snares }, { "Hats", VelocityPatterns::Hats },
+            { "Genres", VelocityPatterns::Genre }, { "World", VelocityPatterns::World },
+            { "Dynamics", VelocityPatterns::Dynamic }, { "Accents", VelocityPatterns::Accent },
+            { "Experimental", VelocityPatterns::Experimental }, { "Fills", VelocityPatterns::Fills },
+        };
+
+        int id = 2;
+
+        for (const auto& [label, category] : labels)
+        {
+            VelocityPatterns::CategoryPatterns group;
+            group.categoryName = label;
+
+            for (const auto& [patternId, definition] : patterns->getPatterns())
+            {
+                try
+                {
+                    if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
+                    {
+                        group.patternNames.add (definition->name);
+                        group.patternIds.add (patternId);
+                    }
+                }
+                catch (...)
+                {
+                    std::printf ("ERROR: Failed to add pattern to category %s\n", label);
+                    std::fflush (stdout);
+                }
+            }
+
+            if (group.patternNames.isEmpty())
+                continue;
+
+            velocityPatternSelector->addSectionHeading (group.categoryName);
+
+            for (const auto& name : group.patternNames)
+                velocityPatternSelector->addItem (name, id++);
+        }
+    }
+
+    isProgrammaticUpdate = false;
+}
+
+//==============================================================================
+// Selections made by code.
+
+void GrooveUI::setSelectedTemplate (const juce::String& name)
+{
+    isProgrammaticUpdate = true;
+    const auto index = findItemIndex (*grooveTemplateSelector, name);
+
+    if (name.isNotEmpty() && index >= 0)
+        grooveTemplateSelector->setSelectedId (index + 1, juce::dontSendNotification);
+
+    isProgrammaticUpdate = false;
+}
+
+void GrooveUI::selectTemplateInCombobox (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    const auto index = findItemIndex (*grooveTemplateSelector, name);
+
+    if (index < 0)
+        return;
+
+    grooveTemplateSelector->setSelectedId (index + 1, juce::dontSendNotification);
+    grooveTemplateSelector->setTooltip (name);
+}
+
+void GrooveUI::showGroove2Selection (const juce::String& name)
+{
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+
+    for (int i = 0; i < groove2Selector->getNumItems(); ++i)
+    {
+        if (groove2Selector->getItemText (i) == name)
+        {
+            groove2Selector->setSelectedId (i + 1, juce::dontSendNotification);
+            break;
+        }
+    }
+
+    updateCombineButtonState();
+}
+
+void GrooveUI::showCombinationMethod (int methodId)
+{
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+    combinationSelector->setSelectedId (methodId, juce::dontSendNotification);
+    updateCombineButtonState();
+}
+
+void GrooveUI::updateCombineButtonState()
+{
+    const auto aChosen = grooveTemplateSelector->getSelectedId() > 0;
+    const auto bChosen = groove2Selector->getSelectedId() > 0;
+    const auto bNotNone = groove2Selector->getText() != "None";
+    const auto methodChosen = combinationSelector->getSelectedId() > 0;
+
+    const auto ready = bChosen && bNotNone;
+    const auto enable = aChosen && bChosen && methodChosen && bNotNone;
+
+    if (ready != grooveBReady)
+    {
+        grooveBReady = ready;
+        groove2Selector->getProperties().set ("onDeck", ! ready);
+        groove2Selector->setColour (juce::ComboBox::textColourId,
+                                    ready ? juce::Colour (0xFF9A8CFFu) : ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
+        groove2Selector->repaint();
+        combinationSelector->setEnabled (ready);
+        repaint (0, 0, getWidth(), juce::jmin (getHeight(), 40));
+    }
+
+    if (combineButton->isEnabled() != enable)
+    {
+        combineButton->setEnabled (enable);
+        combineButton->setColour (juce::TextButton::buttonColourId,
+                                  enable ? ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                                         : ColorScheme::surfaceDim.withAlpha ((juce::uint8) 0x99));
+        combineButton->repaint();
+    }
+}
+
+//==============================================================================
+// Synchronisation.
+
+void GrooveUI::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (processor == nullptr || source != static_cast<juce::ChangeBroadcaster*> (processor))
+        return;
+
+    const auto changes = processor->takePendingChanges();
+    const auto has = [changes] (GrooveChangeMessage::ChangeType type) { return (changes & ((juce::uint64) 1 << (int) type)) != 0; };
+
+    // Several notifications may arrive as one callback: each kind is handled once, in bit order.
+    if (has (GrooveChangeMessage::TemplateLoaded))
+        refreshGrooveDisplay();
+
+    if (has (GrooveChangeMessage::GrooveChanged))
+        repaintGrooveEditor();
+
+    if (has (GrooveChangeMessage::TimingParadigmChanged))
+        resyncTimingDivision();
+}
+
+void GrooveUI::resyncTimingDivision()
+{
+    if (grooveEditor != nullptr)
+        grooveEditor->syncTimingParadigmFromProcessor();
+
+    const auto division = engineDivision (processor);
+
+    if (processor != nullptr)
+    {
+        const auto maximum = 4 * publishedStepsPerBar (processor);
+        const auto active = processor->getActiveSteps();
+
+        activeStepsSlider->updateFromTimingParadigm (division);
+
+        if (active > maximum)
+        {
+            // A count the new grid cannot hold is cut, and the cut must reach the processor even
+            // when the slider already showed the maximum (the slider notifies only on a change).
+            const auto alreadyShown = (int) activeStepsSlider->getValue() == maximum;
+            activeStepsSlider->setValue (maximum, juce::sendNotificationSync);
+
+            if (alreadyShown)
+                sliderValueChanged (activeStepsSlider.get());
+        }
+        else
+        {
+            activeStepsSlider->setValue (active, juce::dontSendNotification);
+        }
+    }
+
+    microtimingPanel->clearActiveBlock();
+
+    if (processor != nullptr)
+        microtimingPanel->updateTimingParadigm (Swingloom::getStepsPerBar (division));
+
+    if (grooveEditor != nullptr)
+    {
+        grooveEditor->getBlockControlPanel().clearActiveBlock();
+        grooveEditor->repaint();
+    }
+}
+
+void GrooveUI::handleGrooveChangeMessage (const juce::Message& message)
+{
+    const auto* change = dynamic_cast<const GrooveChangeMessage*> (&message);
+
+    if (change == nullptr || change->type != GrooveChangeMessage::TemplateLoaded)
+        return;
+
+    if (processor != nullptr)
+    {
+        juce::String current;
+        {
+            const juce::ScopedLock sl (processor->settingsLock);
+            current = processor->currentTemplate;
+        }
+        setSelectedTemplate (current);
+    }
+
+    if (grooveEditor != nullptr)
+    {
+        grooveEditor->refreshFromLiveEditor();
+        grooveEditor->repaint();
+    }
+
+    microtimingPanel->clearActiveBlock();
+
+    if (grooveEditor != nullptr)
+        grooveEditor->getBlockControlPanel().clearActiveBlock();
+}
+
+void GrooveUI::handleMessage (const juce::Message& message)
+{
+    const auto* blockMessage = dynamic_cast<const BlockMessage*> (&message);
+
+    if (blockMessage == nullptr)
+        return;
+
+    switch (blockMessage->type)
+    {
+        case BlockMessage::BlockCreated:
+        {
+            repaintGrooveEditor();
+
+            auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+
+            if (engine == nullptr)
+                break;
+
+            for (const auto& block : engine->getGroupedBlocks())
+            {
+                if (block.id != blockMessage->blockId)
+                    continue;
+
+                if (grooveEditor != nullptr)
+                    grooveEditor->getBlockControlPanel().setActiveBlock (block.id);
+
+                microtimingPanel->setAccentColour (ColorScheme::electricCyan);
+                microtimingPanel->setActiveBlock (block);
+                break;
+            }
+            break;
+        }
+
+        case BlockMessage::BlockUpdated:
+        {
+            if (const auto* updated = dynamic_cast<const BlockUpdatedMessage*> (blockMessage))
+                if (! updated->subdivisionPositions.empty())
+                    microtimingPanel->setSubdivisionPositions (updated->subdivisionPositions);
+            break;
+        }
+
+        case BlockMessage::BlockDeleted:
+            if (grooveEditor != nullptr)
+            {
+                grooveEditor->refreshDisplayCache();
+                grooveEditor->repaint();
+            }
+            repaint();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void GrooveUI::timerCallback()
+{
+    updateParameterControls();
+
+    if (processor != nullptr)
+    {
+        try
+        {
+            const auto* engine = processor->getLiveGrooveEditor();
+            undoButton->setEnabled (engine != nullptr && engine->canUndo());
+            redoButton->setEnabled (engine != nullptr && engine->canRedo());
+        }
+        catch (...)
+        {
+        }
+
+        if (grooveEditor != nullptr)
+            grooveEditor->updatePlaybackPosition (processor->position16.load(), processor->isPlaying.load());
+    }
+}
+
+void GrooveUI::refreshGrooveDisplay()
+{
+    using Clock = std::chrono::steady_clock;
+
+    // One clock for every panel of the process: opening a second editor does not double the rate.
+    static std::optional<Clock::time_point> lastRefresh;
+    const auto now = Clock::now();
+
+    if (! lastRefresh.has_value())
+        lastRefresh = now;
+
+    if (now - *lastRefresh < std::chrono::milliseconds (refreshIntervalMs))
+        return;
+
+    lastRefresh = now;
+
+    if (grooveEditor != nullptr)
+    {
+        grooveEditor->refreshFromLiveEditor();
+        grooveEditor->repaint();
+    }
+}
+
+void GrooveUI::updateParameterControls()
+{
+    if (processor == nullptr)
+        return;
+
+    try
+    {
+        const auto* engine = processor->getLiveGrooveEditor();
+        const auto swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
+        const auto depth = engine != nullptr ? engine->getVelocityDepth() * 100.0f : 100.0f;
+        const auto magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
+
+        swingKnob->setValue (swing, false);
+        velocityDepthKnob->setValue (depth, false);
+        magnetismKnob->setValue (magnetism, false);
+    }
+    catch (...)
+    {
+    }
+}
+
+void GrooveUI::refreshAllDisplays()
+{
+    refreshGrooveDisplay();
+    repaintGrooveEditor();
+
+    if (processor != nullptr)
+        activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
+
+    repaintGrooveEditor();
+    repaint();
+}
+
+void GrooveUI::repaintGrooveEditor()
+{
+    if (grooveEditor != nullptr)
+        grooveEditor->repaint();
+}
+
+void GrooveUI::sliderValueChanged (juce::Slider* slider)
+{
+    if (processor == nullptr || slider != activeStepsSlider.get())
+        return;
+
+    if (onActiveStepsChanged)
+        onActiveStepsChanged ((int) slider->getValue());
+}
+
+void GrooveUI::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == nullptr || isProgrammaticUpdate)
+        return;
+
+    const auto text = box->getText();
+
+    if (box == grooveTemplateSelector.get())
+    {
+        try
+        {
+            if (text.isNotEmpty() && onTemplateSelected)
+                onTemplateSelected (text);
+        }
+        catch (...)
+        {
+        }
+
+        updateCombineButtonState();
+    }
+    else if (box == groove2Selector.get())
+    {
+        updateCombineButtonState();
+
+        if (processor != nullptr)
+        {
+            const juce::ScopedLock sl (processor->settingsLock);
+            processor->selectedGroove2 = text;
+        }
+    }
+    else if (box == combinationSelector.get())
+    {
+        updateCombineButtonState();
+
+        if (processor != nullptr)
+        {
+            const juce::ScopedLock sl (processor->settingsLock);
+            processor->selectedCombinationMethod = box->getSelectedId();
+        }
+    }
+
+    repaintGrooveEditor();
+}
+
+void GrooveUI::buttonClicked (juce::Button* button)
+{
+    if (button == undoButton.get() && onUndo)
+        onUndo();
+    else if (button == redoButton.get() && onRedo)
+        onRedo();
+}
+
+void GrooveUI::visibilityChanged()
+{
+    if (! isVisible() || processor == nullptr)
+        return;
+
+    updateParameterControls();
+    activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
+
+    juce::String current, pattern;
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        current = processor->currentTemplate;
+    }
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        pattern = processor->selectedVelocityPattern;
+    }
+
+    if (current.isNotEmpty())
+        selectTemplateInCombobox (current);
+
+    if (pattern.isNotEmpty() && pattern != "None")
+    {
+        const auto index = findItemIndex (*velocityPatternSelector, pattern);
+
+        if (index >= 0)
+            velocityPatternSelector->setSelectedId (index + 1, juce::dontSendNotification);
+    }
+
+    if (grooveEditor != nullptr)
+        grooveEditor->refreshFromLiveEditor();
+}
+
+//==============================================================================
+// Mouse and keys.
+
+void GrooveUI::forwardMouseToGrooveEditor (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&))
+{
+    if (grooveEditor == nullptr)
+        return;
+
+    const auto position = e.getEventRelativeTo (this).getPosition();
+
+    if (grooveEditor->getBounds().contains (position))
+        ((*grooveEditor).*handler) (e.getEventRelativeTo (grooveEditor.get()));
+}
+
+void GrooveUI::mouseDown (const juce::MouseEvent& e)  { forwardMouseToGrooveEditor (e, &juce::Component::mouseDown); }
+void GrooveUI::mouseDrag (const juce::MouseEvent& e)  { forwardMouseToGrooveEditor (e, &juce::Component::mouseDrag); }
+void GrooveUI::mouseUp (const juce::MouseEvent& e)    { forwardMouseToGrooveEditor (e, &juce::Component::mouseUp); }
+
+void GrooveUI::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto position = e.getEventRelativeTo (this).getPosition();
+
+    auto reset = [position] (ParameterKnob& knob, float value, const std::function<void (float)>& hook)
+    {
+        if (! knob.getBounds().contains (position))
+            return false;
+
+        knob.setValue (value, true);
+
+        if (hook)
+            hook (value);
+
+        return true;
+    };
+
+    reset (*swingKnob, 0.0f, onSwingChanged)
+        || reset (*velocityDepthKnob, 100.0f, onVelocityDepthChanged)
+        || reset (*magnetismKnob, 0.0f, onMagnetismChanged);
+}
+
+bool GrooveUI::keyPressed (const juce::KeyPress& key)
+{
+    using Mods = juce::ModifierKeys;
+    const auto command = Mods::commandModifier;
+
+    if (isLetterKey (key, 'z') && hasExactModifiers (key, command) && onUndo)
+    {
+        onUndo();
+        return true;
+    }
+
+    if (((isLetterKey (key, 'z') && hasExactModifiers (key, command | Mods::shiftModifier))
+         || (isLetterKey (key, 'y') && hasExactModifiers (key, command)))
+        && onRedo)
+    {
+        onRedo();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+// External MIDI output controls. They write the processor's settings directly.
+
+void GrooveUI::midiOutputToggled()
+{
+    if (processor != nullptr)
+        processor->midiOutputEnabled = midiOutputToggle->getToggleState();
+}
+
+void GrooveUI::midiDeviceChosen()
+{
+    if (processor == nullptr)
+        return;
+
+    const auto name = midiDeviceSelector->getText();
+
+    if (name != "None")
+        processor->setMidiOutputDevice (name);
+    else
+        processor->closeMidiOutputDevice();
+}
+
+void GrooveUI::midiChannelChosen()
+{
+    if (processor != nullptr)
+        processor->midiChannel = (int) midiChannelSlider->getValue();
+}
+
+void GrooveUI::midiBaseNoteChosen()
+{
+    if (processor != nullptr)
+        processor->midiNote = (int) midiBaseNoteSlider->getValue();
+}
+
+//==============================================================================
+// Layout. Every figure is given at the design size; the window scales the panel.
+
+void GrooveUI::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    const auto band = juce::jmin (h, 36);
+    const auto rowY = band - 22;
+    constexpr int rowHeight = 22;
+
+    sectionLabelBounds = { 20, juce::jmin (band - 22, 0), juce::jmax (w - 40, 0), juce::jmax (band - 22, 0) };
+
+    // Left group: what does not fit is squeezed to nothing from the right.
+    auto remaining = juce::jmax (w - 40, 0);
+    auto take = [&remaining] (int nominal) { const auto width = juce::jmin (remaining, nominal); remaining -= width; return width; };
+    auto x = 20;
+
+    if (grooveTemplateSelector != nullptr)
+    {
+        const auto width = take (126);
+        grooveTemplateSelector->setBounds (x, rowY, width, rowHeight);
+        x += width;
+    }
+
+    const auto slotWidth = take (24);
+    strandSlotBounds = { x, rowY, slotWidth, rowHeight };
+    x += slotWidth;
+
+    const std::pair<juce::Component*, int> leftGroup[] = {
+        { groove2Selector.get(), 126 }, { combinationSelector.get(), 104 }, { combineButton.get(), 108 },
+        { velocityPatternSelector.get(), 104 }, { clearButton.get(), 100 }
+    };
+
+    for (const auto& [child, nominal] : leftGroup)
+    {
+        if (child == nullptr)
+            continue;
+
+        const auto width = take (nominal);
+        child->setBounds (x, rowY, width, rowHeight);
+        x += width + take (6);
+    }
+
+    if (infectifyButton != nullptr)
+        infectifyButton->setBounds (x, rowY, take (100), rowHeight);
+
+    // Right group, from the right edge leftwards.
+    auto right = w;
+
+    if (exportButton != nullptr)
+    {
+        right -= juce::jmin (right, 20);
+        const auto width = juce::jmin (right, 100);
+        right -= width;
+        exportButton->setBounds (right, rowY, width, rowHeight);
+    }
+
+    const std::pair<juce::Component*, int> rightGroup[] = {
+        { helpButton.get(), 22 }, { redoButton.get(), 40 }, { undoButton.get(), 40 }, { saveButton.get(), 100 }
+    };
+
+    for (const auto& [child, nominal] : rightGroup)
+    {
+        if (child == nullptr)
+            continue;
+
+        right -= juce::jmin (right, 6);
+        const auto width = juce::jmin (right, nominal);
+        right -= width;
+        child->setBounds (right, rowY, width, rowHeight);
+    }
+
+    // Knob row.
+    auto rem = h - band;
+    const auto gap1 = juce::jmin (rem, 9);
+    rem -= gap1;
+    const auto knobRowHeight = juce::jmin (rem, 120);
+    const auto knobTop = band + gap1 + 40;
+    const auto x0 = (w - 410) / 2;
+
+    const std::pair<ParameterKnob*, int> knobs[] = { { swingKnob.get(), 0 }, { velocityDepthKnob.get(), 170 }, { magnetismKnob.get(), 340 } };
+
+    for (const auto& [knob, offset] : knobs)
+        if (knob != nullptr)
+            knob->setBounds (x0 + offset, knobTop, 70, 70);
+
+    // Active-steps slider row.
+    auto y = band + gap1 + knobRowHeight;
+    rem -= knobRowHeight;
+    const auto gap2 = juce::jmin (rem, 20);
+    y += gap2;
+    rem -= gap2;
+    const auto sliderRowHeight = juce::jmin (rem, 30);
+    if (activeStepsSlider != nullptr)
+        activeStepsSlider->setBounds (30, y + 5, juce::jmax (w - 60, 0), juce::jmax (sliderRowHeight - 10, 0));
+    y += sliderRowHeight;
+    rem -= sliderRowHeight;
+
+    // Step editor.
+    const auto gap3 = juce::jmin (rem, 10);
+    y += gap3;
+    rem -= gap3;
+
+    if (grooveEditor != nullptr)
+        grooveEditor->setBounds (30, y, juce::jmax (w - 60, 0), juce::jmax (rem - 150, 0));
+
+    // Bottom row: the drop zone gives room to the microtiming panel while a block is shown.
+    if (fileDropZone != nullptr)
+    {
+        const auto bottom = y + rem - 150;
+
+        if (microtimingPanel != nullptr)
+        {
+            const auto inner = juce::jmax (w - 60, 0);
+            const auto fraction = microtimingPanel->getActiveBlockId() > 0 ? 0.25f : 0.4f;
+            const auto share = juce::jmin (inner, (int) ((float) inner * fraction));
+
+            fileDropZone->setBounds (30, bottom + 20, juce::jmax (share, 5) - 5, 110);
+            microtimingPanel->setBounds (share + 35, bottom + 20, juce::jmax (inner - share - 5, 0), 110);
+            fileDropZone->setVisible (true);
+            microtimingPanel->setVisible (true);
+        }
+        else
+        {
+            fileDropZone->setBounds (35, bottom + 25, juce::jmax (w - 70, 0), 100);
+        }
+    }
+}
+
+//==============================================================================
+// Painting.
+
+void GrooveUI::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto& background = ColorScheme::background;
+
+    const auto midX = (float) (getWidth() / 2);
+    juce::ColourGradient backgroundGradient (background, midX, 0.0f, background.withAlpha ((juce::uint8) 0xFA), midX, h, false);
+    backgroundGradient.addColour (0.3, background);
+    backgroundGradient.addColour (0.7, background.withAlpha ((juce::uint8) 0xFC));
+    g.setGradientFill (backgroundGradient);
+    g.fillAll();
+
+    paintLogoCard (g);
+
+    // A faint grain; the dots move at every repaint on purpose.
+    juce::Random random;
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto x = random.nextFloat() * w;
+        const auto y = random.nextFloat() * h;
+        const auto a = random.nextFloat() * 0.02f;
+        g.setColour (ColorScheme::textPrimary.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f)));
+        g.fillEllipse (x, y, 1.0f, 1.0f);
+    }
+
+    paintKnobPanel (g);
+
+    if (grooveEditor != nullptr && grooveEditor->isVisible())
+        paintGrooveEditorFrame (g);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, h - 50.0f,
+                                             juce::Colours::black.withAlpha ((juce::uint8) 0x26), 0.0f, h, false));
+    g.fillRect (0.0f, h - 50.0f, w, 50.0f);
+
+    paintFooter (g);
+}
+
+void GrooveUI::paintLogoCard (juce::Graphics& g) const
+{
+    const juce::Rectangle<float> card (20.0f, 53.0f, 125.0f, 25.0f);
+
+    g.setGradientFill (juce::ColourGradient (ColorScheme::surface.withAlpha ((juce::uint8) 0x1F), 20.0f, 53.0f,
+                                             ColorScheme::surface.withAlpha ((juce::uint8) 0x33), 20.0f, 78.0f, false));
+    g.fillRoundedRectangle (card, 3.0f);
+
+    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x14));
+    g.drawRoundedRectangle (18.5f, 51.5f, 128.0f, 28.0f, 4.0f, 1.5f);
+    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x0D));
+    g.drawRoundedRectangle (17.0f, 50.0f, 131.0f, 31.0f, 5.0f, 2.0f);
+    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
+    g.drawRoundedRectangle (card, 3.0f, 0.5f);
+
+    g.setGradientFill (juce::ColourGradient (ColorScheme::electricCyan, 20.0f, 53.0f,
+                                             ColorScheme::electricCyan.brighter (0.15f).withAlpha ((juce::uint8) 0xF2), 20.0f, 78.0f, false));
+    g.setFont (logoFont());
+    g.drawText ("swingloom", card, juce::Justification::centred, true);
+}
+
+void GrooveUI::paintKnobPanel (juce::Graphics& g) const
+{
+    if (swingKnob == nullptr || velocityDepthKnob == nullptr || magnetismKnob == nullptr)
+        return;
+
+    const auto area = swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds())
+                                             .getUnion (magnetismKnob->getBounds())
+                                             .expanded (15)
+                                             .toFloat();
+
+    g.setColour (ColorScheme::surface.withAlpha ((juce::uint8) 0x14));
+    g.fillRoundedRectangle (area, 3.0f);
+    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x0F));
+    g.drawRoundedRectangle (area, 3.0f, 0.5f);
+}
+
+void GrooveUI::paintGrooveEditorFrame (juce::Graphics& g) const
+{
+    const auto b = grooveEditor->getBounds().toFloat();
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
+    g.drawRoundedRectangle (b.getX() - 1.0f, b.getY(), b.getWidth() + 2.0f, b.getHeight() + 2.0f, 3.0f, 1.0f);
+    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x1F));
+    g.drawRoundedRectangle (b, 3.0f, 0.5f);
+}
+
+void GrooveUI::paintFooter (juce::Graphics& g) const
+{
+    const auto text = getVersionText();
+    const auto font = panelFont (8.5f);
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto textWidth = (int) glyphs.getBoundingBox (0, -1, false).getWidth();
+
+    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x66));
+    g.setFont (font);
+    g.drawText (text, getWidth() - textWidth - 25, getHeight() - 18, textWidth + 10, 12,
+                juce::Justification::centredRight, true);
+}
+
+juce::String GrooveUI::getVersionText()
+{
+    // The plug-in's own version, as the host lists it, never a number kept by hand.
+    return juce::String ("Swingloom v") + JucePlugin_VersionString;
+}
+
+void GrooveUI::paintOverChildren (juce::Graphics& g)
+{
+    if (grooveEditor != nullptr && grooveEditor->getWidth() >= 1 && grooveEditor->getHeight() >= 1)
+        paintGrooveEditorFrame (g);
+
+    paintHelix (g);
+    paintSectionCaptions (g);
+
+    const auto glyphOrigin = [] (const juce::Component& box)
+    {
+        return juce::Rectangle<float> ((float) box.getX() + 4.0f, (float) box.getY() + (float) box.getHeight() / 2.0f - 10.0f, 11.0f, 20.0f);
+    };
+
+    if (grooveTemplateSelector != nullptr)
+        drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
+
+    if (groove2Selector != nullptr)
+        drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
+
+    paintCombineIcon (g);
+}
+
+void GrooveUI::paintHelix (juce::Graphics& g) const
+{
+    if (strandSlotBounds.getWidth() <= 0 || strandSlotBounds.getHeight() <= 0)
+        return;
+
+    const auto slot = strandSlotBounds.toFloat();
+    const auto cx = slot.getX() + slot.getWidth() / 2.0f;
+    const auto amplitude = slot.getWidth() < 25.0f ? 0.3f * slot.getWidth() : 7.2f;
+    const auto pi = juce::MathConstants<float>::pi;
+
+    const auto strandX = [&] (float t, float phase) { return cx + amplitude * std::sin (3.0f * pi * t + phase); };
+
+    juce::Path strand1, strand2;
+    strand1.startNewSubPath (cx, slot.getY());
+    strand2.startNewSubPath (cx + amplitude * std::sin (pi), slot.getY());
+
+    for (int i = 1; i <= 26; ++i)
+    {
+        const auto t = (float) i / 26.0f;
+        const auto py = slot.getY() + t * slot.getHeight();
+        strand1.lineTo (strandX (t, 0.0f), py);
+        strand2.lineTo (strandX (t, pi), py);
+    }
+
+    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xD9));
+    strokeIfVisible (g, strand1, 1.2f);
+
+    if (grooveBReady)
+    {
+        g.setColour (juce::Colour (0xD99A8CFFu));
+        strokeIfVisible (g, strand2, 1.2f);
+        g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
+    }
+    else
+    {
+        g.setColour (juce::Colour (0x8096A0AFu));
+        fillDashedIfVisible (g, strand2, 1.1f);
+        g.setColour (juce::Colour (0x4C96A0AFu));
+    }
+
+    for (const auto i : { 3, 7, 11, 15, 19, 23 })
+    {
+        const auto t = (float) i / 26.0f;
+        const auto py = slot.getY() + t * slot.getHeight();
+        const auto offset = amplitude * std::sin (3.0f * pi * t);
+        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
+    }
+}
+
+void GrooveUI::paintSectionCaptions (juce::Graphics& g) const
+{
+    if (sectionLabelBounds.getWidth() <= 0 || sectionLabelBounds.getHeight() <= 0)
+        return;
+
+    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x6B));
+    g.setFont (panelFont (8.0f));
+
+    const auto top = sectionLabelBounds.getY();
+    const auto height = juce::jmax (sectionLabelBounds.getHeight() - 4, 0);
+
+    const auto caption = [&] (const juce::String& text, int x, int width)
+    {
+        if (width > 0)
+            g.drawText (text.toUpperCase(), x, top, width, height, juce::Justification::centredBottom, false);
+    };
+
+    if (grooveTemplateSelector != nullptr && groove2Selector != nullptr)
+        caption ("Groove Sources", grooveTemplateSelector->getX(), groove2Selector->getRight() - grooveTemplateSelector->getX());
+
+    if (combinationSelector != nullptr)
+        caption ("Method", combinationSelector->getX(), combinationSelector->getWidth());
+
+    if (velocityPatternSelector != nullptr)
+        caption ("Velocity Pattern", velocityPatternSelector->getX(), velocityPatternSelector->getWidth());
+}
+
+void GrooveUI::paintCombineIcon (juce::Graphics& g) const
+{
+    if (combineButton == nullptr)
+        return;
+
+    const auto ox = (float) combineButton->getX() + 8.0f;
+    const auto oy = (float) combineButton->getY() + (float) combineButton->getHeight() / 2.0f - 6.0f;
+    const auto unit = 12.0f / 7.0f;
+    const auto at = [&] (float fx, float fy) { return juce::Point<float> (ox + fx * unit, oy + fy * unit); };
+
+    g.setColour (combineButton->isEnabled() ? ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                                            : ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x59));
+
+    juce::Path curves;
+    curves.startNewSubPath (at (1.0f, 1.0f));
+    curves.cubicTo (at (3.0f, 2.5f), at (4.0f, 4.5f), at (6.0f, 6.0f));
+    curves.startNewSubPath (at (6.0f, 1.0f));
+    curves.cubicTo (at (4.0f, 2.5f), at (3.0f, 4.5f), at (1.0f, 6.0f));
+    g.strokePath (curves, juce::PathStrokeType (1.2f));
+
+    g.fillEllipse (ox + 5.25f, oy + 5.25f, 1.5f, 1.5f);
+}
+
+void GrooveUI::drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed)
+{
+    const auto x = area.getX();
+    const auto y = area.getY();
+    const auto cx = x + 5.5f;
+    constexpr float amplitude = 3.52f;
+    const auto pi = juce::MathConstants<float>::pi;
+
+    juce::Path strand1, strand2;
+    strand1.startNewSubPath (cx, y);
+    strand2.startNewSubPath (cx + amplitude * std::sin (pi), y);
+
+    for (int i = 1; i <= 22; ++i)
+    {
+        const auto t = (float) i / 22.0f;
+        const auto py = y + 20.0f * t;
+        strand1.lineTo (cx + amplitude * std::sin (2.0f * pi * t), py);
+        strand2.lineTo (cx + amplitude * std::sin (2.0f * pi * t + pi), py);
+    }
+
+    juce::Colour rungColour;
+
+    if (! dimmed)
+    {
+        g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
+        strokeIfVisible (g, strand1, 1.1f);
+        strokeIfVisible (g, strand2, 1.1f);
+        rungColour = colour.withAlpha ((juce::uint8) 0x99);
+    }
+    else
+    {
+        g.setColour (juce::Colour (0x8096A0AFu));
+        strokeIfVisible (g, strand1, 1.1f);
+        fillDashedIfVisible (g, strand2, 1.1f);
+        rungColour = juce::Colour (0x5996A0AFu);
+    }
+
+    g.setColour (rungColour);
+
+    for (const auto i : { 3, 8, 13, 18 })
+    {
+        const auto t = (float) i / 22.0f;
+        const auto py = y + 20.0f * t;
+        const auto offset = amplitude * std::sin (2.0f * pi * t);
+        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
+    }
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "editor/BrowserTriggerComboBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class PulseWeaverAudioProcessor;
+class ActiveStepsSlider;
+class GrooveEditor;
+class ParameterKnob;
+class DragButton;
+class FileDropZone;
+class GroupedBlockMicrotimingPanel;
+
+/** The editor window's main panel: every control of the plug-in's interface and the step editor.
+    It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
+    editing engine hold, and reports its user actions through the hooks below, which the editor
+    window binds to the processor.
+
+    Threads: message thread only. Other threads reach the panel only through the processor's
+    pending-change mask and change message, the engine's posted block messages and the timer. */
+class GrooveUI : public juce::Component,
+                 private juce::MessageListener,
+                 private juce::ComboBox::Listener,
+                 private juce::ChangeListener,
+                 private juce::Slider::Listener,
+                 private juce::Button::Listener,
+                 private juce::TextEditor::Listener,
+                 private juce::Timer
+{
+public:
+    /** The panel's design size; every layout figure is given at it. */
+    static constexpr int designWidth = 1200;
+    static constexpr int designHeight = 700;
+
+    /** The timer period of the playhead, knob and undo-button refresh, and of the refresh throttle. */
+    static constexpr int refreshIntervalMs = 33;
+
+    /** Builds every control, registers with the processor and its editing engine and starts the
+        timer. The step editor and the export button need the processor. */
+    explicit GrooveUI (PulseWeaverAudioProcessor* processor);
+
+    /** Stops the timer, empties the hooks and unregisters before the children go. */
+    ~GrooveUI() override;
+
+    //==============================================================================
+    // Hooks: the panel's user actions, bound by the editor window; empty until then. Every caller
+    // checks that a hook is set.
+
+    std::function<void (const juce::String& grooveName)> onTemplateSelected;
+    std::function<void (const juce::String& patternName)> onVelocityPatternSelected;
+    std::function<void (float swing)> onSwingChanged;                    // -1..1
+    std::function<void (float depthPercent)> onVelocityDepthChanged;     // 0..200 % of the engine's depth
+    std::function<void (float magnetism)> onMagnetismChanged;            // -1..1
+    std::function<void (int activeSteps)> onActiveStepsChanged;
+    std::function<void()> onUndo;
+    std::function<void()> onRedo;
+    std::function<void (const juce::File& midiFile)> onMidiFileImported;
+
+    /** Empties all nine hooks. */
+    void clearHooks();
+
+    //==============================================================================
+    // Synchronisation with the processor and the editing engine.
+
+    /** Rebuilds the step grid from the engine, at most once per refresh interval in the whole
+        process; the first call after start-up only starts the clock. */
+    void refreshGrooveDisplay();
+
+    /** Sets the three knobs to the engine's swing, depth (in percent) and magnetism, calling no
+        hook; a knob being dragged keeps its value. */
+    void updateParameterControls();
+
+    /** After the Clear and humanising actions: refreshes the grid and the active-steps slider. */
+    void refreshAllDisplays();
+
+    /** A GrooveChangeMessage forwarded by the editor window; acts on TemplateLoaded only. */
+    void handleGrooveChangeMessage (const juce::Message& message);
+
+    //==============================================================================
+    // Selections made by code; none of them reaches a hook.
+
+    /** Selects the named groove in Groove A, with the programmatic-update guard raised and then
+        lowered (so this also ends construction's guard). An unknown or empty name changes nothing. */
+    void setSelectedTemplate (const juce::String& name);
+
+    /** Selects the named groove in Groove A and shows the name as its tooltip; leaves the guard. */
+    void selectTemplateInCombobox (const juce::String& name);
+
+    /** Selects the first Groove B item with this text; an unknown or empty name changes nothing. */
+    void showGroove2Selection (const juce::String& name);
+
+    /** Selects a combination method id (1..28) in the method selector. */
+    void showCombinationMethod (int methodId);
+
+    /** Groove B and the method decide whether Combine may run and whether Groove B shows as ready. */
+    void updateCombineButtonState();
+
+    /** Rebuilds the Groove A and Groove B lists from the library, together (after a save or an
+        import). Groove A selects "Straight" when listed. */
+    void populateTemplateSelector();
+
+    /** True while code selects items; the selectors' change handler ignores events meanwhile. */
+    bool isProgrammaticUpdateActive() const noexcept        { return isProgrammaticUpdate; }
+    void setProgrammaticUpdate (bool active) noexcept       { isProgrammaticUpdate = active; }
+
+    //==============================================================================
+    // Children other parts of the editor reach; null when not built.
+
+    GrooveEditor* getGrooveEditor() const noexcept                      { return grooveEditor.get(); }
+    GroupedBlockMicrotimingPanel* getMicrotimingPanel() const noexcept  { return microtimingPanel.get(); }
+    PulseWeaverAudioProcessor* getProcessor() const noexcept            { return processor; }
+
+    /** The painting's two rectangles, set by the layout. */
+    juce::Rectangle<int> getStrandSlotBounds() const noexcept           { return strandSlotBounds; }
+    juce::Rectangle<int> getSectionLabelBounds() const noexcept         { return sectionLabelBounds; }
+    bool isGrooveBReady() const noexcept                                { return grooveBReady; }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    /** The 33 ms tick: knob values, undo and redo enablement and the playhead. Public so that
+        its cost can be measured; the panel's own timer calls it. */
+    void timerCallback() override;
+
+    /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
+    static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
+
+    /** The footer's text: the product and the version the plug-in reports to the host. */
+    static juce::String getVersionText();
+
+private:
+    //==============================================================================
+    void handleMessage (const juce::Message&) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
+    void textEditorFocusLost (juce::TextEditor&) override {}
+
+    // Construction steps.
+    void createSelectors();
+    void createHeaderButtons();
+    void createKnobs();
+    void createActiveStepsSlider();
+    void createMidiOutputControls();
+    void setupEventListeners();
+    void setupActiveStepsSlider();
+    void initializeComponentPropertiesSafely();
+    void fillCombinationMethodList();
+
+    // Selector lists.
+    void refreshTemplateList();
+    void populateGroove2Selector();
+    void refreshVelocityPatternList();
+
+    /** The library's grooves by category (an empty category reads "User Creations"), categories
+        in name order except that the first ones lead and the last ones close the list. */
+    std::vector<std::pair<juce::String, juce::StringArray>> groovesByCategory (const juce::StringArray& firstCategories,
+                                                                               const juce::StringArray& lastCategories) const;
+
+    // The external MIDI output controls' callbacks.
+    void midiOutputToggled();
+    void midiDeviceChosen();
+    void midiChannelChosen();
+    void midiBaseNoteChosen();
+
+    // Change handling.
+    void resyncTimingDivision();
+    void repaintGrooveEditor();
+    void forwardMouseToGrooveEditor (const juce::MouseEvent&, void (juce::Component::*handler) (const juce::MouseEvent&));
+
+    // Painting pieces.
+    void paintLogoCard (juce::Graphics&) const;
+    void paintKnobPanel (juce::Graphics&) const;
+    void paintGrooveEditorFrame (juce::Graphics&) const;
+    void paintFooter (juce::Graphics&) const;
+    void paintHelix (juce::Graphics&) const;
+    void paintSectionCaptions (juce::Graphics&) const;
+    void paintCombineIcon (juce::Graphics&) const;
+
+    //==============================================================================
+    // Members in the order the constructor builds them; destroyed in reverse.
+
+    std::unique_ptr<ActiveStepsSlider> activeStepsSlider;
+    PulseWeaverAudioProcessor* processor = nullptr;     // borrowed; outlives the panel
+    std::unique_ptr<GrooveEditor> grooveEditor;
+    juce::Rectangle<int> strandSlotBounds;              // between Groove A and Groove B; the helix
+    bool grooveBReady = false;                          // a Groove B other than "None" is chosen
+    juce::Rectangle<int> sectionLabelBounds;            // above the selector row; the captions
+
+    std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector,
+                                            groove2Selector, combinationSelector;
+    std::unique_ptr<juce::TextButton> combineButton, clearButton, infectifyButton, undoButton, redoButton;
+    std::unique_ptr<ParameterKnob> swingKnob, velocityDepthKnob, magnetismKnob;
+    std::unique_ptr<DragButton> exportButton;
+    std::unique_ptr<FileDropZone> fileDropZone;
+    std::unique_ptr<GroupedBlockMicrotimingPanel> microtimingPanel;
+    std::unique_ptr<juce::TextButton> saveButton, helpButton;
+    std::unique_ptr<juce::ComboBox> midiDeviceSelector;
+    std::unique_ptr<juce::ToggleButton> midiOutputToggle;
+    std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;
+    std::unique_ptr<juce::Label> midiOutputLabel, midiChannelLabel, midiBaseNoteLabel;
+
+    juce::TooltipWindow tooltipWindow { this, 700 };
+
+    bool isProgrammaticUpdate = true;                   // raised from construction until the lists are built
+    std::atomic<bool> constructionComplete { false };   // knob changes reach the hooks only once true
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveUI)
+};

@@ -1,0 +1,303 @@
+#include "editor/PulseWeaverEditor.h"
+
+#include "editor/GrooveEditor.h"
+#include "editor/KnobModulation.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+    constexpr int designWidth = GrooveUI::designWidth;
+    constexpr int designHeight = GrooveUI::designHeight;
+
+    /** A letter key: its code is the lower-case letter, or an 8-bit code that lowers to it. */
+    bool isLetter (const juce::KeyPress& key, juce::juce_wchar letter)
+    {
+        const auto code = key.getKeyCode();
+        return code == (int) letter || (code <= 255 && (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == (int) letter);
+    }
+
+    bool hasExactly (const juce::KeyPress& key, int modifierFlags)
+    {
+        const auto relevant = juce::ModifierKeys::allKeyboardModifiers;
+        return (key.getModifiers().getRawFlags() & relevant) == modifierFlags;
+    }
+}
+
+PulseWeaverEditor::PulseWeaverEditor (PulseWeaverAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor),
+      processorRef (processor)
+{
+    constrainer.setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    constrainer.setMinimumSize (designWidth / 2, designHeight / 2);
+    constrainer.setMaximumSize (designWidth, designHeight);
+    setConstrainer (&constrainer);
+    setResizable (true, true);
+    setSize (designWidth, designHeight);
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (true);
+
+    grooveUI = std::make_unique<GrooveUI> (&processorRef);
+
+    if (grooveUI == nullptr)
+        throw std::runtime_error ("GrooveUI creation failed");
+
+    addAndMakeVisible (*grooveUI);
+    connectUICallbacks();
+    processorRef.addChangeListener (this);
+
+    try
+    {
+        syncPanelWithProcessorSelections();
+        resized();
+
+        float storedScale;
+        {
+            const juce::ScopedLock sl (processorRef.settingsLock);
+            storedScale = processorRef.pluginScale;
+        }
+
+        const auto scale = sanitiseScale (storedScale);
+
+        if (scale < 1.0f)
+            setSize ((int) ((float) designWidth * scale), (int) ((float) designHeight * scale));
+    }
+    catch (...)
+    {
+        // The destructor will not run for a window that failed to build.
+        processorRef.removeChangeListener (this);
+        grooveUI->clearHooks();
+        throw;
+    }
+}
+
+PulseWeaverEditor::~PulseWeaverEditor()
+{
+    processorRef.removeChangeListener (this);
+
+    if (grooveUI != nullptr)
+    {
+        // Nothing may call into the window while the panel is torn down.
+        grooveUI->clearHooks();
+        grooveUI.reset();
+    }
+}
+
+//==============================================================================
+float PulseWeaverEditor::sanitiseScale (float storedScale) noexcept
+{
+    if (! std::isfinite (storedScale))
+        return 1.0f;
+
+    return juce::jlimit (0.5f, 1.0f, storedScale);
+}
+
+float PulseWeaverEditor::scaleForWidth (int width) noexcept
+{
+    return juce::jlimit (0.5f, 1.0f, (float) width / (float) designWidth);
+}
+
+void PulseWeaverEditor::syncPanelWithProcessorSelections()
+{
+    juce::String currentTemplate, groove2;
+    int method;
+    {
+        const juce::ScopedLock sl (processorRef.settingsLock);
+        currentTemplate = processorRef.currentTemplate;
+    }
+    {
+        const juce::ScopedLock sl (processorRef.settingsLock);
+        groove2 = processorRef.selectedGroove2;
+    }
+    {
+        const juce::ScopedLock sl (processorRef.settingsLock);
+        method = processorRef.selectedCombinationMethod;
+    }
+
+    // This also lowers the guard the panel's construction leaves raised.
+    grooveUI->setSelectedTemplate (currentTemplate);
+    grooveUI->refreshGrooveDisplay();
+
+    if (groove2.isNotEmpty())
+        grooveUI->showGroove2Selection (groove2);
+
+    if (method > 0)
+        grooveUI->showCombinationMethod (method);
+}
+
+//==============================================================================
+void PulseWeaverEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::darkgrey);
+}
+
+void PulseWeaverEditor::resized()
+{
+    if (grooveUI == nullptr)
+        return;
+
+    const auto scale = scaleForWidth (getWidth());
+
+    // The panel keeps its design size; only its transform follows the window.
+    grooveUI->setBounds (0, 0, designWidth, designHeight);
+    grooveUI->setTransform (scale < 1.0f ? juce::AffineTransform::scale (scale)
+                                         : juce::AffineTransform());
+}
+
+bool PulseWeaverEditor::keyPressed (const juce::KeyPress& key)
+{
+    using Mods = juce::ModifierKeys;
+    const auto command = Mods::commandModifier;
+    bool handled = false;
+
+    if (isLetter (key, 'z') && hasExactly (key, command))
+    {
+        processorRef.undoEdit();
+        handled = true;
+    }
+    else if ((isLetter (key, 'z') && hasExactly (key, command | Mods::shiftModifier))
+             || (isLetter (key, 'y') && hasExactly (key, command)))
+    {
+        processorRef.redoEdit();
+        handled = true;
+    }
+
+    if (handled && grooveUI != nullptr)
+        grooveUI->refreshGrooveDisplay();
+
+    return handled;
+}
+
+//==============================================================================
+void PulseWeaverEditor::handleMessage (const juce::Message& message)
+{
+    try
+    {
+        if (grooveUI != nullptr)
+            grooveUI->handleGrooveChangeMessage (message);
+    }
+    catch (...)
+    {
+    }
+}
+
+void PulseWeaverEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    // The refresh can pump messages (an alert, say); a change arriving meanwhile is dropped
+    // rather than nested.
+    static thread_local bool isProcessing = false;
+
+    if (isProcessing)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (isProcessing, true);
+
+    try
+    {
+        if (grooveUI != nullptr && source == &processorRef)
+        {
+            if (auto* stepEditor = grooveUI->getGrooveEditor())
+            {
+                stepEditor->refreshFromLiveEditor();
+                stepEditor->repaint();
+            }
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+//==============================================================================
+void PulseWeaverEditor::connectUICallbacks()
+{
+    if (grooveUI == nullptr)
+        return;
+
+    auto& processor = processorRef;
+    const juce::Component::SafePointer<GrooveUI> panel (grooveUI.get());
+
+    grooveUI->onTemplateSelected = [&processor] (const juce::String& name)
+    {
+        try
+        {
+            processor.loadTemplate (name);
+        }
+        catch (...)
+        {
+        }
+    };
+
+    grooveUI->onVelocityPatternSelected = [&processor] (const juce::String& name) { processor.applyVelocityPattern (name); };
+    grooveUI->onSwingChanged = [this] (float value) { setSwing (value); };
+    grooveUI->onVelocityDepthChanged = [this] (float value) { setVelocityDepth (value); };
+    grooveUI->onMagnetismChanged = [this] (float value) { setMagnetism (value); };
+
+    grooveUI->onActiveStepsChanged = [&processor, panel] (int count)
+    {
+        processor.setActiveSteps (count);
+
+        if (panel != nullptr)
+            if (auto* stepEditor = panel->getGrooveEditor())
+                stepEditor->repaint();
+    };
+
+    grooveUI->onUndo = [&processor] { processor.undoEdit(); };
+    grooveUI->onRedo = [&processor] { processor.redoEdit(); };
+    grooveUI->onMidiFileImported = [this] (const juce::File& file) { importMidiFile (file); };
+}
+
+void PulseWeaverEditor::setSwing (float swing)
+{
+    if (auto* engine = processorRef.getLiveGrooveEditor())
+        KnobModulation::setSwing (*engine, swing);
+}
+
+void PulseWeaverEditor::setMagnetism (float magnetism)
+{
+    auto* engine = processorRef.getLiveGrooveEditor();
+
+    if (engine == nullptr)
+        return;
+
+    KnobModulation::setBeatMagnetism (*engine, magnetism);
+    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+void PulseWeaverEditor::setVelocityDepth (float percent)
+{
+    auto* engine = processorRef.getLiveGrooveEditor();
+
+    if (engine == nullptr)
+        return;
+
+    KnobModulation::setVelocityDepthPercent (*engine, percent);
+    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+}
+
+void PulseWeaverEditor::importMidiFile (const juce::File& file)
+{
+    if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
+    {
+        if (auto stream = file.createInputStream())
+        {
+            juce::MidiFile midiFile;
+
+            if (midiFile.readFrom (*stream))
+            {
+                const auto name = file.getFileNameWithoutExtension();
+                auto groove = std::make_unique<GrooveTemplate>();
+                groove->setName (name);
+                groove->setCategoryName ("Imported");
+
+                // addTemplate takes the library's lock and replaces a groove of the same name.
+                if (TemplateLibrary::extractHighResolutionTimingV2 (midiFile, *groove))
+                    processorRef.getTemplateLibrary().addTemplate (name, std::move (groove));
+            }
+        }
+    }
+
+    processorRef.signalChange (GrooveChangeMessage::GrooveImported);
+}

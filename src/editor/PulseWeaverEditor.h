@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/GrooveUI.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class PulseWeaverAudioProcessor;
+
+/** The plug-in's editor window, the component the host embeds. It owns the main panel, keeps it at
+    its 1200 x 700 design size and scales it to the window (12:7, 600 x 350 to 1200 x 700), binds the
+    panel's hooks to the processor, forwards the processor's groove-change messages to the panel,
+    refreshes the step editor on every change message and handles the undo and redo keys.
+    Message thread only. */
+class PulseWeaverEditor : public juce::AudioProcessorEditor,
+                          public juce::MessageListener,
+                          private juce::ChangeListener
+{
+public:
+    /** Builds the window at the processor's restored scale. Throws std::runtime_error when the
+        main panel cannot be built. */
+    explicit PulseWeaverEditor (PulseWeaverAudioProcessor& processor);
+    ~PulseWeaverEditor() override;
+
+    void paint (juce::Graphics&) override;
+
+    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS); other keys travel on. */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** Places the panel at its design size and scales it by the width / 1200, kept in 0.5..1. */
+    void resized() override;
+
+    /** A GrooveChangeMessage from the processor, handed on to the panel; never throws. */
+    void handleMessage (const juce::Message&) override;
+
+    /** The scale the window opens at for a stored scale: 1 for anything not a number, else kept in
+        0.5..1. */
+    static float sanitiseScale (float storedScale) noexcept;
+
+    /** The panel's scale for a window width: width / 1200, kept in 0.5..1. */
+    static float scaleForWidth (int width) noexcept;
+
+    GrooveUI* getGrooveUI() const noexcept { return grooveUI.get(); }
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void connectUICallbacks();
+    void syncPanelWithProcessorSelections();
+
+    void setSwing (float swing);
+    void setVelocityDepth (float percent);
+    void setMagnetism (float magnetism);
+    void importMidiFile (const juce::File& file);
+
+    PulseWeaverAudioProcessor& processorRef;
+    std::unique_ptr<GrooveUI> grooveUI;
+    juce::ComponentBoundsConstrainer constrainer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PulseWeaverEditor)
+};

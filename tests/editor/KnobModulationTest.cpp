@@ -1,0 +1,129 @@
+#include "editor/KnobModulation.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+    std::vector<float> publishedVelocities (const LiveGrooveEditor& engine)
+    {
+        const GrooveTemplateManager::ScopedReader reader (engine.getTemplateManager());
+        return { reader->stepVelocities.begin(), reader->stepVelocities.begin() + reader->getTotalSteps() };
+    }
+
+    /** A 16 x 1 groove with the given velocities repeated over its steps. */
+    std::unique_ptr<GrooveTemplate> makeGroove (const std::vector<float>& cycle)
+    {
+        auto groove = std::make_unique<GrooveTemplate>();
+        groove->setName ("Depth");
+        groove->setNumSteps (16);
+        groove->setNumBars (1);
+
+        for (int i = 0; i < 16; ++i)
+            groove->setStepVelocity (i, cycle[(size_t) i % cycle.size()]);
+
+        return groove;
+    }
+
+    struct DepthCase
+    {
+        const char* name;
+        std::vector<float> velocities;   // repeated over 16 steps
+        float percent;
+        std::vector<float> expected;     // repeated over 16 steps
+    };
+
+    class VelocityDepthTable : public testing::TestWithParam<DepthCase> {};
+}
+
+TEST_P (VelocityDepthTable, ScalesAroundTheMiddleOfTheSoundingRange)
+{
+    const auto& c = GetParam();
+    LiveGrooveEditor engine;
+    engine.loadGrooveForEditing (*makeGroove (c.velocities));
+
+    KnobModulation::setVelocityDepthPercent (engine, c.percent);
+
+    const auto velocities = publishedVelocities (engine);
+    ASSERT_EQ (velocities.size(), 16u);
+
+    for (size_t i = 0; i < velocities.size(); ++i)
+        EXPECT_NEAR (velocities[i], c.expected[i % c.expected.size()], 1.0e-5f) << "step " << i;
+
+    EXPECT_FLOAT_EQ (engine.getVelocityDepth(), juce::jlimit (0.0f, 2.0f, c.percent / 100.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P (KnobModulation, VelocityDepthTable, testing::Values (
+    DepthCase { "FullDepthKeepsTheBase",  { 0.2f, 0.8f, 0.0f, 0.5f }, 100.0f, { 0.2f, 0.8f, 0.0f, 0.5f } },
+    DepthCase { "ZeroPullsToTheMiddle",   { 0.2f, 0.8f, 0.0f, 0.5f }, 0.0f,   { 0.5f, 0.5f, 0.0f, 0.5f } },
+    DepthCase { "DoubleSpreadsAndClamps", { 0.2f, 0.8f, 0.0f, 0.5f }, 200.0f, { 0.0f, 1.0f, 0.0f, 0.5f } },
+    DepthCase { "EqualVelocitiesMultiply", { 0.6f, 0.0f },            150.0f, { 0.9f, 0.0f } },
+    DepthCase { "EqualVelocitiesClampAt1", { 0.8f },                  150.0f, { 1.0f } },
+    DepthCase { "OutOfRangeDepthIsHeld",  { 0.2f, 0.8f },             500.0f, { 0.0f, 1.0f } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (KnobModulation, DepthChangesNeverCompoundWithoutAStoredSnapshot)
+{
+    // A velocity pattern leaves the groove without an unmodulated snapshot; the depth knob must
+    // still come back to the pattern's own dynamics after any number of changes.
+    PulseWeaverAudioProcessor processor;
+    auto& engine = *processor.getLiveGrooveEditor();
+
+    juce::String patternId;
+    for (const auto& [id, definition] : processor.getVelocityPatterns()->getPatterns())
+    {
+        const auto [lo, hi] = std::minmax_element (definition->values.begin(), definition->values.end());
+        if (definition->timingDivision < 0 && ! definition->values.empty() && *hi - *lo > 0.3f && *lo > 0.0f)
+        {
+            patternId = id;
+            break;
+        }
+    }
+    ASSERT_TRUE (patternId.isNotEmpty());
+
+    processor.applyVelocityPattern (patternId);
+    const auto patterned = publishedVelocities (engine);
+    ASSERT_GT (*std::max_element (patterned.begin(), patterned.end()) - *std::min_element (patterned.begin(), patterned.end()), 0.3f);
+
+    for (const auto percent : { 0.0f, 60.0f, 0.0f, 180.0f, 100.0f })
+        KnobModulation::setVelocityDepthPercent (engine, percent);
+
+    const auto restored = publishedVelocities (engine);
+    ASSERT_EQ (restored.size(), patterned.size());
+
+    for (size_t i = 0; i < restored.size(); ++i)
+        EXPECT_NEAR (restored[i], patterned[i], 1.0e-5f) << "step " << i;
+}
+
+TEST (KnobModulation, SwingAndMagnetismAreStoredInRangeAndPublished)
+{
+    LiveGrooveEditor engine;
+    engine.loadGrooveForEditing (*makeGroove ({ 0.8f }));
+
+    int published = 0;
+    engine.onGrooveChanged = [&published] { ++published; };
+
+    KnobModulation::setSwing (engine, 0.5f);
+    EXPECT_FLOAT_EQ (engine.getSwingAmount(), 0.5f);
+    {
+        const GrooveTemplateManager::ScopedReader reader (engine.getTemplateManager());
+        EXPECT_NEAR (reader->getStepTiming (1), 0.125f, 1.0e-6f);   // an odd step a quarter of the swing late
+        EXPECT_NEAR (reader->getStepTiming (0), 0.0f, 1.0e-6f);
+    }
+
+    KnobModulation::setBeatMagnetism (engine, 3.0f);
+    EXPECT_FLOAT_EQ (engine.getBeatMagnetism(), 1.0f);
+
+    KnobModulation::setSwing (engine, 0.0f);
+    KnobModulation::setBeatMagnetism (engine, 0.0f);
+    {
+        const GrooveTemplateManager::ScopedReader reader (engine.getTemplateManager());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR (reader->getStepTiming (i), 0.0f, 1.0e-6f) << "step " << i;
+    }
+
+    EXPECT_EQ (published, 4);
+}

@@ -1,0 +1,73 @@
+#include "host/PluginHost.h"
+
+#include "editor/GrooveUI.h"
+#include "model/editing/LiveGrooveEditor.h"
+#include "patterns/PatternTestSupport.h"
+#include "plugin/PluginState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** The state as JUCE's VST3 hosting keeps it: the component's state, base64, in an XML chunk. */
+    juce::MemoryBlock hostStateWithScale (float scale)
+    {
+        LiveGrooveEditor engine;
+        juce::MemoryBlock chunk;
+        PluginState::write ({ "Default", "None", "", 0, scale }, engine, *PatternTests::buildQuietly(), chunk);
+
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+
+        juce::MemoryBlock hostState;
+        juce::AudioProcessor::copyXmlToBinary (state, hostState);
+        return hostState;
+    }
+
+    struct HostedEditorCase
+    {
+        const char* name;
+        float restoredScale;    // negative: no state restored
+        int width, height;
+    };
+
+    class HostedEditor : public testing::TestWithParam<HostedEditorCase> {};
+}
+
+TEST_P (HostedEditor, OpensThroughTheHostAtTheRestoredScale)
+{
+    const auto& c = GetParam();
+    PluginHost host;
+    ASSERT_TRUE (host.createInstance (48000.0, 512)) << host.getLastError();
+    auto& instance = *host.getInstance();
+
+    EXPECT_TRUE (instance.hasEditor());
+
+    if (c.restoredScale >= 0.0f)
+        host.setState (hostStateWithScale (c.restoredScale));
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), c.width);
+    EXPECT_EQ (editor->getHeight(), c.height);
+
+    instance.editorBeingDeleted (editor.get());
+    editor.reset();
+    host.releaseInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorHost, HostedEditor, testing::Values (
+    HostedEditorCase { "NoStateOpensAtDesignSize", -1.0f, 1200, 700 },
+    HostedEditorCase { "RestoredThreeQuarters", 0.75f, 900, 525 },
+    HostedEditorCase { "RestoredHalf", 0.5f, 600, 350 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (EditorHost, FooterShowsTheVersionTheHostSees)
+{
+    const PluginHost host;
+    ASSERT_FALSE (host.getDescriptions().isEmpty());
+
+    const auto hostVersion = host.getDescriptions()[0]->version;
+    EXPECT_EQ (hostVersion, "1.1.0");
+    EXPECT_EQ (GrooveUI::getVersionText(), "Swingloom v" + hostVersion);
+}
