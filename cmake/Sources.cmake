@@ -3,6 +3,7 @@
 
 set(SWINGLOOM_MODEL_SOURCES
     src/model/groove/GrooveNotePlacer.cpp
+    src/model/groove/PendingNoteOffs.cpp
     src/model/groove/TimingDivision.cpp
     src/model/groove/GroupedBlock.cpp
     src/model/groove/SubdivisionPositions.cpp

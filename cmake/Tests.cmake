@@ -16,6 +16,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
 
     tests/model/groove/GrooveNotePlacerTest.cpp
+    tests/model/groove/PendingNoteOffsTest.cpp
     tests/model/groove/TimingDivisionTest.cpp
     tests/model/groove/GroupedBlockTest.cpp
     tests/model/groove/GrooveTemplateTest.cpp
@@ -146,6 +147,17 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         SWINGLOOM_VST3_BUNDLE="$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
 else()
     target_compile_definitions(swingloom_tests PRIVATE SWINGLOOM_VST3_BUNDLE="")
+endif()
+
+# A real DAW plays the built bundle: headless Ardour 7 (scripts/setup-test-tools.sh installs it)
+# in front of its own synth, at two block sizes. It says "DAW FAILURE" when Ardour itself could not
+# run, "SWINGLOOM PLAYED WRONG" when the notes or the audio are wrong.
+if(SWINGLOOM_BUILD_HOST_TESTS)
+    add_test(NAME ArdourPlaysTheBundle
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
+                "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
+                "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 256 1024)
+    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 600 LABELS daw)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

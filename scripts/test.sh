@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds what changed and runs the whole test suite on a virtual display. Every test process
-# runs with a temporary HOME of its own (see with-temp-home.sh).
+# Installs the test-only tools, builds what changed and runs the whole test suite on a virtual
+# display. Every test process runs with a temporary HOME of its own (see with-temp-home.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+scripts/setup-test-tools.sh
 scripts/build.sh
 xvfb-run -a ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"

@@ -144,7 +144,20 @@ void PulseWeaverAudioProcessor::releaseResources()
     }
 
     midiCopyOnBeforeRelease = midiOutputEnabled;
+    endHeldNotesOnExternalOutput();
     closeMidiOutputDevice();
+}
+
+void PulseWeaverAudioProcessor::endHeldNotesOnExternalOutput()
+{
+    // No block follows until the host prepares again: the device hears the held notes end now, the
+    // host at the first block after the next preparation (see GrooveNotePlacer::prepare).
+    juce::MidiBuffer ends;
+
+    for (int i = 0; i < notePlacer.getNumHeldNotes(); ++i)
+        ends.addEvent (juce::MidiMessage::noteOff (1, GrooveNotePlacer::noteNumber, (juce::uint8) 0), 0);
+
+    sendExternalCopy (ends);
 }
 
 void PulseWeaverAudioProcessor::StateWriterSwitch::timerCallback()
@@ -171,16 +184,35 @@ void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, j
     bpm = transport.tempo;
     hostSampleRate = rate;
 
+    // Stopped: incoming MIDI is dropped, and only the notes still sounding end, at once.
     if (! transport.playing)
     {
         midi.clear();
+        notePlacer.stop();
+        notePlacer.addTo (midi);
+        sendExternalCopy (midi);
         return;
     }
 
-    // Without a playable groove the incoming MIDI passes on, to the host and to the external copy.
     if (liveGrooveEditor != nullptr)
-        liveGrooveEditor->generateMidiGrooveFromProcessor (notePlacer, midi, transport.position16,
-                                                           transport.tempo, rate, audio.getNumSamples());
+    {
+        const auto replacements = liveGrooveEditor->getGrooveReplacementCount();
+
+        if (replacements != playedGrooveReplacements)
+        {
+            playedGrooveReplacements = replacements;
+            notePlacer.endHeldNotesAtNextBlock();
+        }
+
+        // Without a playable groove the incoming MIDI passes on, to the host and to the external
+        // copy, with the ends of the notes still sounding.
+        if (! liveGrooveEditor->generateMidiGrooveFromProcessor (notePlacer, midi, transport.position16,
+                                                                 transport.tempo, rate, audio.getNumSamples()))
+        {
+            notePlacer.stop();
+            notePlacer.addTo (midi);
+        }
+    }
 
     sendExternalCopy (midi);
 }

@@ -47,9 +47,10 @@ public:
     void releaseResources() override;
 
     /** Silences the audio, reads the host's transport and, while it plays, replaces the block's
-        MIDI with the published groove's notes, then copies the MIDI to the external output.
-        Takes no lock it could wait for (the external copy only tries its own); allocates nothing
-        once the host's MIDI buffer has grown to the busiest block. Audio thread. */
+        MIDI with the published groove's notes, then copies the MIDI to the external output. Notes
+        last their length across blocks; stopping, a jump, a loop or a new groove ends the notes
+        still sounding at once. Takes no lock it could wait for (the external copy only tries its
+        own); allocates nothing once the host's MIDI buffer has grown to the busiest block. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -246,8 +247,13 @@ private:
     void setupSystemCallbacks();
     void openFirstMidiOutputDevice();
 
-    /** Sends the block's MIDI to the external output when it is on and free. Audio thread. */
+    /** Sends the block's MIDI to the external output when it is on and free. Audio thread, or the
+        message thread while no block runs. */
     void sendExternalCopy (const juce::MidiBuffer& midi);
+
+    /** Sends a note-off for every note still sounding to the external output. Message thread,
+        while no block runs. */
+    void endHeldNotesOnExternalOutput();
 
     /** Delivers a GrooveChangeMessage to the open editor window, if any. Message thread. */
     void deliverToEditor (GrooveChangeMessage::ChangeType type);
@@ -271,6 +277,7 @@ private:
     juce::CriticalSection midiOutputLock;           // the audio thread only tries it
 
     GrooveNotePlacer notePlacer;                    // the audio thread's note storage, reserved in prepareToPlay
+    juce::uint32 playedGrooveReplacements = 0;      // the engine's replacement count the last block saw; audio thread
     StateWriterSwitch stateWriterSwitch { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PulseWeaverAudioProcessor)

@@ -22,7 +22,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() co
 
 double TestPlayHead::getPpqPosition() const noexcept
 {
-    return (double) timeInSamples / sampleRate * bpm / 60.0;
+    const auto ppq = (double) timeInSamples / sampleRate * bpm / 60.0;
+    return ticksPerQuarterNote > 0.0 ? std::round (ppq * ticksPerQuarterNote) / ticksPerQuarterNote : ppq;
 }
 
 BlockDriver::BlockDriver (juce::AudioProcessor& processorToDrive, TestPlayHead& playHeadToUse, int maximumBlockSize)

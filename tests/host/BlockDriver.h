@@ -19,6 +19,7 @@ public:
     double bpm = 120.0;
     double sampleRate = 48000.0;
     juce::int64 timeInSamples = 0;
+    double ticksPerQuarterNote = 0.0;   // when above 0, the PPQ position is rounded to these ticks, as many hosts do
 
     double getPpqPosition() const noexcept;
 };

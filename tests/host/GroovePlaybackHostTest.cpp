@@ -66,36 +66,68 @@ TEST_F (GroovePlaybackHostTest, DefaultGrooveSoundsEverySixThousandSamplesAt120B
         EXPECT_EQ (audio.getMagnitude (channel, 0, audio.getNumSamples()), 0.0f);
 }
 
-TEST_F (GroovePlaybackHostTest, NotesAreCutAtTheEndOfTheirBlock)
+TEST_F (GroovePlaybackHostTest, EveryStepSoundsOnceOnItsSampleAndLastsItsLengthAlsoWhenTheHostRoundsItsPosition)
 {
-    start (48000.0, 512);
-    const auto events = host.run (384000, { 512 });
-    const auto ons = noteOns (events);
-    const auto offs = noteOffs (events);
+    // Hosts that count musical time in ticks report block positions a few samples off; blocks
+    // that continue each other must still play every step once, on its sample, for 5400 samples.
+    struct Case { int blockSize; double ticksPerQuarterNote; };
+    const Case cases[] { { 512, 0.0 }, { 1024, 0.0 }, { 256, 1920.0 }, { 64, 1920.0 }, { 1024, 1920.0 },
+                         { 64, 960.0 }, { 441, 960.0 }, { 1, 1920.0 } };
 
-    ASSERT_EQ (ons.size(), 64u);
-    ASSERT_EQ (offs.size(), 64u);
-
-    for (size_t i = 0; i < 64; ++i)
+    for (const auto& c : cases)
     {
-        const auto onset = (juce::int64) i * 6000;
-        EXPECT_EQ (ons[i].samplePosition, onset);
-        EXPECT_EQ (offs[i].samplePosition, (onset / 512 + 1) * 512 - 1) << "the last sample of the note-on's block";
+        start (48000.0, c.blockSize);
+        host.getPlayHead().timeInSamples = 0;
+        host.getPlayHead().ticksPerQuarterNote = c.ticksPerQuarterNote;
+
+        // One cycle and the last note's length; the next cycle begins at 384000.
+        const auto events = host.run (384000 + 5400, { c.blockSize });
+        const auto ons = noteOns (events);
+        const auto offs = noteOffs (events);
+        ASSERT_FALSE (ons.empty());
+        ASSERT_EQ (ons.back().samplePosition, 384000);
+
+        ASSERT_EQ (ons.size(), 65u) << c.blockSize << " " << c.ticksPerQuarterNote;
+        ASSERT_EQ (offs.size(), 64u) << c.blockSize << " " << c.ticksPerQuarterNote;
+
+        for (size_t i = 0; i < 64; ++i)
+        {
+            const auto onset = (juce::int64) i * 6000;
+            EXPECT_EQ (ons[i].samplePosition, onset) << c.blockSize << " " << c.ticksPerQuarterNote;
+            EXPECT_EQ (offs[i].samplePosition, onset + 5400) << c.blockSize << " " << c.ticksPerQuarterNote;
+        }
     }
 }
 
-TEST_F (GroovePlaybackHostTest, BlockStartingJustBeforeAStepPlacesItInside)
+TEST_F (GroovePlaybackHostTest, BlockStartingJustBeforeAStepPlacesItInsideAndItsNoteOffLater)
 {
     start (48000.0, 512);
     host.getPlayHead().timeInSamples = 5900;
-    const auto events = host.processBlock (512);
+    const auto first = host.processBlock (512);
 
-    ASSERT_EQ (events.size(), 2u);
-    EXPECT_TRUE (events[0].message.isNoteOn());
-    EXPECT_EQ (events[0].samplePosition, 100);
-    EXPECT_EQ (events[0].message.getVelocity(), 101);
-    EXPECT_TRUE (events[1].message.isNoteOff (false));
-    EXPECT_EQ (events[1].samplePosition, 511);
+    ASSERT_EQ (first.size(), 1u);
+    EXPECT_TRUE (first[0].message.isNoteOn());
+    EXPECT_EQ (first[0].samplePosition, 100);
+    EXPECT_EQ (first[0].message.getVelocity(), 101);
+
+    const auto rest = host.run (5400, { 512 });
+    ASSERT_EQ (rest.size(), 1u);
+    EXPECT_TRUE (rest[0].message.isNoteOff (false));
+    EXPECT_EQ (rest[0].samplePosition, 5500);
+}
+
+TEST_F (GroovePlaybackHostTest, StoppingTheTransportEndsTheSoundingNoteAtOnce)
+{
+    start (48000.0, 512);
+    ASSERT_EQ (noteOns (host.processBlock (512)).size(), 1u);
+
+    host.getPlayHead().isPlaying = false;
+    const auto stopped = host.processBlock (512);
+    ASSERT_EQ (stopped.size(), 1u);
+    EXPECT_TRUE (stopped[0].message.isNoteOff (false));
+    EXPECT_EQ (stopped[0].samplePosition, 512);
+
+    EXPECT_TRUE (host.run (12000, { 512 }).empty());
 }
 
 TEST_F (GroovePlaybackHostTest, StoppedTransportPlaysNothingAndDropsIncomingMidi)

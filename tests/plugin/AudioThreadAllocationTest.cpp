@@ -115,6 +115,12 @@ TEST (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
     playHead.timeInSamples = 1234;
     processSome (2000);
 
+    // A host that rounds its position to ticks, and a new groove while notes sound.
+    playHead.ticksPerQuarterNote = 1920.0;
+    processSome (500);
+    ASSERT_TRUE (processor.loadTemplate ("Swing58"));
+    processSome (500);
+
     // A pattern shorter than a block plays once per block.
     engine.setTimingParadigm (Swingloom::SixtyFourthNotes);
     engine.setActiveStepCount (1);

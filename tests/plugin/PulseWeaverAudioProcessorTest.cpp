@@ -1,5 +1,6 @@
 #include "model/library/GrooveFile.h"
 #include "model/library/PresetManager.h"
+#include "plugin/ExternalMidiCopy.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RecordingMidiOutputPort.h"
 #include "host/BlockDriver.h"
@@ -550,6 +551,115 @@ TEST_F (ProcessorTest, ExternalCopyIsMovedAndTransposedWhileTheHostGetsTheGroove
     EXPECT_EQ (record->sent.size(), 2u);
 }
 
+TEST_F (ProcessorTest, NotesLastTheirLengthAcrossBlocksAndTheExternalCopyFollowsTheSameEvents)
+{
+    prepare (48000.0, 1024);
+    BlockDriver driver (processor, playHead, 1024);
+    const auto record = attachRecordingOutput (10, 38);
+
+    // One cycle and the last note's length; the next cycle begins at 384000.
+    const auto events = driver.run (384000 + 5400, { 1024 });
+    std::vector<juce::int64> ons, offs;
+
+    for (const auto& event : events)
+        if (event.samplePosition < 384000 || ! event.message.isNoteOn())
+            (event.message.isNoteOn() ? ons : offs).push_back (event.samplePosition);
+
+    ASSERT_EQ (ons.size(), 64u);
+    ASSERT_EQ (offs.size(), 64u);
+
+    for (size_t i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ (ons[i], (juce::int64) i * 6000);
+        EXPECT_EQ (offs[i], (juce::int64) i * 6000 + 5400);
+    }
+
+    // The copy carries every event of every block, in order, moved and transposed.
+    ASSERT_EQ (record->sent.size(), events.size());
+
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ (bytesOf (record->sent[i]), bytesOf (ExternalMidiCopy::transform (events[i].message, 10, 38))) << i;
+}
+
+TEST_F (ProcessorTest, StoppingJumpingOrLoadingAGrooveEndsTheSoundingNoteAtOnceOnHostAndExternalOutput)
+{
+    // Each block plays step 0 from offset 0 and leaves it sounding; then the change comes.
+    enum class Change { stop, jumpForward, loopBack, tempo, loadGroove };
+    const Change changes[] { Change::stop, Change::jumpForward, Change::loopBack, Change::tempo, Change::loadGroove };
+
+    for (const auto change : changes)
+    {
+        PulseWeaverAudioProcessor fresh;
+        fresh.setPlayConfigDetails (0, 2, 48000.0, 512);
+        fresh.prepareToPlay (48000.0, 512);
+        TestPlayHead head;
+        BlockDriver driver (fresh, head, 512);
+        const auto record = std::make_shared<MidiOutputRecord>();
+        fresh.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
+
+        ASSERT_EQ (noteOns (driver.processBlock (512)).size(), 1u);
+        ASSERT_EQ (record->sent.size(), 1u);
+
+        switch (change)
+        {
+            case Change::stop:          head.isPlaying = false; break;
+            case Change::jumpForward:   head.timeInSamples = 100000; break;
+            case Change::loopBack:      head.timeInSamples = 0; break;
+            case Change::tempo:         head.bpm = 90.0; break;
+            case Change::loadGroove:    ASSERT_TRUE (fresh.loadTemplate ("Swing58")); break;
+        }
+
+        const auto events = driver.processBlock (512);
+        ASSERT_FALSE (events.empty()) << (int) change;
+        EXPECT_TRUE (events[0].message.isNoteOff (false)) << (int) change;
+        EXPECT_EQ (events[0].samplePosition, 512) << (int) change;
+        ASSERT_GE (record->sent.size(), 2u) << (int) change;
+        EXPECT_TRUE (record->sent[1].isNoteOff (false)) << (int) change;
+
+        // A loop back to the start plays step 0 again at once.
+        EXPECT_EQ (noteOns (events).size(), change == Change::loopBack ? 1u : 0u) << (int) change;
+        EXPECT_EQ (events.size() - noteOns (events).size(), 1u) << (int) change;
+    }
+}
+
+TEST_F (ProcessorTest, EditingTheGrooveLetsTheSoundingNoteLastItsLength)
+{
+    prepare (48000.0, 512);
+    BlockDriver driver (processor, playHead, 512);
+    ASSERT_EQ (noteOns (driver.processBlock (512)).size(), 1u);
+
+    auto& engine = *processor.getLiveGrooveEditor();
+    engine.editStep (1, 0.5f, 0.0f);
+    engine.commitEdit();
+    engine.setActiveStepCount (32);
+
+    const auto events = driver.run (5400, { 512 });
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_TRUE (events[0].message.isNoteOff (false));
+    EXPECT_EQ (events[0].samplePosition, 5400);
+}
+
+TEST_F (ProcessorTest, ReleasingEndsTheSoundingNoteOnTheExternalOutputNowAndOnTheHostAtTheNextBlock)
+{
+    prepare (48000.0, 512);
+    BlockDriver driver (processor, playHead, 512);
+    const auto record = attachRecordingOutput (3, 36);
+    ASSERT_EQ (noteOns (driver.processBlock (512)).size(), 1u);
+
+    processor.releaseResources();
+    ASSERT_EQ (record->sent.size(), 2u);
+    EXPECT_EQ (bytesOf (record->sent[1]), (std::vector<juce::uint8> { 0x82, 0x24, 0 }));
+
+    // The host hears it with the first block after the next preparation, ahead of that block's notes.
+    prepare (48000.0, 512);
+    playHead.timeInSamples = 0;
+    const auto events = driver.processBlock (512);
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_TRUE (events[0].message.isNoteOff (false));
+    EXPECT_TRUE (events[1].message.isNoteOn());
+    EXPECT_EQ (events[0].samplePosition, events[1].samplePosition);
+}
+
 //==============================================================================
 // The audio thread against the message thread.
 
@@ -610,32 +720,39 @@ TEST (ProcessorConcurrency, EditingWhilePlayingGivesWholeBlocks)
     std::atomic<bool> running { true };
     std::atomic<int> badBlocks { 0 };
     std::atomic<int> notes { 0 };
+    std::atomic<int> soundingAtTheEnd { -1 };
 
     std::thread audioThread ([&]
     {
         TestPlayHead audioPlayHead;
         audioPlayHead.bpm = 300.0;
         BlockDriver driver (processor, audioPlayHead, 1024);
+        int sounding = 0;   // notes begun and not yet ended
+
+        const auto check = [&] (const std::vector<HostedMidiEvent>& events, juce::int64 start)
+        {
+            for (const auto& event : events)
+            {
+                sounding += event.message.isNoteOn() ? 1 : 0;
+                sounding -= event.message.isNoteOff (false) ? 1 : 0;
+                notes += event.message.isNoteOn() ? 1 : 0;
+
+                if (event.samplePosition < start || event.samplePosition >= start + 1024 || sounding < 0)
+                    ++badBlocks;
+            }
+        };
 
         while (running)
         {
             const auto start = driver.getSamplesProcessed();
-            int ons = 0, offs = 0;
-
-            for (const auto& event : driver.processBlock (1024))
-            {
-                ons += event.message.isNoteOn() ? 1 : 0;
-                offs += event.message.isNoteOff (false) ? 1 : 0;
-
-                if (event.samplePosition < start || event.samplePosition >= start + 1024)
-                    ++badBlocks;
-            }
-
-            if (ons != offs)
-                ++badBlocks;
-
-            notes += ons;
+            check (driver.processBlock (1024), start);
         }
+
+        // Stopping ends every note still sounding.
+        audioPlayHead.isPlaying = false;
+        const auto start = driver.getSamplesProcessed();
+        check (driver.processBlock (1024), start);
+        soundingAtTheEnd = sounding;
     });
 
     auto& engine = *processor.getLiveGrooveEditor();
@@ -661,4 +778,5 @@ TEST (ProcessorConcurrency, EditingWhilePlayingGivesWholeBlocks)
 
     EXPECT_EQ (badBlocks.load(), 0);
     EXPECT_GT (notes.load(), 0);
+    EXPECT_EQ (soundingAtTheEnd.load(), 0);
 }

@@ -349,6 +349,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
     beatMagnetism = clampFinite (modulation.magnetism, -1.0f, 1.0f, 0.0f);
 
     templateManager->publish();
+    ++grooveReplacements;
 
     if (onGrooveChanged)
         onGrooveChanged();
@@ -443,6 +444,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     groove->setActiveSteps (newActive);
     clearUndoHistory();
     templateManager->publish();
+    ++grooveReplacements;
 
     if (onGrooveChanged)
         onGrooveChanged();

@@ -70,6 +70,10 @@ public:
     float getBeatMagnetism() const noexcept                      { return beatMagnetism.load(); }
     Swingloom::TimingDivision getTimingParadigm() const noexcept { return timingParadigm.load(); }
 
+    /** Grooves loaded and grids rebuilt so far (loadGrooveForEditing, setTimingParadigm): tells
+        the audio thread a replaced groove from an edited one. Any thread. */
+    juce::uint32 getGrooveReplacementCount() const noexcept      { return grooveReplacements.load(); }
+
     /** The receiver of the grouped-block messages, not owned; null drops them. Waits for an
         operation in progress on another thread, so the listener can be unset just before it dies. */
     void setBlockListener (juce::MessageListener* listener);
@@ -302,6 +306,7 @@ private:
 
     std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
+    std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
     int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)

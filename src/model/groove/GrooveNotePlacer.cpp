@@ -8,13 +8,13 @@ namespace
     // positions are kept in doubles, which hold whole numbers exactly only up to 2^53.
     constexpr double largestSamplePosition = 4503599627370496.0; // 2^52
 
-    /** A length in samples truncated to whole samples and kept within 0..limit; NaN gives 0. */
-    int toSampleCount (double samples, int limit) noexcept
+    /** A length in samples truncated to whole samples and kept within 0..2^52; NaN gives 0. */
+    juce::int64 toSampleCount (double samples) noexcept
     {
         if (! (samples > 0.0))
             return 0;
 
-        return samples < (double) limit ? (int) samples : limit;
+        return (juce::int64) (samples < largestSamplePosition ? samples : largestSamplePosition);
     }
 }
 
@@ -30,13 +30,68 @@ int GrooveNotePlacer::toMidiVelocity (float velocity) noexcept
     return scaled >= 127.0f ? 127 : (int) scaled;
 }
 
-void GrooveNotePlacer::prepare (int eventCapacity)
+void GrooveNotePlacer::prepare (int eventCapacity, int heldNoteCapacity)
 {
+    heldNotes.prepare (heldNoteCapacity);
+
+    // Every held note may end in the same block as a busy block's own notes.
     std::vector<NoteEvent> storage;
-    storage.reserve ((size_t) juce::jmax (2, eventCapacity));
+    storage.reserve ((size_t) juce::jmax (2, eventCapacity) + (size_t) heldNotes.getCapacity());
     events.swap (storage);
     hits.reserve ((size_t) maxSubdivisions);
     sortedHitPositions.reserve ((size_t) maxSubdivisions);
+
+    // A new preparation is a new start: nothing it plays continues what was played before.
+    hasPreviousBlock = false;
+    endHeldNotes = true;
+}
+
+bool GrooveNotePlacer::startBlock (const BlockTiming& timing, double samplesPerSixteenth)
+{
+    if (! std::isfinite (timing.position16) || ! (timing.tempo > 0.0) || ! (timing.sampleRate > 0.0)
+        || ! std::isfinite (samplesPerSixteenth) || ! (samplesPerSixteenth > 0.0))
+        return false;
+
+    const auto reportedStart = timing.position16 * samplesPerSixteenth;
+
+    if (! (std::abs (reportedStart) < largestSamplePosition))
+        return false;
+
+    const auto tolerance = 4.0 * samplesPerSixteenth * continuationToleranceBeats + continuationToleranceSamples;
+    const auto continues = hasPreviousBlock && timing.tempo == previousTempo && timing.sampleRate == previousSampleRate
+                           && std::abs (reportedStart - (double) previousBlockEnd) <= tolerance;
+
+    if (continues)
+    {
+        blockStart = previousBlockEnd;
+    }
+    else
+    {
+        // A relocation, a loop or a new tempo: the notes of the old place in time end here.
+        blockStart = (juce::int64) std::round (reportedStart);
+        endHeldNotes = true;
+    }
+
+    hasPreviousBlock = true;
+    previousBlockEnd = blockStart + timing.numSamples;
+    previousTempo = timing.tempo;
+    previousSampleRate = timing.sampleRate;
+    return true;
+}
+
+void GrooveNotePlacer::endHeldNotesDueInBlock (int numSamples)
+{
+    if (endHeldNotes)
+    {
+        endHeldNotes = false;
+        heldNotes.takeAll ([this] (juce::int64) { events.push_back ({ 0, 0 }); });
+        return;
+    }
+
+    heldNotes.takeDue (blockStart + numSamples, [this, numSamples] (juce::int64 sample)
+    {
+        events.push_back ({ (int) juce::jlimit<juce::int64> (0, numSamples - 1, sample - blockStart), 0 });
+    });
 }
 
 bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& timing)
@@ -44,19 +99,23 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
     events.clear();
 
     const auto numSamples = timing.numSamples;
+
+    if (numSamples <= 0)
+        return true;
+
     const auto samplesPerBeat = timing.sampleRate * 60.0 / timing.tempo;
-
-    if (numSamples <= 0 || ! std::isfinite (timing.position16) || ! (timing.tempo > 0.0)
-        || ! (timing.sampleRate > 0.0) || ! std::isfinite (samplesPerBeat) || ! (samplesPerBeat > 0.0))
-        return true;
-
     const auto samplesPerSixteenth = samplesPerBeat / 4.0;
-    const auto blockStart = std::round (timing.position16 * samplesPerSixteenth);
 
-    if (! (std::abs (blockStart) < largestSamplePosition))
+    if (! startBlock (timing, samplesPerSixteenth))
+    {
+        stop();
         return true;
+    }
 
-    const auto blockEnd = blockStart + (double) numSamples;
+    endHeldNotesDueInBlock (numSamples);
+
+    const auto start = (double) blockStart;
+    const auto end = start + (double) numSamples;
 
     const auto stepsPerBar = Swingloom::getStepsPerBar (groove.timingDivision);
     const auto samplesPerStep = samplesPerBeat * 4.0 / stepsPerBar;
@@ -77,8 +136,8 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
 
     // Event times are counted in steps, so that whole steps land on whole samples whenever a step
     // lasts a whole number of samples (in sixteenths, 16 / 12 would not).
-    const auto firstCycle = std::floor ((timing.position16 / stepLen16 - (double) total) / (double) total);
-    const auto noteLength = toSampleCount (samplesPerStep * 0.9, numSamples);
+    const auto firstCycle = std::floor ((start / samplesPerStep - (double) total) / (double) total);
+    const auto noteLength = toSampleCount (samplesPerStep * 0.9);
 
     const auto sampleInCycle = [&] (int candidate, double t)
     {
@@ -93,8 +152,8 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
         {
             const auto sample = sampleInCycle (candidate, t);
 
-            if (sample >= blockStart && sample < blockEnd)
-                return (int) (sample - blockStart);
+            if (sample >= start && sample < end)
+                return (int) (sample - start);
         }
 
         return -1;
@@ -105,7 +164,7 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
     const auto mayReachBlock = [&] (double first, double last)
     {
         for (int candidate = 0; candidate < 4; ++candidate)
-            if (sampleInCycle (candidate, last) >= blockStart && sampleInCycle (candidate, first) < blockEnd)
+            if (sampleInCycle (candidate, last) >= start && sampleInCycle (candidate, first) < end)
                 return true;
 
         return false;
@@ -141,9 +200,9 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
                     continue;
 
                 // The hit's length is in sixteenths, the unit of the span passed in.
-                const auto length = toSampleCount (hit.length * samplesPerSixteenth, numSamples);
+                const auto length = toSampleCount (hit.length * samplesPerSixteenth);
 
-                if (! addNote (offset, toMidiVelocity (hit.velocity), std::min (offset + length, numSamples - 1)))
+                if (! addNote (offset, toMidiVelocity (hit.velocity), length, numSamples))
                     return false;
             }
         }
@@ -173,20 +232,44 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
 
         const auto offset = offsetInBlock (step + (double) stepTiming);
 
-        if (offset >= 0 && ! addNote (offset, toMidiVelocity (velocity), std::min (offset + noteLength, numSamples - 1)))
+        if (offset >= 0 && ! addNote (offset, toMidiVelocity (velocity), noteLength, numSamples))
             return false;
     }
 
     return complete;
 }
 
-bool GrooveNotePlacer::addNote (int noteOnOffset, int velocity, int noteOffOffset)
+void GrooveNotePlacer::stop()
 {
-    if (events.size() + 2 > events.capacity())
+    events.clear();
+    heldNotes.takeAll ([this] (juce::int64) { events.push_back ({ 0, 0 }); });
+    hasPreviousBlock = false;
+    endHeldNotes = false;
+}
+
+bool GrooveNotePlacer::addNote (int noteOnOffset, int velocity, juce::int64 length, int numSamples)
+{
+    const auto noteOffOffset = (juce::int64) noteOnOffset + length;
+
+    if (noteOffOffset < numSamples)
+    {
+        if (events.size() + 2 > events.capacity())
+            return false;
+
+        events.push_back ({ noteOnOffset, velocity });
+        events.push_back ({ (int) noteOffOffset, 0 });
+        return true;
+    }
+
+    // The note sounds past the block: its note-off waits. A full store ends its oldest note here,
+    // before this one begins.
+    if (events.size() + (heldNotes.isFull() ? 2 : 1) > events.capacity())
         return false;
 
+    if (heldNotes.add (blockStart + noteOffOffset).has_value())
+        events.push_back ({ noteOnOffset, 0 });
+
     events.push_back ({ noteOnOffset, velocity });
-    events.push_back ({ noteOffOffset, 0 });
     return true;
 }
 

@@ -47,8 +47,33 @@ namespace
         return block;
     }
 
+    /** How a host reports a block's musical position. */
+    enum class Host
+    {
+        exact,          // from the block's first sample, in double precision
+        ticks1920,      // rounded to 1/1920 of a quarter note, as Ardour does
+        ticks960,       // rounded to 1/960 of a quarter note
+        singleFloat,    // in single precision
+        jittery         // from a sample up to one before or after the block's first
+    };
+
+    const char* nameOf (Host host)
+    {
+        switch (host)
+        {
+            case Host::exact:       return "exact";
+            case Host::ticks1920:   return "ticks1920";
+            case Host::ticks960:    return "ticks960";
+            case Host::singleFloat: return "singleFloat";
+            case Host::jittery:     return "jittery";
+        }
+
+        return "?";
+    }
+
     /** Plays contiguous blocks as a host does: each block's position in sixteenths is worked out
-        from its first sample, as PPQ = seconds * tempo / 60. Block sizes are used in turn. */
+        from its first sample, as PPQ = seconds * tempo / 60, and reported as the host does. Block
+        sizes are used in turn. */
     struct BlockRun
     {
         double tempo = 120.0;
@@ -56,20 +81,50 @@ namespace
         juce::int64 firstSample = 0;
         juce::int64 numSamples = 0;
         std::vector<int> blockSizes { 512 };
+        Host host = Host::exact;
     };
 
+    double reportedPosition16 (const BlockRun& run, juce::int64 sample, juce::Random& random)
+    {
+        if (run.host == Host::jittery)
+            sample += random.nextInt (3) - 1;
+
+        const auto ppq = (double) sample / run.sampleRate * run.tempo / 60.0;
+
+        switch (run.host)
+        {
+            case Host::ticks1920:   return std::round (ppq * 1920.0) / 1920.0 * 4.0;
+            case Host::ticks960:    return std::round (ppq * 960.0) / 960.0 * 4.0;
+            case Host::singleFloat: return (double) (float) ppq * 4.0;
+            case Host::exact:
+            case Host::jittery:     break;
+        }
+
+        return ppq * 4.0;
+    }
+
+    /** Placed events at absolute samples on the placer's own timeline: the first block starts
+        where the host's first position puts it (run.firstSample for an exact host), every later
+        one where the block before it ended. anchor receives the first block's start. */
     std::vector<PlacedEvent> play (GrooveNotePlacer& placer, const GrooveTemplate& groove, const BlockRun& run,
-                                   std::vector<bool>* blockResults = nullptr)
+                                   std::vector<bool>* blockResults = nullptr, juce::int64* anchor = nullptr)
     {
         std::vector<PlacedEvent> placed;
+        juce::Random random (run.firstSample);
         auto sample = run.firstSample;
         const auto end = run.firstSample + run.numSamples;
+        const auto samplesPerSixteenth = run.sampleRate * 15.0 / run.tempo;
+        const auto start = (juce::int64) std::round (reportedPosition16 (run, sample, random) * samplesPerSixteenth);
+        random.setSeed (run.firstSample);
+
+        if (anchor != nullptr)
+            *anchor = start;
 
         for (size_t i = 0; sample < end; ++i)
         {
             const auto size = (int) std::min<juce::int64> (run.blockSizes[i % run.blockSizes.size()], end - sample);
-            const auto position16 = (double) sample / run.sampleRate * run.tempo / 60.0 * 4.0;
-            const auto complete = placer.place (groove, { position16, run.tempo, run.sampleRate, size });
+            const auto complete = placer.place (groove, { reportedPosition16 (run, sample, random), run.tempo,
+                                                          run.sampleRate, size });
 
             if (blockResults != nullptr)
                 blockResults->push_back (complete);
@@ -78,7 +133,7 @@ namespace
             {
                 EXPECT_GE (e.sampleOffset, 0);
                 EXPECT_LT (e.sampleOffset, size);
-                placed.push_back ({ sample + e.sampleOffset, e.velocity });
+                placed.push_back ({ start + (sample - run.firstSample) + e.sampleOffset, e.velocity });
             }
 
             sample += size;
@@ -92,6 +147,13 @@ namespace
         std::vector<PlacedEvent> ons;
         std::copy_if (events.begin(), events.end(), std::back_inserter (ons), [] (auto& e) { return e.velocity > 0; });
         return ons;
+    }
+
+    std::vector<PlacedEvent> noteOffs (const std::vector<PlacedEvent>& events)
+    {
+        std::vector<PlacedEvent> offs;
+        std::copy_if (events.begin(), events.end(), std::back_inserter (offs), [] (auto& e) { return e.velocity == 0; });
+        return offs;
     }
 
     class GrooveNotePlacerTest : public ::testing::Test
@@ -130,35 +192,47 @@ TEST_F (GrooveNotePlacerTest, ActiveStepsShortenTheCycle)
         EXPECT_EQ (ons[n].sample, (juce::int64) n * 6000);
 }
 
-TEST_F (GrooveNotePlacerTest, NoteInsideABlockKeepsItsOffsetAndItsNoteOffIsCutAtTheBlockEnd)
+TEST_F (GrooveNotePlacerTest, NoteKeepsItsOffsetAndItsNoteOffFollowsInTheBlockWhereItsLengthEnds)
 {
     const auto groove = makeGroove();
-    const auto position16 = 23900.0 / 6000.0;   // 100 samples before step 4
 
-    EXPECT_TRUE (placer.place (*groove, { position16, 120.0, 48000.0, 512 }));
+    // 100 samples before step 4: the note-on at offset 100, its note-off 5400 samples later, at
+    // sample 5500 of the run: offset 380 of the eleventh 512-sample block, before step 5 begins.
+    std::vector<std::vector<juce::MidiMessage>> blocks;
 
-    ASSERT_EQ (placer.getEvents().size(), 2u);
-    EXPECT_EQ (placer.getEvents()[0].sampleOffset, 100);
-    EXPECT_EQ (placer.getEvents()[0].velocity, 101);
-    EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511);
-    EXPECT_EQ (placer.getEvents()[1].velocity, 0);
+    for (int block = 0; block < 11; ++block)
+    {
+        const auto position16 = (23900.0 + block * 512.0) / 6000.0;
+        EXPECT_TRUE (placer.place (*groove, { position16, 120.0, 48000.0, 512 }));
 
-    juce::MidiBuffer midi;
-    placer.addTo (midi);
-    std::vector<juce::MidiMessage> messages;
+        juce::MidiBuffer midi;
+        placer.addTo (midi);
+        blocks.emplace_back();
 
-    for (const auto metadata : midi)
-        messages.push_back (metadata.getMessage());
+        for (const auto metadata : midi)
+        {
+            blocks.back().push_back (metadata.getMessage());
+            blocks.back().back().setTimeStamp (metadata.samplePosition);
+        }
 
-    ASSERT_EQ (messages.size(), 2u);
-    EXPECT_TRUE (messages[0].isNoteOn());
-    EXPECT_EQ (messages[0].getChannel(), 1);
-    EXPECT_EQ (messages[0].getNoteNumber(), 36);
-    EXPECT_EQ (messages[0].getVelocity(), 101);
-    EXPECT_TRUE (messages[1].isNoteOff());
-    EXPECT_EQ (messages[1].getRawData()[0], 0x80);
-    EXPECT_EQ (messages[1].getNoteNumber(), 36);
-    EXPECT_EQ (messages[1].getVelocity(), 0);
+        EXPECT_EQ (placer.getNumHeldNotes(), block < 10 ? 1 : 0) << block;
+    }
+
+    ASSERT_EQ (blocks[0].size(), 1u);
+    EXPECT_TRUE (blocks[0][0].isNoteOn());
+    EXPECT_EQ (blocks[0][0].getTimeStamp(), 100.0);
+    EXPECT_EQ (blocks[0][0].getChannel(), 1);
+    EXPECT_EQ (blocks[0][0].getNoteNumber(), 36);
+    EXPECT_EQ (blocks[0][0].getVelocity(), 101);
+
+    for (int block = 1; block < 11; ++block)
+        EXPECT_EQ (blocks[(size_t) block].size(), block == 10 ? 1u : 0u) << block;
+
+    const auto& off = blocks[10][0];
+    EXPECT_EQ (off.getTimeStamp(), 380.0);
+    EXPECT_EQ (off.getRawData()[0], 0x80);
+    EXPECT_EQ (off.getNoteNumber(), 36);
+    EXPECT_EQ (off.getVelocity(), 0);
 }
 
 TEST (GrooveNotePlacer, MidiVelocitiesAreTruncatedIntoOneTo127)
@@ -197,16 +271,20 @@ TEST_F (GrooveNotePlacerTest, VelocitiesAndMutesDecideWhetherAndHowLoudAStepPlay
         groove->stepVelocities[0] = c.velocity;
         groove->setStepMutedDirect (0, c.muted);
 
-        EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 512 }));
+        GrooveNotePlacer fresh;
+        fresh.prepare();
+        EXPECT_TRUE (fresh.place (*groove, { 0.0, 120.0, 48000.0, 512 }));
 
         if (c.expected == 0)
         {
-            EXPECT_TRUE (placer.getEvents().empty()) << c.velocity;
+            EXPECT_TRUE (fresh.getEvents().empty()) << c.velocity;
+            EXPECT_EQ (fresh.getNumHeldNotes(), 0) << c.velocity;
         }
         else
         {
-            ASSERT_EQ (placer.getEvents().size(), 2u) << c.velocity;
-            EXPECT_EQ (placer.getEvents()[0].velocity, c.expected) << c.velocity;
+            ASSERT_EQ (fresh.getEvents().size(), 1u) << c.velocity;
+            EXPECT_EQ (fresh.getEvents()[0].velocity, c.expected) << c.velocity;
+            EXPECT_EQ (fresh.getNumHeldNotes(), 1) << c.velocity;
         }
     }
 }
@@ -278,22 +356,26 @@ TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlace
     EXPECT_EQ (lengths.size(), 3u);
 }
 
-TEST_F (GrooveNotePlacerTest, GroupedBlockHitLengthIsCutAtTheAudioBlocksLastSample)
+TEST_F (GrooveNotePlacerTest, GroupedBlockHitLastsItsOwnLengthAcrossBlocks)
 {
     auto groove = makeGroove();
+    groove->stepVelocities.assign (64, 0.0f);
     auto block = spanning (4, 7, 1);
     block.id = 1000;
     groove->addGroupedBlock (block);
 
     const auto hits = groove->calculateGroupedBlockSubdivisions (block, 4.0);
     ASSERT_EQ (hits.size(), 1u);
-    const auto onset = (int) std::floor ((4.0 + hits[0].position * 4.0) * 6000.0);
+    const auto onset = (juce::int64) std::floor ((4.0 + hits[0].position * 4.0) * 6000.0);
+    const auto length = (juce::int64) (hits[0].length * 6000.0);
+    ASSERT_GT (length, 6000) << "the one hit spans more than a step";
 
-    // A 512-sample block starting 10 samples before the hit.
-    EXPECT_TRUE (placer.place (*groove, { (onset - 10) / 6000.0, 120.0, 48000.0, 512 }));
-    ASSERT_EQ (placer.getEvents().size(), 2u);
-    EXPECT_EQ (placer.getEvents()[0].sampleOffset, 10);
-    EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511);
+    // 512-sample blocks from 10 samples before the hit.
+    const auto events = play (placer, *groove, { 120.0, 48000.0, onset - 10, length + 1024, { 512 } });
+
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_EQ (events[0], (PlacedEvent { onset, juce::jlimit (1, 127, (int) (hits[0].velocity * 127.0f)) }));
+    EXPECT_EQ (events[1], (PlacedEvent { onset + length, 0 }));
 }
 
 TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOtherSteps)
@@ -398,7 +480,7 @@ TEST_F (GrooveNotePlacerTest, UnusableTimingPlacesNothing)
     }
 }
 
-TEST_F (GrooveNotePlacerTest, VerySlowTempoKeepsNoteLengthsInsideTheBlock)
+TEST_F (GrooveNotePlacerTest, VerySlowTempoHoldsTheNoteUntilTheTransportStops)
 {
     // A step lasts far longer than an int can count.
     auto groove = makeGroove();
@@ -407,21 +489,93 @@ TEST_F (GrooveNotePlacerTest, VerySlowTempoKeepsNoteLengthsInsideTheBlock)
     for (const auto tempo : { 1.0e-9, 1.0e-300 })
     {
         EXPECT_TRUE (placer.place (*groove, { 0.0, tempo, 48000.0, 512 }));
-        ASSERT_EQ (placer.getEvents().size(), 2u) << tempo;
+        ASSERT_EQ (placer.getEvents().size(), 1u) << tempo;
         EXPECT_EQ (placer.getEvents()[0].sampleOffset, 0) << tempo;
-        EXPECT_EQ (placer.getEvents()[1].sampleOffset, 511) << tempo;
+        EXPECT_GT (placer.getEvents()[0].velocity, 0) << tempo;
+
+        EXPECT_TRUE (placer.place (*groove, { 512.0 * 4.0 * tempo / 60.0 / 48000.0, tempo, 48000.0, 512 }));
+        EXPECT_TRUE (placer.getEvents().empty()) << tempo;
+        EXPECT_EQ (placer.getNumHeldNotes(), 1) << tempo;
+
+        placer.stop();
+        ASSERT_EQ (placer.getEvents().size(), 1u) << tempo;
+        EXPECT_EQ (placer.getEvents()[0].sampleOffset, 0) << tempo;
+        EXPECT_EQ (placer.getEvents()[0].velocity, 0) << tempo;
+        EXPECT_EQ (placer.getNumHeldNotes(), 0) << tempo;
+    }
+}
+
+TEST (GrooveNotePlacer, ABlockWithinTheToleranceContinuesThePreviousOneAndAnyOtherResyncsAndEndsHeldNotes)
+{
+    // At 120 bpm and 48 kHz the tolerance is 24000 / 480 + 2 = 52 samples. The first block,
+    // [0, 1000), begins step 0 and holds its note until 5400; the second, 5100 samples long, is
+    // reported deviation samples after 1000 and holds step 1 (at 6000).
+    struct Case { double deviation; double tempo; double sampleRate; bool continues; };
+    const Case cases[] {
+        { 0.0, 120.0, 48000.0, true },
+        { 12.5, 120.0, 48000.0, true },     // half a tick of 1/960 quarter
+        { -50.0, 120.0, 48000.0, true },
+        { 51.9, 120.0, 48000.0, true },
+        { 53.0, 120.0, 48000.0, false },
+        { -53.0, 120.0, 48000.0, false },
+        { 3000.0, 120.0, 48000.0, false },  // a relocation
+        { -1000.0, 120.0, 48000.0, false }, // a loop back to the start
+        { 0.0, 120.001, 48000.0, false },   // a new tempo
+        { 0.0, 120.0, 44100.0, false },     // a new rate
+    };
+
+    const auto groove = makeGroove();
+
+    for (const auto& c : cases)
+    {
+        GrooveNotePlacer placer;
+        placer.prepare();
+        ASSERT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 1000 }));
+        ASSERT_EQ (placer.getNumHeldNotes(), 1);
+
+        const auto samplesPerSixteenth = c.sampleRate * 15.0 / c.tempo;
+        ASSERT_TRUE (placer.place (*groove, { (1000.0 + c.deviation) / 6000.0, c.tempo, c.sampleRate, 5100 }));
+
+        std::vector<PlacedEvent> events;
+
+        for (const auto& e : placer.getEvents())
+            events.push_back ({ e.sampleOffset, e.velocity });
+
+        if (c.continues)
+        {
+            EXPECT_EQ (events, (std::vector<PlacedEvent> { { 4400, 0 }, { 5000, 101 } })) << c.deviation;
+        }
+        else
+        {
+            // Steps fall where the reported position puts them; the held note ends at once.
+            const auto start = (juce::int64) std::round ((1000.0 + c.deviation) / 6000.0 * samplesPerSixteenth);
+            std::vector<PlacedEvent> expectedOns;
+
+            for (juce::int64 step = 0; step < 64; ++step)
+            {
+                const auto onset = (juce::int64) std::floor ((double) step * samplesPerSixteenth) - start;
+
+                if (onset >= 0 && onset < 5100)
+                    expectedOns.push_back ({ onset, 101 });
+            }
+
+            ASSERT_FALSE (events.empty()) << c.deviation;
+            EXPECT_EQ (events.front(), (PlacedEvent { 0, 0 })) << c.deviation << " " << c.tempo << " " << c.sampleRate;
+            EXPECT_EQ (noteOns (events), expectedOns) << c.deviation << " " << c.tempo << " " << c.sampleRate;
+        }
     }
 }
 
 TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
 {
     const auto groove = makeGroove();
-    placer.prepare (8);
+    placer.prepare (8, 1);
+    const auto capacity = placer.getEvents().capacity();
 
     // The whole cycle would be 128 events.
     EXPECT_FALSE (placer.place (*groove, { 0.0, 120.0, 48000.0, 384000 }));
     EXPECT_EQ (placer.getEvents().size(), 8u);
-    EXPECT_EQ (placer.getEvents().capacity(), 8u);
+    EXPECT_EQ (placer.getEvents().capacity(), capacity);
 
     // A block with more hits than reserved leaves its hits out but still silences its steps.
     placer.prepare();
@@ -432,21 +586,64 @@ TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
     EXPECT_EQ (placer.getEvents().size(), 2u * 60);
 }
 
+TEST (GrooveNotePlacer, AFullStoreOfHeldNotesEndsTheOldestWhenTheNextNoteBegins)
+{
+    // Step 0 late and step 1 early overlap: step 0 sounds from 2250 to 7650, step 1 from 3750.
+    auto groove = makeGroove();
+    groove->stepVelocities.assign (64, 0.0f);
+    groove->stepVelocities[0] = groove->stepVelocities[1] = 0.8f;
+    groove->stepTimings[0] = 0.375f;
+    groove->stepTimings[1] = -0.375f;
+
+    for (const auto heldCapacity : { 1, 2 })
+    {
+        GrooveNotePlacer placer;
+        placer.prepare (GrooveNotePlacer::defaultEventCapacity, heldCapacity);
+        std::vector<PlacedEvent> events;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            EXPECT_TRUE (placer.place (*groove, { block * 512.0 / 6000.0, 120.0, 48000.0, 512 }));
+
+            for (const auto& e : placer.getEvents())
+                events.push_back ({ block * 512 + e.sampleOffset, e.velocity });
+
+            EXPECT_LE (placer.getNumHeldNotes(), heldCapacity);
+        }
+
+        // With room for one held note, step 0's note ends where step 1's begins, just before it.
+        const auto expected = heldCapacity == 1
+            ? std::vector<PlacedEvent> { { 2250, 101 }, { 3750, 0 }, { 3750, 101 }, { 9150, 0 } }
+            : std::vector<PlacedEvent> { { 2250, 101 }, { 3750, 101 }, { 7650, 0 }, { 9150, 0 } };
+        EXPECT_EQ (events, expected) << heldCapacity;
+    }
+}
+
 //==============================================================================
 // Over contiguous blocks every event sounds exactly once per cycle, at its own sample, however
 // the host cuts the timeline, whenever the pattern outlasts the longest block.
 
 namespace
 {
-    /** Each audible step and hit of the groove at every cycle that falls into the run. */
-    std::vector<PlacedEvent> expectedNoteOns (const GrooveTemplate& groove, const BlockRun& run)
+    /** A note-on and how long its note lasts, in samples. */
+    struct ExpectedNote
+    {
+        PlacedEvent on;
+        juce::int64 length;
+    };
+
+    /** Each audible step and hit of the groove at every cycle that falls into the run, sorted. The
+        run starts at run.firstSample. */
+    std::vector<ExpectedNote> expectedNotes (const GrooveTemplate& groove, const BlockRun& run)
     {
         const auto stepsPerBar = Swingloom::getStepsPerBar (groove.timingDivision);
         const auto stepLen16 = 16.0 / stepsPerBar;
         const auto total = std::min (stepsPerBar * groove.numBars, groove.activeSteps);
-        const auto samplesPerStep = run.sampleRate * 240.0 / run.tempo / stepsPerBar;
+        const auto samplesPerBeat = run.sampleRate * 60.0 / run.tempo;
+        const auto samplesPerStep = samplesPerBeat * 4.0 / stepsPerBar;
 
-        std::vector<std::pair<double, int>> times;  // time in the pattern in steps, velocity
+        struct Event { double t; int velocity; juce::int64 length; };  // t: time in the pattern in steps
+        std::vector<Event> times;
         std::vector<bool> covered ((size_t) total, false);
 
         for (const auto& block : groove.groupedBlocks)
@@ -455,7 +652,8 @@ namespace
 
             for (const auto& hit : groove.calculateGroupedBlockSubdivisions (block, spanSteps * stepLen16))
                 times.push_back ({ block.startStep + (double) block.gridOffset + hit.position * spanSteps,
-                                   juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)) });
+                                   juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)),
+                                   (juce::int64) (hit.length * (samplesPerBeat / 4.0)) });
 
             for (int s = block.startStep; s <= block.endStep; ++s)
                 covered[(size_t) s] = true;
@@ -464,26 +662,27 @@ namespace
         for (int s = 0; s < total; ++s)
             if (! covered[(size_t) s])
                 times.push_back ({ s + (double) groove.stepTimings[(size_t) s],
-                                   (int) (groove.stepVelocities[(size_t) s] * 127.0f) });
+                                   (int) (groove.stepVelocities[(size_t) s] * 127.0f),
+                                   (juce::int64) (samplesPerStep * 0.9) });
 
-        std::vector<PlacedEvent> expected;
+        std::vector<ExpectedNote> expected;
         const auto patternSamples = total * samplesPerStep;
         const auto firstCycle = (juce::int64) std::floor (run.firstSample / patternSamples) - 2;
         const auto lastCycle = (juce::int64) std::floor ((run.firstSample + run.numSamples) / patternSamples) + 2;
 
         for (auto cycle = firstCycle; cycle <= lastCycle; ++cycle)
         {
-            for (const auto& [t, velocity] : times)
+            for (const auto& event : times)
             {
-                const auto exact = ((double) cycle * total + t) * samplesPerStep;
+                const auto exact = ((double) cycle * total + event.t) * samplesPerStep;
                 const auto sample = (juce::int64) std::floor (exact);
 
                 if (sample >= run.firstSample && sample < run.firstSample + run.numSamples)
-                    expected.push_back ({ sample, velocity });
+                    expected.push_back ({ { sample, event.velocity }, event.length });
             }
         }
 
-        std::sort (expected.begin(), expected.end());
+        std::sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.on < b.on; });
         return expected;
     }
 
@@ -517,12 +716,20 @@ namespace
     }
 }
 
-TEST_F (GrooveNotePlacerTest, EveryEventSoundsExactlyOncePerCycleOverContiguousBlocks)
+class ExactlyOncePerCycle : public ::testing::TestWithParam<Host>
+{
+protected:
+    void SetUp() override { placer.prepare(); }
+
+    GrooveNotePlacer placer;
+};
+
+TEST_P (ExactlyOncePerCycle, EveryEventSoundsOnItsSampleAndLastsItsLengthOverContiguousBlocks)
 {
     const double tempi[] { 60.0, 87.3, 99.99, 120.0, 133.333333, 140.0, 174.25, 200.0, 97.1234567 };
     const double rates[] { 44100.0, 48000.0, 96000.0 };
     const std::vector<std::vector<int>> blockPlans {
-        { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 64 }, { 100 }, { 127 }, { 128 }, { 255 }, { 441 }, { 480 },
+        { 1 }, { 2 }, { 3 }, { 7 }, { 31 }, { 64 }, { 100 }, { 127 }, { 128 }, { 255 }, { 256 }, { 441 }, { 480 },
         { 511 }, { 512 }, { 513 }, { 999 }, { 1023 }, { 1024 }, { 1025 }, { 2047 }, { 2048 }, { 3001 },
         { 4095 }, { 4096 }, { 1, 4096, 33, 517, 2 }, { 4000, 3999, 17 }
     };
@@ -547,15 +754,52 @@ TEST_F (GrooveNotePlacerTest, EveryEventSoundsExactlyOncePerCycleOverContiguousB
                 const auto patternSamples = groove->activeSteps * 16.0 / groove->numSteps * samplesPerSixteenth;
                 ASSERT_GT (patternSamples, longestBlock);
 
-                BlockRun run { tempo, rate, random.nextInt (2000) - 1000, (juce::int64) (2.5 * patternSamples), plan };
-                const auto placed = noteOns (play (placer, *groove, run));
-                auto sorted = placed;
-                std::sort (sorted.begin(), sorted.end());
+                BlockRun run { tempo, rate, random.nextInt (2000) - 1000, (juce::int64) (2.5 * patternSamples), plan,
+                               GetParam() };
+                juce::int64 anchor = 0;
+                const auto placed = play (placer, *groove, run, nullptr, &anchor);
+                const auto where = [&] { return ::testing::Message() << "tempo " << tempo << ", rate " << rate
+                                                                     << ", first block " << plan.front()
+                                                                     << ", division " << (int) division; };
 
-                const auto expected = expectedNoteOns (*groove, run);
+                // The notes of the placer's timeline, which starts where the host's first position puts it.
+                auto onPlacerTimeline = run;
+                onPlacerTimeline.firstSample = anchor;
+                const auto expected = expectedNotes (*groove, onPlacerTimeline);
                 ASSERT_GE (expected.size(), (size_t) groove->activeSteps * 2 - 8);
-                ASSERT_EQ (sorted, expected) << "tempo " << tempo << ", rate " << rate << ", first block "
-                                             << plan.front() << ", division " << (int) division;
+
+                std::vector<PlacedEvent> expectedOns, expectedOffs;
+                std::vector<PlacedEvent> endedByStop;
+
+                for (const auto& note : expected)
+                {
+                    expectedOns.push_back (note.on);
+                    const auto end = note.on.sample + note.length;
+
+                    if (end < anchor + run.numSamples)
+                        expectedOffs.push_back ({ end, 0 });
+                    else
+                        endedByStop.push_back ({ anchor + run.numSamples, 0 });
+                }
+
+                std::sort (expectedOffs.begin(), expectedOffs.end());
+
+                auto ons = noteOns (placed);
+                auto offs = noteOffs (placed);
+                std::sort (ons.begin(), ons.end());
+                std::sort (offs.begin(), offs.end());
+                ASSERT_EQ (ons, expectedOns) << where();
+                ASSERT_EQ (offs, expectedOffs) << where();
+
+                // Stopping after the run ends every note still sounding, at once, and holds nothing.
+                placer.stop();
+                std::vector<PlacedEvent> stopped;
+
+                for (const auto& e : placer.getEvents())
+                    stopped.push_back ({ anchor + run.numSamples + e.sampleOffset, e.velocity });
+
+                ASSERT_EQ (stopped, endedByStop) << where();
+                ASSERT_EQ (placer.getNumHeldNotes(), 0) << where();
                 ++cases;
             }
         }
@@ -563,3 +807,8 @@ TEST_F (GrooveNotePlacerTest, EveryEventSoundsExactlyOncePerCycleOverContiguousB
 
     EXPECT_EQ (cases, (int) (std::size (tempi) * std::size (rates) * blockPlans.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P (Hosts, ExactlyOncePerCycle,
+                          ::testing::Values (Host::exact, Host::ticks1920, Host::ticks960, Host::singleFloat,
+                                             Host::jittery),
+                          [] (const auto& info) { return std::string (nameOf (info.param)); });

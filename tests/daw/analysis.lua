@@ -1,0 +1,126 @@
+-- Checks what Ardour's synth received from Swingloom and what it played, for the default groove
+-- (sixteen sixteenths a bar over four bars, every step at velocity 101, notes 90 % of a step long)
+-- at 120 bpm and 48 kHz: one step every 6000 samples, each note 5400 samples long.
+-- Loaded by session.lua; returns check (events, audio, audioLength) -> passed, report lines.
+
+local stepSamples = 6000
+local noteSamples = 5400
+local steps = 64
+local cycleSamples = steps * stepSamples
+
+-- Onsets of the synth's note 36 (about 65 Hz): the level over one period, every fifth of a period,
+-- rises by an eighth above its lowest of the last two periods. A note that never sounded lets the
+-- level sink instead. An onset is heard up to a quarter step after its note-on.
+local period = 735
+local hop = 147
+local riseRatio = 1.12
+local silence = 0.005
+local onsetWindow = 1500
+
+local function findOnsets (audio, length)
+	local sums = { [0] = 0.0 }
+	for i = 1, length do
+		local x = audio[i]
+		sums[i] = sums[i - 1] + x * x
+	end
+
+	local onsets, history, last = {}, {}, -math.huge
+	for s = hop, length, hop do
+		local level = math.sqrt ((sums[s] - sums[math.max (0, s - period)]) / period)
+		history[#history + 1] = level
+		local lowest = level
+		for k = math.max (1, #history - 11), #history do
+			lowest = math.min (lowest, history[k])
+		end
+		if level > silence and level >= riseRatio * lowest and s - last > stepSamples / 2 then
+			onsets[#onsets + 1] = s - 1   -- 0-based sample
+			last = s
+		end
+	end
+	return onsets
+end
+
+return function (events, audio, audioLength)
+	local report, passed = {}, true
+	local function fail (line) report[#report + 1] = "SWINGLOOM PLAYED WRONG: " .. line; passed = false end
+	local function note (line) report[#report + 1] = line end
+
+	-- Note-ons of the first cycle, each counted for the step nearest to it; each note-off ends the
+	-- oldest note still sounding.
+	local function nearestStep (sample) return (sample + stepSamples // 2) // stepSamples end
+	local ons, open, lengths, stray = {}, {}, {}, 0
+	table.sort (events, function (a, b) return a.sample < b.sample end)
+	for _, e in ipairs (events) do
+		local kind = e.status & 0xf0
+		if kind == 0x90 and e.data2 > 0 then
+			local step = nearestStep (e.sample)
+			if step < steps then
+				ons[step] = ons[step] or {}
+				table.insert (ons[step], e.sample)
+				table.insert (open, e.sample)
+				if e.data1 ~= 36 or e.data2 ~= 101 or (e.status & 0x0f) ~= 0 then stray = stray + 1 end
+			end
+		elseif (kind == 0x80 or kind == 0x90) and #open > 0 then
+			table.insert (lengths, e.sample - table.remove (open, 1))
+		end
+	end
+
+	local onCount, duplicates, offGrid, worstShift = 0, 0, 0, 0
+	for step = 0, steps - 1 do
+		local list = ons[step] or {}
+		onCount = onCount + #list
+		duplicates = duplicates + math.max (0, #list - 1)
+		for _, sample in ipairs (list) do
+			local shift = sample - step * stepSamples
+			if shift ~= 0 then offGrid = offGrid + 1 end
+			if math.abs (shift) > math.abs (worstShift) then worstShift = shift end
+		end
+	end
+
+	local lengthsRight, shortest, longest = 0, math.huge, -math.huge
+	for _, length in ipairs (lengths) do
+		if length == noteSamples then lengthsRight = lengthsRight + 1 end
+		shortest = math.min (shortest, length)
+		longest = math.max (longest, length)
+	end
+
+	note (string.format ("note-ons in the first 4 bars: %d (expected %d), duplicates %d, off the grid %d, largest shift %d samples",
+	                     onCount, steps, duplicates, offGrid, worstShift))
+	note (string.format ("note lengths: %d of %d notes ended exactly %d samples after their note-on; shortest %s, longest %s",
+	                     lengthsRight, onCount, noteSamples, tostring (shortest), tostring (longest)))
+
+	if onCount ~= steps then fail (string.format ("%d note-ons instead of %d", onCount, steps)) end
+	if duplicates > 0 then fail (duplicates .. " duplicate note-ons") end
+	if offGrid > 0 then fail (offGrid .. " note-ons off the grid") end
+	if stray > 0 then fail (stray .. " note-ons not note 36 at velocity 101 on channel 1") end
+	if lengthsRight ~= steps or #open > 0 then fail ((onCount - lengthsRight) .. " notes not ended exactly 5400 samples after their note-on") end
+
+	-- Onsets in the synth's audio, each matched to the step it follows.
+	local heard, unmatched, earliest, latest = {}, 0, math.huge, -math.huge
+	for _, onset in ipairs (findOnsets (audio, audioLength)) do
+		local step = onset // stepSamples
+		local lag = onset - step * stepSamples
+		if step < steps then
+			if lag < onsetWindow and not heard[step] then
+				heard[step] = true
+				earliest = math.min (earliest, lag)
+				latest = math.max (latest, lag)
+			else
+				unmatched = unmatched + 1
+			end
+		end
+	end
+
+	local heardCount, silent = 0, {}
+	for step = 0, steps - 1 do
+		if heard[step] then heardCount = heardCount + 1 else silent[#silent + 1] = tostring (step) end
+	end
+
+	note (string.format ("audible onsets: %d of %d, %d elsewhere; heard %s to %s samples after the note-on",
+	                     heardCount, steps, unmatched, tostring (earliest), tostring (latest)))
+
+	if heardCount ~= steps then fail ("silent steps: " .. table.concat (silent, " ")) end
+	if unmatched > 0 then fail (unmatched .. " onsets away from any step") end
+
+	return passed, report
+end

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Plays the built Swingloom bundle in a headless Ardour 7 (dummy backend, no display) in front of
+# ACE Reasonable Synth, once per block size, and checks the MIDI the synth received and the audio
+# it played (session.lua, analysis.lua). Usage: run-playback.sh BUNDLE BLOCK_SIZE...
+#
+# Exit status: 0 Swingloom played right at every block size; 1 it played wrong; 3 Ardour itself
+# failed to start or run (after one retry), so nothing was checked. SWINGLOOM_DAW_KEEP=1 keeps the
+# work folder, with each run's session, log, MIDI and audio.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+bundle=$(cd "$1" && pwd)
+shift
+
+ardour_lib=/usr/lib/ardour7
+run_seconds=120
+
+daw_failure() {
+    echo "DAW FAILURE: $*" >&2
+    echo "(Ardour could not run the check, so Swingloom's playback was not checked. scripts/setup-test-tools.sh installs Ardour.)" >&2
+    exit 3
+}
+
+[ -x "$ardour_lib/luasession" ] && [ -x "$ardour_lib/ardour-vst3-scanner" ] \
+    || daw_failure "Ardour 7 is not installed ($ardour_lib/luasession)"
+
+# Ardour gets private, absolute folders: its configuration, its plug-in cache, a HOME whose .vst3
+# holds the bundle, and a data path that adds the test's Lua processors to Ardour's own.
+work=$(mktemp -d "${TMPDIR:-/tmp}/swingloom-ardour.XXXXXX")
+trap '[ -n "${SWINGLOOM_DAW_KEEP:-}" ] || rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/cache" "$work/home/.vst3" "$work/data/scripts"
+cp -R "$bundle" "$work/home/.vst3/Swingloom.vst3"
+cp "$here"/dsp/*.lua "$work/data/scripts/"
+
+ardour_env=(
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" TMPDIR="$work"
+    LD_LIBRARY_PATH="$ardour_lib" ARDOUR_DLL_PATH="$ardour_lib" ARDOUR_CONFIG_PATH=/etc/ardour7
+    ARDOUR_DATA_PATH="$work/data:/usr/share/ardour7" VAMP_PATH="$ardour_lib/vamp"
+)
+
+# The Lua session tool only reads the scanner's cache.
+env "${ardour_env[@]}" timeout 60 "$ardour_lib/ardour-vst3-scanner" -f "$work/home/.vst3/Swingloom.vst3" \
+    > "$work/scan.log" 2>&1 || { tail -n 20 "$work/scan.log" >&2; daw_failure "Ardour's VST3 scanner did not index the bundle"; }
+
+# Runs one block size; sets status to 0, 1 or 3.
+play() {
+    local block_size=$1 out="$work/run-$1"
+    rm -rf "$out" && mkdir -p "$out"
+    local start=$SECONDS
+    env "${ardour_env[@]}" SWINGLOOM_DAW_DIR="$here" SWINGLOOM_DAW_OUT="$out" SWINGLOOM_DAW_BLOCK_SIZE="$block_size" \
+        timeout -k 5 "$run_seconds" "$ardour_lib/luasession" "$here/session.lua" > "$out/log.txt" 2>&1
+    status=$?
+    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|SWINGLOOM PLAYED WRONG|DAW FAILURE|DAW RETRY)" "$out/log.txt"
+    echo "($((SECONDS - start)) s)"
+
+    # Only a finished check counts: Ardour reports a script it could not run with status 1 too.
+    if [ $status -eq 0 ] && ! grep -q "^Ardour played" "$out/log.txt"; then status=2; fi
+    if [ $status -eq 1 ] && ! grep -q "^SWINGLOOM PLAYED WRONG" "$out/log.txt"; then status=2; fi
+
+    case $status in
+        0|1) ;;
+        124|137) echo "DAW FAILURE: Ardour did not finish within $run_seconds s"; status=3 ;;
+        *) [ $status -ne 3 ] && echo "DAW FAILURE: Ardour ended with status $status"
+           grep -vE "^ +- ID:|^ALSA" "$out/log.txt" | tail -n 15
+           status=3 ;;
+    esac
+}
+
+result=0
+
+for block_size in "$@"; do
+    echo "== Ardour, $block_size-sample blocks"
+    play "$block_size"
+
+    if [ $status -eq 3 ]; then
+        echo "Ardour failed; trying once more."
+        play "$block_size"
+    fi
+
+    case $status in
+        0) ;;
+        1) result=1 ;;
+        *) [ $result -eq 0 ] && result=3 ;;
+    esac
+done
+
+case $result in
+    0) echo "Swingloom played right in Ardour at block sizes $*." ;;
+    1) echo "SWINGLOOM PLAYED WRONG in Ardour (see above)." >&2 ;;
+    *) daw_failure "Ardour could not play the session (see above)" ;;
+esac
+
+exit $result
