@@ -34,6 +34,7 @@ set(SWINGLOOM_MODEL_TESTS
 
     tests/model/library/FactoryGrooveResourcesTest.cpp
     tests/model/library/GrooveFileTest.cpp
+    tests/model/library/NumberReaderTest.cpp
     tests/model/library/PresetManagerTest.cpp
     tests/model/library/TemplateLibraryTest.cpp
     tests/model/library/FactoryPresetInstallerTest.cpp
@@ -167,7 +168,7 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.3)
-    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 300 LABELS daw)
+    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 600 LABELS daw)
 
     # At a swing of 0.8 the late sixteenth's note (90 % of a step) still holds note 36 when the next
     # step's note 36 begins, and its note-off then ends the new note: the synth plays every even
@@ -176,7 +177,8 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.8)
-    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 300 LABELS daw DISABLED TRUE)
+    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw DISABLED TRUE)
+    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 600 LABELS daw)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

@@ -15,7 +15,7 @@ bundle=$(cd "$1" && pwd)
 shift
 
 ardour_lib=/usr/lib/ardour7
-run_seconds=45
+run_seconds=120
 
 daw_failure() {
     echo "DAW FAILURE: $*" >&2
@@ -52,7 +52,7 @@ luasession() {
         SWINGLOOM_DAW_SWING="$swing" SWINGLOOM_DAW_STEP="$step" \
         timeout -k 5 "$run_seconds" "$ardour_lib/luasession" "$here/session.lua" > "$log" 2>&1
     status=$?
-    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|swing heard|SWINGLOOM PLAYED WRONG|DAW FAILURE)" "$log"
+    grep -E "^(Ardour played|note-ons|note lengths|audible onsets|swing heard|SWINGLOOM PLAYED WRONG|DAW FAILURE|DAW RETRY)" "$log"
 
     # Only a finished check counts: Ardour reports a script it could not run with status 1 too.
     local finished="^Ardour played"

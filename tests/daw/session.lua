@@ -130,12 +130,25 @@ local function build ()
 	local synthInfo = ARDOUR.LuaAPI.new_plugin_info ("https://community.ardour.org/node/7596", ARDOUR.PluginType.LV2)
 	if synthInfo:isnil () then dawFailure ("Ardour does not list ACE Reasonable Synth") end
 
-	local tracks = Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-	                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-	                                       true, synthInfo, nil, nil, 1, "Groove",
-	                                       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-	if tracks:size () ~= 1 then dawFailure ("could not add a MIDI track with the synth") end
-	local track = tracks:front ()
+	-- The track's ports connect to nothing: Ardour's auto-connection races the synth's port set-up
+	-- on a busy machine ("Port already exists"), and the capture needs no connection. A failed
+	-- attempt is retried under another name.
+	local track
+	for attempt = 1, 3 do
+		local ok, tracks = pcall (function ()
+			return Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+			                               ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+			                               true, synthInfo, nil, nil, 1, "Groove " .. attempt,
+			                               ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
+		end)
+		if ok and tracks:size () == 1 then
+			track = tracks:front ()
+			break
+		end
+		print ("DAW RETRY: Ardour could not add the track (attempt " .. attempt .. ")")
+		ARDOUR.LuaAPI.usleep (1000000)
+	end
+	if not track then dawFailure ("could not add a MIDI track with the synth") end
 
 	local function insert (id, kind, index)
 		local proc = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")
@@ -159,8 +172,11 @@ local function reopen ()
 	giveSwingloomSwing (out .. "/session/swingloom.ardour", swing)
 	openSession (function () return load_session (out .. "/session", "swingloom") end, "reopen the saved session")
 
-	local track = Session:route_by_name ("Groove")
-	if track:isnil () then dawFailure ("the reopened session has no Groove track") end
+	local track
+	for route in Session:get_routes ():iter () do
+		if route:name ():find ("^Groove") then track = route end
+	end
+	if not track then dawFailure ("the reopened session has no Groove track") end
 
 	local function plugin (index, name)
 		local proc = track:nth_plugin (index)

@@ -75,9 +75,10 @@ public:
     void prepare (int eventCapacity = defaultEventCapacity, int heldNoteCapacity = defaultHeldNoteCapacity);
 
     /** Replaces the events with those of the block: first the ends of held notes that fall into it,
-        then its own notes. The caller holds the groove's lock. Returns false when the reserved
-        storage ran out (the events that fit are kept) or a grouped block had more hits than
-        maxSubdivisions (its hits are left out). Allocates nothing. Audio thread. */
+        then its own notes. Takes no lock: the caller holds the groove's lock or reads the published
+        record through GrooveTemplateManager::ScopedReader. Returns false when the reserved storage
+        ran out (the events that fit are kept) or a grouped block had more hits than maxSubdivisions
+        (its hits are left out). Allocates nothing. Audio thread. */
     bool place (const GrooveTemplate& groove, const BlockTiming& timing);
 
     /** The transport stopped or nothing can play: the events become a note-off at offset 0 for
