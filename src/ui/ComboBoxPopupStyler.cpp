@@ -18,9 +18,7 @@ namespace Swingloom
     {
         juce::LookAndFeel_V4::drawComboBox (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, box);
 
-        const auto& onDeck = box.getProperties()[onDeckProperty];
-
-        if (! onDeck.isBool() || ! (bool) onDeck)
+        if (! box.getProperties().contains (onDeckProperty) || ! (bool) box.getProperties()[onDeckProperty])
             return;
 
         juce::Path outline;

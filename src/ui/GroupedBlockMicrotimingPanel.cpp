@@ -60,6 +60,8 @@ GroupedBlockMicrotimingPanel::GroupedBlockMicrotimingPanel()
                                                                  &rotationKnob, &envelopeSelector })
         addChildComponent (child);
 
+    // Only the controls take the mouse; the preview and the frame are for looking at.
+    setInterceptsMouseClicks (false, true);
     setSize (400, 220);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/NumberText.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {

@@ -63,5 +63,7 @@ TEST (Fonts, AMissingFamilyFallsBackToTheSystemSansSerifFace)
     ASSERT_NE (missing.getTypefacePtr(), nullptr);
     EXPECT_EQ (missing.getTypefacePtr()->getName(), sans.getTypefacePtr()->getName());
     EXPECT_TRUE (missing.isBold());
-    EXPECT_GT (missing.getStringWidthFloat ("Groove"), 10.0f);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (missing, "Groove", 0.0f, 0.0f);
+    EXPECT_GT (glyphs.getBoundingBox (0, -1, true).getWidth(), 10.0f) << "the fallback face draws";
 }

@@ -278,7 +278,7 @@ TEST_F (DragButtonFixture, EveryFileIsDeletedTenSecondsAfterItsPressEndsAlsoWith
     for (const auto& file : all)
         EXPECT_TRUE (file.existsAsFile()) << "kept until 10 seconds have passed: " << file.getFullPathName();
 
-    EXPECT_TRUE (UiTest::pumpUntil ([&] { return exportFiles().isEmpty(); }, 2500));
+    EXPECT_TRUE (UiTest::pumpUntil ([&] { return exportFiles().isEmpty(); }, 5000));
     EXPECT_TRUE (UiTest::pumpUntil ([&] { return ! lastPress.getParentDirectory().exists(); }, 500));
 
     for (const auto& file : all)

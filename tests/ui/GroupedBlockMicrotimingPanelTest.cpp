@@ -77,6 +77,11 @@ TEST_F (PanelFixture, BuildsItsKnobsAndEnvelopeSelector)
         EXPECT_FALSE (found->isVisible()) << "hidden until a block is loaded";
     }
 
+    bool clicks = true, childClicks = false;
+    panel.getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks) << "only the children take the mouse";
+    EXPECT_TRUE (childClicks);
+
     EXPECT_EQ (knob ("GateKnob").getValueText (50.0f), "50.0%");
     EXPECT_EQ (knob ("FadeKnob").getValueText (-25.0f), "-25.0%");
 

@@ -25,6 +25,13 @@ namespace
         return true;
     }
 
+    float glyphWidth (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        return glyphs.getBoundingBox (0, -1, true).getWidth();
+    }
+
     juce::uint8 maxAlpha (const juce::Image& image)
     {
         juce::uint8 most = 0;
@@ -171,7 +178,8 @@ TEST (SharedLookAndFeel, IdealMenuItemSizes)
 
     look.getIdealPopupMenuItemSize ("abc", false, 30, width, height);
     EXPECT_EQ (height, 24) << "the standard height is not used";
-    EXPECT_NEAR (width - 54, Fonts::getFont (15.0f).getStringWidthFloat ("abc"), 2.0f);
+    EXPECT_EQ (width - 54, (int) glyphWidth (Fonts::getFont (15.0f), "abc"));
+    EXPECT_GT (width - 54, 15) << "three glyphs of a 15-pixel font";
 
     int longWidth = 0;
     look.getIdealPopupMenuItemSize ("abc abc abc", false, 30, longWidth, height);
