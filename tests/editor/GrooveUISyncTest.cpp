@@ -4,6 +4,8 @@
 #include "ui/GroupedBlockControlPanel.h"
 #include "ui/GroupedBlockMicrotimingPanel.h"
 
+#include <chrono>
+
 using namespace EditorTest;
 
 namespace
@@ -126,3 +128,64 @@ TEST_F (EditorFixture, GrooveChangeMessagesOtherThanALoadAreIgnored)
     EXPECT_EQ (grooveA->getText(), "Swing67");
 }
 
+
+namespace
+{
+    struct PlayheadCase
+    {
+        const char* name;
+        double position16;
+        bool playing;
+        int activeSteps;
+        int expectedStep;
+    };
+
+    class PanelPlayhead : public EditorFixture, public testing::WithParamInterface<PlayheadCase> {};
+}
+
+TEST_P (PanelPlayhead, TimerHandsTheHostPositionToTheStepEditor)
+{
+    const auto& c = GetParam();
+    engine().setActiveStepCount (c.activeSteps);
+    processor.position16 = c.position16;
+    processor.isPlaying = c.playing;
+
+    auto& stepEditor = *panel().getGrooveEditor();
+    EXPECT_TRUE (pumpUntil ([&] { return stepEditor.getPlayheadStep() == c.expectedStep; }))
+        << "shows " << stepEditor.getPlayheadStep();
+}
+
+INSTANTIATE_TEST_SUITE_P (GrooveUI, PanelPlayhead, testing::Values (
+    PlayheadCase { "WrapsPastTheLoop", 70.5, true, 64, 6 },
+    PlayheadCase { "WrapsBeforeTheStart", -1.5, true, 64, 62 },
+    PlayheadCase { "LoopsOverTheActiveSteps", 40.0, true, 24, 16 },
+    PlayheadCase { "StoppedShowsNone", 12.0, false, 64, -1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorFixture, GridRefreshesAtMostOncePerTimerPeriod)
+{
+    auto& stepEditor = *panel().getGrooveEditor();
+    const auto shownVelocity = [&stepEditor]
+    {
+        const auto cache = stepEditor.copyDisplayCache();
+        return cache.empty() ? -1.0f : cache.front().velocity;
+    };
+
+    juce::Thread::sleep (40);
+    panel().refreshGrooveDisplay();
+    const auto refreshed = std::chrono::steady_clock::now();
+    ASSERT_FLOAT_EQ (shownVelocity(), 0.8f);
+
+    // No message loop runs here, so only the calls below can refresh the grid.
+    makeUndoableEdit (0, 0.3f);
+    panel().refreshGrooveDisplay();
+
+    if (std::chrono::steady_clock::now() - refreshed < std::chrono::milliseconds (25))
+    {
+        EXPECT_FLOAT_EQ (shownVelocity(), 0.8f);
+    }
+
+    juce::Thread::sleep (40);
+    panel().refreshGrooveDisplay();
+    EXPECT_FLOAT_EQ (shownVelocity(), 0.3f);
+}
