@@ -3,6 +3,8 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ColorScheme.h"
 
+#include <limits>
+
 // The display cache, the layout and the visible window: what the painting and the hit tests
 // work from.
 class StepDisplay : public StepEditorFixture {};
@@ -140,6 +142,7 @@ namespace
 {
 struct PlayheadCase
 {
+    const char* name;
     double position;
     bool playing;
     int activeSteps;
@@ -159,9 +162,10 @@ TEST_P (Playhead, CountsOneStepPerSixteenthAroundTheLoop)
 }
 
 INSTANTIATE_TEST_SUITE_P (Positions, Playhead, testing::Values (
-    PlayheadCase { 5.0, true, 64, 5 },
-    PlayheadCase { 21.7, true, 16, 5 },
-    PlayheadCase { 64.0, true, 64, 0 },
-    PlayheadCase { -1.0, true, 16, 15 },
-    PlayheadCase { 37.0, false, 64, -1 },
-    PlayheadCase { std::numeric_limits<double>::quiet_NaN(), true, 64, 0 }));
+    PlayheadCase { "firstBar", 5.0, true, 64, 5 },
+    PlayheadCase { "loopOfSixteen", 21.7, true, 16, 5 },
+    PlayheadCase { "loopEnd", 64.0, true, 64, 0 },
+    PlayheadCase { "beforeTheStart", -1.0, true, 16, 15 },
+    PlayheadCase { "stopped", 37.0, false, 64, -1 },
+    PlayheadCase { "notANumber", std::numeric_limits<double>::quiet_NaN(), true, 64, 0 }),
+    [] (const auto& info) { return std::string (info.param.name); });

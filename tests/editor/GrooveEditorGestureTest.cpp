@@ -1,10 +1,13 @@
 #include "StepEditorFixture.h"
+#include "VanishedWindowTolerance.h"
 
 #include "DiagnosticCapture.h"
+#include "editor/GrooveUI.h"
 #include "editor/StepGridGeometry.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/DragTooltipComponent.h"
 #include "ui/GroupedBlockControlPanel.h"
+#include "ui/GroupedBlockMicrotimingPanel.h"
 
 #include <cmath>
 #include <limits>
@@ -449,4 +452,42 @@ TEST_F (StepTooltip, AGroupedBlockShowsItsSpan)
     ASSERT_TRUE (tooltip()->isVisible());
     EXPECT_TRUE (tooltip()->getLines().contains ("Grouped Block"));
     EXPECT_TRUE (tooltip()->getLines().contains ("Steps 5-8 (4 steps)")) << tooltip()->getLines().joinIntoString ("|");
+}
+
+//==============================================================================
+// Inside the main panel the step editor also shows and clears the selected block in the panel's
+// microtiming panel.
+class StepEditorInMainPanel : public UiTest::ProcessorFixture {};
+
+TEST_F (StepEditorInMainPanel, BlockSelectionReachesTheMicrotimingPanel)
+{
+    tolerateVanishedWindows();
+    GrooveUI panel (&getProcessor());
+    panel.setSize (GrooveUI::designWidth, GrooveUI::designHeight);
+    const UiTest::ScopedDesktopWindow window (panel);
+
+    auto& editor = *panel.getGrooveEditor();
+    auto& microtiming = *panel.getMicrotimingPanel();
+    auto& engine = *getProcessor().getLiveGrooveEditor();
+    const int id = engine.createGroupedBlock ({ 8, 9, 10, 11 });
+    UiTest::snapshot (editor);
+    UiTest::pumpFor (50);
+    microtiming.clearActiveBlock();
+    editor.getBlockControlPanel().clearActiveBlock();
+
+    const auto bar = StepGridGeometry::blockBar (*engine.findGroupedBlock (id), editor.getGridArea(),
+                                                 editor.getTotalSteps(), false);
+    UiTest::click (editor, bar.getCentre());
+    EXPECT_EQ (microtiming.getActiveBlockId(), id);
+    EXPECT_EQ (editor.getBlockControlPanel().getActiveBlockId(), id);
+
+    const auto grid = editor.getGridArea();
+    UiTest::click (editor, { (float) grid.getX() + 200.0f, (float) grid.getY() + 6.0f });
+    EXPECT_EQ (microtiming.getActiveBlockId(), -1) << "a press on empty grid clears it";
+
+    UiTest::click (editor, bar.getCentre());
+    ASSERT_EQ (microtiming.getActiveBlockId(), id);
+    EXPECT_TRUE (UiTest::pressKey (editor, juce::KeyPress ('g', {}, 'g')));
+    EXPECT_EQ (microtiming.getActiveBlockId(), -1) << "ungrouping clears both panels";
+    EXPECT_TRUE (engine.getGroupedBlocks().empty());
 }

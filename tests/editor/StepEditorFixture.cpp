@@ -1,5 +1,7 @@
 #include "StepEditorFixture.h"
 
+#include "VanishedWindowTolerance.h"
+
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 bool PublishedGroove::operator== (const PublishedGroove& other) const
@@ -21,6 +23,7 @@ std::ostream& operator<< (std::ostream& out, const PublishedGroove& groove)
 void StepEditorFixture::SetUp()
 {
     ProcessorFixture::SetUp();
+    tolerateVanishedWindows();
     stepEditor = std::make_unique<GrooveEditor> (&getProcessor());
     stepEditor->setSize (1200, 300);
     window = std::make_unique<UiTest::ScopedDesktopWindow> (*stepEditor);

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P (Layouts, GridAreaTest, testing::Values (
     GridCase { 1140, 325, { 0, 28, 1140, 291 } },   // the main panel's placement: rest 265 + 26
     GridCase { 800, 400, { 0, 28, 800, 374 } },
     GridCase { 500, 40, { 0, 28, 500, 0 } },        // bottom band 12, nothing left
-    GridCase { 500, 20, { 0, 20, 500, 0 } }));      // below the ruler band: empty grid at the bottom
+    GridCase { 500, 20, { 0, 20, 500, 0 } }),       // below the ruler band: empty grid at the bottom
+    [] (const auto& info) { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
 
 TEST (StepGridGeometry, PaintedBarHeights)
 {

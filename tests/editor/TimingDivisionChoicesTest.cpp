@@ -49,7 +49,8 @@ TEST_P (TimingDivisionChoiceTest, ItemTextIdAndDivisionAgree)
     EXPECT_EQ (Swingloom::getStepsPerBar (c.division), c.stepsPerBar);
 }
 
-INSTANTIATE_TEST_SUITE_P (AllItems, TimingDivisionChoiceTest, testing::ValuesIn (choiceCases));
+INSTANTIATE_TEST_SUITE_P (AllItems, TimingDivisionChoiceTest, testing::ValuesIn (choiceCases),
+                          [] (const auto& info) { return "item" + std::to_string (info.param.id); });
 
 TEST (TimingDivisionChoices, FiveGroupsOfSeventeenItems)
 {
