@@ -43,8 +43,6 @@ bool GrooveFileImporter::importAudio (TemplateLibrary& library, const juce::File
 {
     try
     {
-        const juce::ScopedLock sl (library.lock);
-
         if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
             return false;
 
@@ -53,6 +51,7 @@ bool GrooveFileImporter::importAudio (TemplateLibrary& library, const juce::File
         groove->setName (name);
         groove->setCategoryName ("Imported");
 
+        // The analysis reads the whole file, so it runs before the library is touched at all.
         if (! TemplateLibrary::extractGrooveFromAudio (file, *groove, tempo))
             return false;
 

@@ -32,8 +32,7 @@ public:
                             const std::function<void (const juce::File&)>& importHook);
 
     /** Extracts a groove from the audio file's onsets at the tempo (beats per minute) and adds it
-        to the library, replacing a groove of that name; holds the library's lock meanwhile. False,
-        with the library unchanged, for an empty path, a missing file, a failed extraction or an
-        exception. */
+        to the library, replacing a groove of that name. False, with the library unchanged, for an
+        empty path, a missing file, a failed extraction or an exception. */
     static bool importAudio (TemplateLibrary& library, const juce::File& file, double tempo);
 };

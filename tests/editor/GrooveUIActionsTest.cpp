@@ -12,8 +12,8 @@
 #include "ui/SaveGrooveDialog.h"
 #include "TestFiles.h"
 
-#include <atomic>
-#include <thread>
+#include <chrono>
+#include <future>
 
 using namespace EditorTest;
 namespace ColorScheme = Swingloom::ColorScheme;
@@ -593,17 +593,10 @@ TEST_F (PanelActions, WithoutASeedInfectifyLeavesTheGrooveAndNoLockBehind)
     EXPECT_EQ (published()->stepTimings, before->stepTimings);
     EXPECT_FALSE (engine().canUndo());
 
-    std::atomic<bool> taken { false };
-    std::thread other ([&]
-    {
-        if (engine().editLock.tryEnter())
-        {
-            taken = true;
-            engine().editLock.exit();
-        }
-    });
-    other.join();
-    EXPECT_TRUE (taken.load());
+    // Another thread gets through the engine's lock at once.
+    auto other = std::async (std::launch::async, [this] { return engine().isUndoGroupOpen(); });
+    ASSERT_EQ (other.wait_for (std::chrono::seconds (2)), std::future_status::ready);
+    EXPECT_FALSE (other.get());
 }
 
 //==============================================================================
