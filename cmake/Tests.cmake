@@ -167,7 +167,6 @@ set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/ui/GroupedBlockControlPanelTest.cpp
     tests/editor/StepGridGeometryTest.cpp
     tests/editor/TimingDivisionChoicesTest.cpp
-    tests/editor/VanishedWindowTolerance.cpp
     tests/editor/StepEditorFixture.cpp
     tests/editor/GrooveEditorGestureTest.cpp
     tests/editor/StepContextMenuTest.cpp

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
 # Runs a command with a fresh, empty HOME and temporary folder of its own, removed afterwards, so
-# tests running in parallel never see each other's files or the user's real ones.
+# tests running in parallel never see each other's files or the user's real ones. Where Xvfb is
+# installed the command also gets a virtual display of its own: windows of tests running in
+# parallel on one display take the keyboard focus from each other.
 set -u
 home=$(mktemp -d "${TMPDIR:-/tmp}/swingloom-home.XXXXXX")
-trap 'rm -rf "$home"' EXIT
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
 mkdir -p "$home/tmp"
+
+if command -v Xvfb >/dev/null 2>&1; then
+    mkfifo "$home/display"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$home/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    if read -r -t 20 number <"$home/display"; then
+        export DISPLAY=":$number"
+    fi
+fi
+
 HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$home/tmp" "$@"

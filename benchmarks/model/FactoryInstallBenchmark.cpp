@@ -40,7 +40,7 @@ namespace
         timeInFreshPresetRoot (state, [] (const juce::File& root)
         {
             const TemplateLibrary library (root);
-            benchmark::DoNotOptimize (library.templates.size());
+            benchmark::DoNotOptimize (library.getTemplateNames().size());
         });
     }
 
@@ -61,7 +61,7 @@ namespace
         for (auto _ : state)
         {
             const TemplateLibrary library (root.getFolder());
-            benchmark::DoNotOptimize (library.templates.size());
+            benchmark::DoNotOptimize (library.getTemplateNames().size());
         }
     }
 

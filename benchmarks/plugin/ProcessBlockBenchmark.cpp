@@ -73,7 +73,6 @@ namespace
         if (groove == nullptr)
         {
             auto& library = processor.getTemplateLibrary();
-            const juce::ScopedLock sl (library.lock);
             const auto* stored = library.getTemplate (libraryGroove);
 
             if (stored == nullptr)

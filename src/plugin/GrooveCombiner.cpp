@@ -169,9 +169,7 @@ juce::String GrooveCombiner::generateName (const juce::String& nameA, const juce
 
 bool GrooveCombiner::holdsGroove (const juce::String& name) const
 {
-    const juce::ScopedLock sl (library.lock);
-    const auto entry = library.templates.find (name);
-    return entry != library.templates.end() && entry->second != nullptr;
+    return library.contains (name);
 }
 
 GrooveCombiner::MixingClock GrooveCombiner::mixingClockFor (double hostSampleRate, double tempo) noexcept

@@ -335,44 +335,7 @@ namespace
         were kept) and publishes. */
     void restoreMutes (const juce::NamedValueSet& state, LiveGrooveEditor& engine)
     {
-        const auto listed = readIndexList (state, Names::mutedSteps);
-        const juce::ScopedLock editLock (engine.editLock);
-
-        if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
-        {
-            const juce::ScopedLock grooveLock (groove->getLock());
-            const auto total = groove->getTotalSteps();
-            std::vector<bool> muted ((size_t) juce::jmax (0, total), false);
-
-            for (const auto step : listed)
-                if (step >= 0 && step < total)
-                    muted[(size_t) step] = true;
-
-            for (int step = 0; step < total; ++step)
-                groove->setStepMutedDirect (step, muted[(size_t) step]);
-        }
-
-        engine.commitEdit();
-    }
-
-    /** The engine derives a new block's velocity from its member steps, but the steps under a
-        saved block already hold its hits, faded or merged: deriving again would change the sound
-        with every reload. So the saved velocity is put back into both copies of the block. */
-    void restoreBlockVelocity (LiveGrooveEditor& engine, int id, float velocity)
-    {
-        const auto setVelocity = [velocity] (GroupedBlock& block) { block.velocity = velocity; };
-        const juce::ScopedLock editLock (engine.editLock);
-
-        engine.blockManager.updateBlock (id, setVelocity);
-
-        if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
-        {
-            const juce::ScopedLock grooveLock (groove->getLock());
-
-            for (auto& block : groove->groupedBlocks)
-                if (block.id == id)
-                    setVelocity (block);
-        }
+        engine.setMutedSteps (readIndexList (state, Names::mutedSteps));
     }
 
     /** Re-creates each "GroupedBlock" child from its member steps; the engine issues new ids and
@@ -396,9 +359,11 @@ namespace
             if (id <= 0)
                 continue;
 
-            // Before the update, whose quantisation lays the hits at the block's velocity.
+            // The engine derives a new block's velocity from its member steps, but the steps under
+            // a saved block already hold its hits, faded or merged: deriving again would change
+            // the sound with every reload. Put back before the update, which lays the hits at it.
             if (const auto velocity = readFloat (block, Names::velocity, -1.0f); velocity >= 0.0f)
-                restoreBlockVelocity (engine, id, juce::jmin (1.0f, velocity));
+                engine.setGroupedBlockVelocity (id, velocity);
 
             engine.updateGroupedBlock (id,
                                        readInt (block, Names::subdivisions, 1),

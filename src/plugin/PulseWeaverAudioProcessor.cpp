@@ -66,11 +66,10 @@ PulseWeaverAudioProcessor::~PulseWeaverAudioProcessor()
 
 void PulseWeaverAudioProcessor::addBuiltInGrooves()
 {
-    const juce::ScopedLock sl (templateLibrary.lock);
-
+    // Before the library's callbacks are installed, so nothing is announced.
     const auto add = [this] (const juce::String& name, float offbeatTiming)
     {
-        templateLibrary.templates[name] = makeBuiltInGroove (name, offbeatTiming);
+        templateLibrary.addTemplate (name, makeBuiltInGroove (name, offbeatTiming));
     };
 
     add ("Straight", 0.0f);

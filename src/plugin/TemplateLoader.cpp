@@ -30,11 +30,5 @@ bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
 
 juce::String TemplateLoader::getCategoryName (const TemplateLibrary& library, const juce::String& name)
 {
-    const juce::ScopedLock sl (library.lock);
-    const auto found = library.templates.find (name);
-
-    if (found != library.templates.end() && found->second != nullptr)
-        return found->second->getCategoryName();
-
-    return "User Creations";
+    return library.getCategoryName (name);
 }

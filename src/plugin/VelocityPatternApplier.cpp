@@ -48,49 +48,37 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
         engine.setTimingParadigm ((Swingloom::TimingDivision) pattern->timingDivision);
 
     const auto depth = patterns.getVelocityPatternDepth();
-    const juce::ScopedLock editLock (engine.editLock);
 
-    if (auto* groove = engine.getTemplateManager().getInactiveForWriting())
+    engine.changeEditingGroove ([&] (GrooveTemplate& groove)
     {
-        {
-            const juce::ScopedLock grooveLock (groove->getLock());
+        const juce::ScopedLock grooveLock (groove.getLock());
 
-            // Recorded before the commit below: while a pattern is recorded the engine's velocity
-            // depth leaves the velocities alone, so the pattern is what plays.
-            groove->setVelocityPatternID (patternIdOrName);
-            layPattern (*groove, pattern->values, pattern->restMask, depth);
-        }
-
-        engine.commitTemplateChange();
-    }
+        // Recorded before the commit that follows: while a pattern is recorded the engine's
+        // velocity depth leaves the velocities alone, so the pattern is what plays.
+        groove.setVelocityPatternID (patternIdOrName);
+        layPattern (groove, pattern->values, pattern->restMask, depth);
+    });
 
     return patternIdOrName;
 }
 
 void VelocityPatternApplier::resetGroove (LiveGrooveEditor& engine)
 {
-    const juce::ScopedLock editLock (engine.editLock);
-    auto* groove = engine.getTemplateManager().getInactiveForWriting();
-
-    if (groove == nullptr)
-        return;
-
+    engine.changeEditingGroove ([] (GrooveTemplate& groove)
     {
-        const juce::ScopedLock grooveLock (groove->getLock());
-        groove->setVelocityPatternID ("None");
+        const juce::ScopedLock grooveLock (groove.getLock());
+        groove.setVelocityPatternID ("None");
 
-        for (int step = 0; step < groove->getTotalSteps(); ++step)
+        for (int step = 0; step < groove.getTotalSteps(); ++step)
         {
-            groove->setStepVelocityDirect (step, resetVelocity);
-            groove->setStepMutedDirect (step, false);
+            groove.setStepVelocityDirect (step, resetVelocity);
+            groove.setStepMutedDirect (step, false);
         }
 
         // The engine's velocity depth is re-applied on commit from this snapshot; taken afresh
         // from the reset steps, not from the groove as it was before.
-        groove->unmodulatedVelocities.clear();
-    }
-
-    engine.commitTemplateChange();
+        groove.unmodulatedVelocities.clear();
+    });
 }
 
 void VelocityPatternApplier::layPattern (GrooveTemplate& groove, const std::vector<float>& values,

@@ -32,21 +32,9 @@ juce::StringArray TemplatePresetProvider::getCategoryNames() const
     // Both always show, so the user knows where imports and saves will land.
     std::set<juce::String> categories { "User Creations", "Imported" };
 
-    {
-        auto& library = processor->getTemplateLibrary();
-        const juce::ScopedLock sl (library.lock);
-
-        for (const auto& [name, groove] : library.templates)
-        {
-            juce::ignoreUnused (name);
-
-            if (groove == nullptr)
-                continue;
-
-            if (auto category = groove->getCategoryName(); category.isNotEmpty())
-                categories.insert (std::move (category));
-        }
-    }
+    for (const auto& category : processor->getTemplateLibrary().getCategoryNames())
+        if (category.isNotEmpty())
+            categories.insert (category);
 
     juce::StringArray showcase, rest, user;
 

@@ -1,5 +1,4 @@
 #include "StepEditorFixture.h"
-#include "VanishedWindowTolerance.h"
 
 #include "DiagnosticCapture.h"
 #include "editor/GrooveUI.h"
@@ -461,7 +460,6 @@ class StepEditorInMainPanel : public UiTest::ProcessorFixture {};
 
 TEST_F (StepEditorInMainPanel, BlockSelectionReachesTheMicrotimingPanel)
 {
-    tolerateVanishedWindows();
     GrooveUI panel (&getProcessor());
     panel.setSize (GrooveUI::designWidth, GrooveUI::designHeight);
     const UiTest::ScopedDesktopWindow window (panel);

@@ -1,6 +1,5 @@
 #include "StepEditorFixture.h"
 
-#include "VanishedWindowTolerance.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
 
@@ -23,7 +22,6 @@ std::ostream& operator<< (std::ostream& out, const PublishedGroove& groove)
 void StepEditorFixture::SetUp()
 {
     ProcessorFixture::SetUp();
-    tolerateVanishedWindows();
     stepEditor = std::make_unique<GrooveEditor> (&getProcessor());
     stepEditor->setSize (1200, 300);
     window = std::make_unique<UiTest::ScopedDesktopWindow> (*stepEditor);

@@ -141,7 +141,6 @@ TEST (ProcessorLibrary, BuiltInGroovesShadowUserFilesOfTheSameNameWithoutTouchin
     {
         PulseWeaverAudioProcessor processor;
         auto& library = processor.getTemplateLibrary();
-        const juce::ScopedLock sl (library.lock);
         auto* straight = library.getTemplate ("Straight");
         ASSERT_NE (straight, nullptr);
         EXPECT_EQ (straight->getCategoryName(), "Basic Patterns");

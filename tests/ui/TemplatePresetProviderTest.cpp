@@ -19,10 +19,12 @@ namespace
             library().addTemplate (name, std::move (groove));
         }
 
+        /** The library never drops a name, but an entry without a groove is neither listed nor
+            counted. */
         void emptyLibrary()
         {
-            const juce::ScopedLock sl (library().lock);
-            library().templates.clear();
+            for (const auto& name : library().getTemplateNames())
+                library().addTemplate (name, nullptr);
         }
 
         PulseWeaverAudioProcessor processor;
@@ -88,11 +90,8 @@ TEST_F (TemplatePresetProviderTest, AGrooveWithoutCategoryCountsAsUserCreations)
 {
     addGroove ("Nameless Category", {});
 
-    {
-        // An entry without a groove is skipped, not dereferenced.
-        const juce::ScopedLock sl (library().lock);
-        library().templates["Empty Slot"] = nullptr;
-    }
+    // An entry without a groove is skipped, not dereferenced.
+    library().addTemplate ("Empty Slot", nullptr);
 
     EXPECT_EQ (provider.getCategoryNames().indexOf (""), -1);
     EXPECT_TRUE (provider.getPresetNamesForCategory ("User Creations").contains ("Nameless Category"));

@@ -3,6 +3,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if JUCE_LINUX
+namespace
+{
+    XErrorHandler fatalHandler = nullptr;
+
+    // Test processes share one virtual display, and a window of one process may vanish while
+    // another asks the server about it (the keyboard focus moves between processes). A host
+    // installs such a handler for its plug-ins; Xlib's default one exits. Every other error stays fatal.
+    int ignoreVanishedWindows (::Display* display, XErrorEvent* event)
+    {
+        if (event->error_code == BadWindow)
+            return 0;
+
+        return fatalHandler != nullptr ? fatalHandler (display, event) : 0;
+    }
+}
+#endif
+
 namespace UiTest
 {
     void prepareVirtualDisplay()
@@ -15,6 +33,9 @@ namespace UiTest
 
         if (! x11->loadAllSymbols())
             return;
+
+        if (const auto previous = x11->xSetErrorHandler (ignoreVanishedWindows); previous != ignoreVanishedWindows)
+            fatalHandler = previous;
 
         // Left open on purpose: the server forgets its atoms when its last client goes.
         static auto* const display = x11->xOpenDisplay (nullptr);

@@ -4,8 +4,6 @@
 
 bool MidiFileImport::importMidiFile (const juce::File& file, TemplateLibrary& library)
 {
-    const juce::ScopedLock sl (library.lock);
-
     if (file.getFullPathName().isEmpty() || ! file.exists())
         return false;
 

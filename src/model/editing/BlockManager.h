@@ -34,9 +34,10 @@ public:
     /** Lets change edit the first block with this id under the write lock; false when there is none. */
     bool updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
 
+    static constexpr int firstBlockId = 1000;
+
+private:
     std::vector<GroupedBlock> blocks;           // guarded by lock
     std::atomic<int> nextBlockId { firstBlockId };
     juce::ReadWriteLock lock;
-
-    static constexpr int firstBlockId = 1000;
 };

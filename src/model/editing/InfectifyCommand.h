@@ -8,9 +8,9 @@ class GrooveTemplateManager;
 
 /** The undoable record of the main panel's humanising action ("Infectify").
 
-    The action copies the editing copy into beforeState, humanises the editing copy, hands this
-    command to the engine's undo manager and then snapshots the humanised grid as its unmodulated
-    values. The first perform records the after-state; undo and every later perform (a redo) copy
+    The engine's humanise operation copies the editing copy into beforeState, lets the action
+    humanise the editing copy, hands this command to its undo history and then snapshots the
+    humanised grid as its unmodulated values. The first perform records the after-state; undo and every later perform (a redo) copy
     the steps per bar, bars, velocities and timings of one state into the editing copy of that
     moment, together with its unmodulated timings and velocities, so the engine's re-application of
     swing, magnetism and depth works from the values it worked from when that state was published.

@@ -12,34 +12,6 @@
 namespace
 {
     constexpr float modulationThreshold = 0.001f;
-    constexpr float ungroupedVelocity = 0.787f;
-    constexpr float quietestHit = 1.0f / 127.0f;
-
-    /** Writes a step's velocity and timing through the resizing setters and makes them the step's
-        base values as well, so that the next re-application of the live modulation keeps them. */
-    void setStepAndBase (GrooveTemplate& groove, int step, float velocity, float timing)
-    {
-        const juce::ScopedLock sl (groove.getLock());
-        groove.setStepVelocityDirect (step, velocity);
-        groove.setStepTimingDirect (step, timing);
-
-        if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
-            groove.unmodulatedVelocities[(size_t) step] = groove.getStepVelocity (step);
-
-        if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
-            groove.unmodulatedTimings[(size_t) step] = groove.getStepTiming (step);
-    }
-
-    /** Lets change edit the groove's first block with this id, if it has one. */
-    void changeGrooveBlock (GrooveTemplate& groove, int id, const std::function<void (GroupedBlock&)>& change)
-    {
-        const juce::ScopedLock sl (groove.getLock());
-        auto& blocks = groove.groupedBlocks;
-        const auto found = std::find_if (blocks.begin(), blocks.end(), [id] (const GroupedBlock& b) { return b.id == id; });
-
-        if (found != blocks.end())
-            change (*found);
-    }
 
     /** The timings the swing and magnetism work from, where the snapshot covers the grid. */
     void restoreBaseTimings (GrooveTemplate& groove)
@@ -98,7 +70,7 @@ bool LiveGrooveEditor::canRedo() const
 void LiveGrooveEditor::setBlockListener (juce::MessageListener* listener)
 {
     const juce::ScopedLock sl (editLock);
-    blockListener = listener;
+    blocks.setListener (listener);
 }
 
 //==============================================================================
@@ -215,6 +187,17 @@ void LiveGrooveEditor::commitTemplateChange()
         onGrooveChanged();
 }
 
+void LiveGrooveEditor::changeEditingGroove (const std::function<void (GrooveTemplate&)>& change)
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (auto* groove = templateManager->getInactiveForWriting())
+        change (*groove);
+
+    // Taken again: a change that called back into the engine may have published meanwhile.
+    commitTemplateChange();
+}
+
 void LiveGrooveEditor::toggleStepMute (int step)
 {
     const juce::ScopedLock sl (editLock);
@@ -237,6 +220,30 @@ void LiveGrooveEditor::toggleStepMute (int step)
 
     if (onStepChanged)
         onStepChanged (step);
+}
+
+void LiveGrooveEditor::setMutedSteps (const std::vector<int>& steps)
+{
+    const juce::ScopedLock sl (editLock);
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock gl (groove->getLock());
+        const auto total = groove->getTotalSteps();
+        std::vector<bool> muted ((size_t) juce::jmax (0, total), false);
+
+        for (const auto step : steps)
+            if (step >= 0 && step < total)
+                muted[(size_t) step] = true;
+
+        for (int step = 0; step < total; ++step)
+            groove->setStepMutedDirect (step, muted[(size_t) step]);
+    }
+
+    commitEdit();
 }
 
 float LiveGrooveEditor::getStepVelocity (int step) const
@@ -275,7 +282,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
     juce::String name;
     int steps, bars, active, total;
     std::vector<float> velocities, timings, baseVelocities, baseTimings;
-    std::vector<GroupedBlock> blocks;
+    std::vector<GroupedBlock> sourceBlocks;
 
     {
         const juce::ScopedLock sourceLock (source.getLock());
@@ -291,7 +298,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
         bars = source.getNumBars();
         active = source.getActiveSteps();
         total = source.getTotalSteps();
-        blocks = source.getGroupedBlocks();
+        sourceBlocks = source.getGroupedBlocks();
 
         for (int i = 0; i < total; ++i)
         {
@@ -300,15 +307,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
         }
     }
 
-    {
-        const juce::ScopedLock gl (groove->getLock());
-        groove->groupedBlocks.clear();
-    }
-
-    blockManager.clear();
-
-    for (const auto& block : blocks)
-        addBlockToBoth (*groove, block);
+    blocks.replaceAll (*groove, sourceBlocks);
 
     groove->setName (name);
     groove->setNumSteps (steps);
@@ -406,13 +405,12 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     if (groove == nullptr)
         return;
 
-    blockManager.clear();
+    blocks.removeAll (*groove);
 
     int previousActive, previousTotal;
 
     {
         const juce::ScopedLock gl (groove->getLock());
-        groove->groupedBlocks.clear();
         previousActive = groove->activeSteps;
         previousTotal = groove->getTotalSteps();
     }
@@ -603,250 +601,48 @@ void LiveGrooveEditor::reapplyLiveModulation()
 //==============================================================================
 int LiveGrooveEditor::createGroupedBlock (const std::vector<int>& steps)
 {
-    if (steps.empty())
-        return -1;
-
     const juce::ScopedLock sl (editLock);
-    auto* groove = templateManager->getInactiveForWriting();
-
-    if (groove == nullptr)
-        return -1;
-
-    try
-    {
-        GroupedBlock block;
-        block.startStep = *std::min_element (steps.begin(), steps.end());
-        block.endStep = *std::max_element (steps.begin(), steps.end());
-        block.stepIndices = steps;
-        block.subdivisions = 1;
-
-        if (block.startStep < 0 || block.endStep >= groove->getTotalSteps())
-            return -1;
-
-        // The hits start at the members' mean sounding velocity.
-        auto sum = 0.0f;
-        auto sounding = 0;
-
-        for (const auto step : steps)
-        {
-            const auto velocity = groove->getStepVelocity (step);
-
-            if (velocity > 0.01f)
-            {
-                sum += velocity;
-                ++sounding;
-            }
-        }
-
-        block.velocity = sounding > 0 ? sum / (float) sounding : 0.7f;
-
-        const auto id = addBlockToBoth (*groove, std::move (block));
-
-        if (id < 0)
-            return -1;
-
-        templateManager->publish();
-        postBlockMessage (std::make_unique<BlockCreatedMessage> (id, 1, 0.0f, 0.0f));
-        return id;
-    }
-    catch (const std::exception&)
-    {
-        return -1;
-    }
-}
-
-int LiveGrooveEditor::addBlockToBoth (GrooveTemplate& groove, GroupedBlock block)
-{
-    // One test for both copies, the one the groove itself applies to its blocks: a block is refused
-    // when its span shares a step with another block's span.
-    const auto overlaps = [&block] (const GroupedBlock& other) { return block.overlaps (other); };
-
-    {
-        const juce::ScopedLock gl (groove.getLock());
-
-        if (std::any_of (groove.getGroupedBlocks().begin(), groove.getGroupedBlocks().end(), overlaps))
-            return -1;
-    }
-
-    const auto listed = blockManager.getBlocks();
-
-    if (std::any_of (listed.begin(), listed.end(), overlaps))
-        return -1;
-
-    block.id = blockManager.addBlock (block);
-    groove.addGroupedBlock (block);
-    return block.id;
+    return blocks.create (steps);
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
 {
-    // Limited as the settings of a Linear block, whatever the block's own curve: this update
-    // allows 256 hits even on a Power curve.
-    GroupedBlock settings;
-    settings.subdivisions = subdivisions;
-    settings.tension = tension;
-    settings.rotation = rotation;
-    settings.limitSettings();
-
-    updateBlock (id, [settings] (GroupedBlock& block)
-    {
-        block.subdivisions = settings.subdivisions;
-        block.tension = settings.tension;
-        block.rotation = settings.rotation;
-    });
+    const juce::ScopedLock sl (editLock);
+    blocks.update (id, subdivisions, tension, rotation);
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                                            float gate, float fade, int envelopeType)
 {
-    GroupedBlock settings;
-    settings.subdivisions = subdivisions;
-    settings.tension = tension;
-    settings.rotation = rotation;
-    settings.gate = gate;
-    settings.fade = fade;
-    settings.envelopeType = envelopeType;
-    settings.limitSettings();
-
-    updateBlock (id, [settings] (GroupedBlock& block)
-    {
-        block.subdivisions = settings.subdivisions;
-        block.tension = settings.tension;
-        block.rotation = settings.rotation;
-        block.gate = settings.gate;
-        block.fade = settings.fade;
-        block.envelopeType = settings.envelopeType;
-    });
+    const juce::ScopedLock sl (editLock);
+    blocks.update (id, subdivisions, tension, rotation, gate, fade, envelopeType);
 }
 
-void LiveGrooveEditor::updateBlock (int id, const std::function<void (GroupedBlock&)>& change)
+void LiveGrooveEditor::setGroupedBlockVelocity (int id, float velocity)
 {
     const juce::ScopedLock sl (editLock);
-
-    if (! blockManager.updateBlock (id, change))
-        return;
-
-    applyBlockQuantizationToGroove (id);
-
-    if (auto* groove = templateManager->getInactiveForWriting())
-        changeGrooveBlock (*groove, id, change);
-
-    templateManager->publish();
-
-    const auto block = blockManager.findBlock (id);
-
-    if (! block.has_value())
-        return;
-
-    std::vector<float> positions;
-    calculateSubdivisionPositions (*block, positions);
-    postBlockMessage (std::make_unique<BlockUpdatedMessage> (id, block->subdivisions, block->tension,
-                                                             block->rotation, std::move (positions)));
+    blocks.setVelocity (id, velocity);
 }
 
 void LiveGrooveEditor::applyBlockQuantizationToGroove (int id)
 {
-    const auto found = blockManager.findBlock (id);
-
-    if (! found.has_value())
-        return;
-
-    auto* groove = templateManager->getInactiveForWriting();
-
-    if (groove == nullptr)
-        return;
-
-    const auto& block = *found;
-    const auto span = block.endStep - block.startStep;
-
-    if (span < 0)
-        return;
-
-    std::vector<float> positions;
-    calculateSubdivisionPositions (block, positions);
-
-    const juce::ScopedLock gl (groove->getLock());
-
-    if (block.stepIndices.empty())
-    {
-        for (int step = block.startStep; step <= block.endStep; ++step)
-            setStepAndBase (*groove, step, 0.0f, 0.0f);
-    }
-    else
-    {
-        for (const auto step : block.stepIndices)
-            setStepAndBase (*groove, step, 0.0f, 0.0f);
-    }
-
-    if (block.subdivisions < 1)
-        return;
-
-    const auto hits = juce::jmin ((int) positions.size(), block.subdivisions);
-
-    for (int i = 0; i < hits; ++i)
-    {
-        const auto place = (double) positions[(size_t) i] * (span + 1);
-        const auto rounded = (int) std::round (place);
-        const auto target = rounded < 0 ? block.startStep : juce::jmin (block.endStep, block.startStep + rounded);
-
-        auto velocity = block.velocity;
-
-        if (std::abs (block.fade) > 0.01f)
-        {
-            const auto fraction = block.subdivisions < 2 ? 0.5f : (float) i / (float) (block.subdivisions - 1);
-
-            if (block.fade > 0.0f)
-                velocity -= (velocity - quietestHit) * fraction * block.fade / 100.0f;
-            else
-                velocity = quietestHit + (velocity - quietestHit) * fraction * std::abs (block.fade) / 100.0f;
-
-            velocity = juce::jlimit (quietestHit, 1.0f, velocity);
-        }
-
-        setStepAndBase (*groove, target, velocity, (float) ((block.startStep + place) - target));
-    }
+    const juce::ScopedLock sl (editLock);
+    blocks.project (id);
+    templateManager->publish();
 }
 
 void LiveGrooveEditor::ungroupBlock (int id)
 {
     const juce::ScopedLock sl (editLock);
-    const auto block = blockManager.findBlock (id);
 
-    if (! block.has_value())
-        return;
-
-    auto* groove = templateManager->getInactiveForWriting();
-
-    if (groove == nullptr)
-        return;
-
-    for (int step = block->startStep; step <= block->endStep; ++step)
-        setStepAndBase (*groove, step, ungroupedVelocity, 0.0f);
-
-    blockManager.removeBlock (id);
-    groove->removeGroupedBlock (id);
-    templateManager->publish();
-
-    if (onGrooveChanged)
+    if (blocks.ungroup (id) && onGrooveChanged)
         onGrooveChanged();
-
-    postBlockMessage (std::make_unique<BlockDeletedMessage> (id));
 }
 
 void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 {
     const juce::ScopedLock sl (editLock);
-    GroupedBlock settings;
-    settings.gridOffset = offset;
-    settings.limitSettings();
-    const auto change = [clamped = settings.gridOffset] (GroupedBlock& block) { block.gridOffset = clamped; };
-
-    blockManager.updateBlock (id, change);
-
-    if (auto* groove = templateManager->getInactiveForWriting())
-        changeGrooveBlock (*groove, id, change);
-
-    templateManager->publish();
+    blocks.setGridOffset (id, offset);
 
     if (onGrooveChanged)
         onGrooveChanged();
@@ -854,7 +650,7 @@ void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 
 void LiveGrooveEditor::clearAllBlocks()
 {
-    blockManager.clear();
+    blocks.clearList();
 
     if (onGrooveChanged)
         onGrooveChanged();
@@ -862,21 +658,15 @@ void LiveGrooveEditor::clearAllBlocks()
 
 std::vector<GroupedBlock> LiveGrooveEditor::getGroupedBlocks() const
 {
-    return blockManager.getBlocks();
+    return blocks.getBlocks();
 }
 
 std::optional<GroupedBlock> LiveGrooveEditor::findGroupedBlock (int id) const
 {
-    return blockManager.findBlock (id);
+    return blocks.find (id);
 }
 
 void LiveGrooveEditor::calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions)
 {
     SubdivisionPositions::forEditing (block, positions);
-}
-
-void LiveGrooveEditor::postBlockMessage (std::unique_ptr<BlockMessage> message)
-{
-    if (auto* listener = blockListener.load())
-        listener->postMessage (message.release());
 }

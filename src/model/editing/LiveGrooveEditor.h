@@ -3,6 +3,7 @@
 #include "model/editing/BlockManager.h"
 #include "model/editing/BlockMessage.h"
 #include "model/editing/GrooveCommand.h"
+#include "model/editing/GroupedBlockEditor.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
@@ -21,8 +22,10 @@
     Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
     the live swing, beat magnetism and velocity depth where the operation calls for it, and published
     in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
-    history of step edits and the list of grouped blocks of the groove being edited, and posts the
-    grouped-block messages to the registered block listener.
+    history of step edits and humanisations, and the grouped blocks of the groove being edited
+    (GroupedBlockEditor), which post their messages to the registered block listener. Its lock,
+    double buffer, block list and history are its own: callers change the groove only through
+    the operations below.
 
     A float argument that is not finite (NaN or infinite) counts as its field's default: velocity
     0.8 and timing 0 for a step, the neutral 0 swing, 0 magnetism and 1 depth, and a block's
@@ -55,11 +58,9 @@ public:
     //==============================================================================
     // Accessors.
 
-    /** The double buffer; the processor and the displays read the published groove through it. */
-    GrooveTemplateManager& getTemplateManager() const noexcept   { return *templateManager; }
-
-    /** The undo history; the humanising action hands its command to it under editLock. */
-    juce::UndoManager& getUndoManager() noexcept                 { return undoManager; }
+    /** The double buffer, to read the published groove through (GrooveTemplateManager::
+        ScopedReader); every change goes through the operations below. */
+    const GrooveTemplateManager& getTemplateManager() const noexcept { return *templateManager; }
 
     bool canUndo() const;
     bool canRedo() const;
@@ -112,12 +113,22 @@ public:
     void humanise (const std::function<void (GrooveTemplate& editingCopy)>& humaniseSteps,
                    int minOffsetSamples, int maxOffsetSamples, float intensity);
 
-    /** Re-applies the live modulation to the editing copy and publishes; for changes made to the
-        editing copy directly (a velocity pattern, say). */
+    /** Re-applies the live modulation to the editing copy, publishes and calls onGrooveChanged. */
     void commitTemplateChange();
+
+    /** A change the engine has no operation for (a velocity pattern, say), not undoable: under
+        editLock lets change edit the editing copy (taking the copy's own lock as its setters do,
+        and only during the call), then commits as commitTemplateChange does. The values change
+        writes are the base the live modulation works from. Nothing happens without an editing copy. */
+    void changeEditingGroove (const std::function<void (GrooveTemplate& editingCopy)>& change);
 
     /** Flips one step's mute flag and publishes. */
     void toggleStepMute (int step);
+
+    /** Mutes exactly the listed steps (those inside the grid) and unmutes the others; publishes
+        without re-applying the live modulation, which mutes do not enter, and calls
+        onGrooveChanged. For the plug-in state restore; not undoable. */
+    void setMutedSteps (const std::vector<int>& steps);
 
     /** One step of the published groove; 0.8 and 0 outside it or when nothing is published. */
     float getStepVelocity (int step) const;
@@ -196,7 +207,7 @@ public:
     };
 
     //==============================================================================
-    // Live modulation, as the plug-in state restore sets it (possibly from a host thread). Each
+    // Live modulation: the knobs, and the plug-in state restore (possibly from a host thread). Each
     // setter stores its value under editLock, in one step with the re-modulation.
 
     /** Clamped to -1..1; re-modulates the timings and publishes. */
@@ -227,9 +238,14 @@ public:
     void updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                              float gate, float fade, int envelopeType);
 
-    /** Projects a block's hits onto the editing copy's steps. The caller holds editLock and
-        publishes afterwards. */
+    /** Projects a block's hits onto the editing copy's steps and publishes. */
     void applyBlockQuantizationToGroove (int id);
+
+    /** Stores the velocity of the block's hits (clamped to 0..1) in both copies, projects the hits,
+        publishes and posts a BlockUpdatedMessage; an unknown id changes nothing. The plug-in
+        state restore puts back the velocity a block was saved with: derived again from the member
+        steps, which already hold its faded hits, it would change with every reload. */
+    void setGroupedBlockVelocity (int id, float velocity);
 
     /** Dissolves a block: its span's steps get timing 0 and velocity 0.787; publishes and posts a
         BlockDeletedMessage. An unknown id changes nothing. */
@@ -251,24 +267,6 @@ public:
     /** The editing engine's hit positions of a block, 0..1 (see SubdivisionPositions). */
     static void calculateSubdivisionPositions (const GroupedBlock& block, std::vector<float>& positions);
 
-    //==============================================================================
-    // Fields. Destruction runs bottom-up: the undo history goes before the double buffer its
-    // commands borrow.
-
-    BlockManager blockManager;                          // the grouped blocks of the groove being edited
-    std::unique_ptr<GrooveTemplateManager> templateManager;
-    juce::CriticalSection editLock;                     // recursive; held by every change of the editing copy
-    juce::UndoManager undoManager { 30000, 30 };        // the undoable edits; its commands borrow templateManager
-
-    // The live modulation. Atomic because the plug-in state's save and restore may read and write
-    // them from a host thread while the message thread edits; the knob hooks write them directly,
-    // then re-modulate under editLock.
-    std::atomic<float> swingAmount { 0.0f };            // -1..1, 0 is off
-    std::atomic<float> velocityDepth { 1.0f };          // 0..2, 1 is off
-    std::atomic<float> beatMagnetism { 0.0f };          // -1..1, 0 is off
-
-    std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
-
 private:
     /** loadGrooveForEditing, and restoreGrooveForEditing when restored is given. */
     void loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored);
@@ -287,19 +285,23 @@ private:
         Caller holds editLock. */
     void performUndoable (std::unique_ptr<GrooveCommand> command);
 
-    /** Posts to the block listener, or drops the message when none is set. Caller holds editLock. */
-    void postBlockMessage (std::unique_ptr<BlockMessage> message);
+    //==============================================================================
+    // Destruction runs bottom-up: the undo history goes before the double buffer its commands
+    // borrow.
 
-    /** Stores an update in the listed block and in the editing copy's block with this id, projects
-        the block onto the steps, publishes and posts a BlockUpdatedMessage. Caller holds editLock. */
-    void updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
+    std::unique_ptr<GrooveTemplateManager> templateManager;
+    GroupedBlockEditor blocks { *templateManager };     // the grouped blocks of the groove being edited
+    juce::CriticalSection editLock;                     // recursive; held by every change of the editing copy
+    juce::UndoManager undoManager { 30000, 30 };        // the undoable edits; its commands borrow templateManager
 
-    /** Registers the block with the list under a new id and adds it to the editing copy, unless its
-        span shares a step with a block of either; returns the id, or -1. Caller holds editLock. */
-    int addBlockToBoth (GrooveTemplate& groove, GroupedBlock block);
+    // The live modulation, stored under editLock. Atomic because the plug-in state's save may read
+    // them from a host thread while the message thread edits.
+    std::atomic<float> swingAmount { 0.0f };            // -1..1, 0 is off
+    std::atomic<float> velocityDepth { 1.0f };          // 0..2, 1 is off
+    std::atomic<float> beatMagnetism { 0.0f };          // -1..1, 0 is off
 
+    std::atomic<double> sampleRate { 48000.0 };         // Hz; the audio thread writes, the humanising action reads
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
-    std::atomic<juce::MessageListener*> blockListener { nullptr };
     int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)

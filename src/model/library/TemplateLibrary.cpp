@@ -107,9 +107,49 @@ juce::StringArray TemplateLibrary::getTemplateNamesByCategory (const juce::Strin
     return names;
 }
 
+juce::StringArray TemplateLibrary::getCategoryNames() const
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringArray categories;
+
+    for (const auto& [name, groove] : templates)
+        if (groove != nullptr)
+            categories.addIfNotAlreadyThere (groove->getCategoryName());
+
+    categories.sort (false);
+    return categories;
+}
+
 GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
+    return find (name);
+}
+
+const GrooveTemplate* TemplateLibrary::getTemplate (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return find (name);
+}
+
+bool TemplateLibrary::contains (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    return find (name) != nullptr;
+}
+
+juce::String TemplateLibrary::getCategoryName (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (const auto* groove = find (name))
+        return groove->getCategoryName();
+
+    return "User Creations";
+}
+
+GrooveTemplate* TemplateLibrary::find (const juce::String& name) const
+{
     const auto found = templates.find (name);
     return found != templates.end() ? found->second.get() : nullptr;
 }

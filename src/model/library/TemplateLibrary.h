@@ -51,22 +51,27 @@ public:
         equals the given one exactly, ascending. */
     juce::StringArray getTemplateNamesByCategory (const juce::String& category) const;
 
+    /** Every category a stored groove has (as GrooveTemplate::getCategoryName reports it), once,
+        ascending. */
+    juce::StringArray getCategoryNames() const;
+
     /** The stored groove, lent: valid until a groove is stored again under this name or the library
         goes. Null when the name is unknown. */
     GrooveTemplate* getTemplate (const juce::String& name);
+    const GrooveTemplate* getTemplate (const juce::String& name) const;
+
+    /** True when a groove is stored under the name. */
+    bool contains (const juce::String& name) const;
+
+    /** The named groove's category as GrooveTemplate::getCategoryName reports it; "User Creations"
+        for an unknown name, as for a groove without one. */
+    juce::String getCategoryName (const juce::String& name) const;
 
     //==============================================================================
     /** Installed once by the owner after construction; never called while empty. */
     std::function<void (const juce::String& name)> onTemplateLoaded;   // after loadTemplate copied a groove
     std::function<void (const juce::String& name)> onTemplateAdded;    // after addTemplate
     std::function<void()> onLibraryChanged;                            // after saveTemplate and addTemplate
-
-    /** Guards templates. Callers that reach templates directly (looking up a category, checking a
-        generated name, an import that adds at its end) hold it while they do. */
-    juce::CriticalSection lock;
-
-    /** The grooves by name, in case-sensitive string order. An entry may hold no groove. */
-    std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;
 
     //==============================================================================
     /** The user import's extraction: quantises every note-on of a file read with its times still
@@ -80,5 +85,11 @@ public:
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
 private:
+    /** The stored groove, or null. Caller holds lock. */
+    GrooveTemplate* find (const juce::String& name) const;
+
+    juce::CriticalSection lock;                                         // guards templates
+    std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;  // by name, case-sensitive order
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLibrary)
 };

@@ -14,18 +14,10 @@
 
 namespace
 {
-    /** What the editor window's swing knob does: write the field, then re-modulate under editLock. */
+    /** What the editor window's swing knob does. */
     void turnSwingKnob (LiveGrooveEditor& editor, float swing)
     {
-        editor.swingAmount = swing;
-
-        const juce::ScopedLock sl (editor.editLock);
-
-        if (auto* groove = editor.getTemplateManager().getInactiveForWriting())
-        {
-            groove->applyTimingModulationFromUnmodulated (editor.swingAmount, editor.beatMagnetism);
-            editor.getTemplateManager().publish();
-        }
+        editor.setSwingAmount (swing);
     }
 
     /** Counts a worker's rounds; the test thread keeps going until every worker has overlapped it
@@ -230,8 +222,9 @@ TEST (LiveGrooveEditorConcurrency, AModulationSetterWaitingForALoadKeepsItsValue
 
         std::future<void> setter;
 
+        // An operation of the engine holds its lock while the setter arrives on another thread.
+        editor.changeEditingGroove ([&] (GrooveTemplate&)
         {
-            const juce::ScopedLock loading (editor.editLock);
             setter = std::async (std::launch::async, [&editor, &c] { (editor.*c.set) (c.value); });
 
             // Time for the setter to reach the lock; one that stores first shows it at once.
@@ -239,7 +232,7 @@ TEST (LiveGrooveEditorConcurrency, AModulationSetterWaitingForALoadKeepsItsValue
                 juce::Thread::sleep (1);
 
             editor.loadGrooveForEditing (source);
-        }
+        });
 
         setter.get();
         EXPECT_EQ ((editor.*c.get)(), c.value);

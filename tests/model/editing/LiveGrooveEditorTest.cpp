@@ -207,18 +207,17 @@ TEST_F (LiveGrooveEditorTest, TurningTheDepthBackToNeutralGivesBackTheUnscaledVe
 
 TEST_F (LiveGrooveEditorTest, NearlyNeutralModulationPublishesTheEditingCopyAsItIs)
 {
-    editor.swingAmount = 0.0005f;
-    editor.velocityDepth = 1.0005f;
-    editor.beatMagnetism = -0.0005f;
+    editor.setSwingAmount (0.0005f);
+    editor.setVelocityDepth (1.0005f);
+    editor.setBeatMagnetism (-0.0005f);
+    calls.clear();
 
+    editor.changeEditingGroove ([] (GrooveTemplate& copy)
     {
-        const juce::ScopedLock sl (editor.editLock);
-        auto* copy = editor.getTemplateManager().getInactiveForWriting();
-        copy->setStepTiming (1, 0.3f);
-        copy->setStepVelocity (1, 0.25f);
-    }
+        copy.setStepTiming (1, 0.3f);
+        copy.setStepVelocity (1, 0.25f);
+    });
 
-    editor.commitTemplateChange();
     EXPECT_THAT (calls, ElementsAre ("groove"));
     EXPECT_FLOAT_EQ (editor.getStepTiming (1), 0.3f);
     EXPECT_FLOAT_EQ (editor.getStepVelocity (1), 0.25f);
@@ -298,10 +297,9 @@ TEST_F (LiveGrooveEditorTest, ReloadingTheEditingCopyItselfKeepsItsGridAndBlocks
     editor.createGroupedBlock ({ 1, 2 });
     const auto before = published();
 
-    {
-        const juce::ScopedLock sl (editor.editLock);
-        editor.loadGrooveForEditing (*editor.getTemplateManager().getInactiveForWriting());
-    }
+    // The published record is one of the double buffer's own: the load reads it before the
+    // publish that copies into it.
+    editor.loadGrooveForEditing (*editor.getTemplateManager().getActiveForReading());
 
     expectSameContent (*published(), *before);
     EXPECT_EQ (editor.getGroupedBlocks().size(), 1u);

@@ -640,8 +640,10 @@ TEST_F (FactoryPresetInstallation, LibraryStartUpInstallsOnceThenReadsTheFactory
     {
         ASSERT_EQ (library.getTemplateNames(), expectedNames);
 
-        for (const auto& [name, groove] : library.templates)
+        for (const auto& name : library.getTemplateNames())
         {
+            const auto* groove = library.getTemplate (name);
+            ASSERT_NE (groove, nullptr);
             EXPECT_EQ (groove->getName(), name);
             EXPECT_EQ (groove->getCategoryName(), expectedCategories[name]);
         }

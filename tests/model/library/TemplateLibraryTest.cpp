@@ -84,19 +84,19 @@ TEST (TemplateLibraryStartUp, ReadsEveryGrooveFileUnderItsDisplayName)
 
     EXPECT_EQ (library.getTemplateNames(), juce::StringArray ({ "Nameless", "Shuffle", "Shuffle (Live)" }));
 
-    const auto& factory = *library.templates.at ("Shuffle");
+    const auto& factory = *library.getTemplate ("Shuffle");
     EXPECT_EQ (factory.getCategoryName(), "ClassicSeq");
     EXPECT_EQ (factory.getStepVelocity (0), 0.25f);
     ASSERT_EQ (factory.groupedBlocks.size(), 1u);
     EXPECT_EQ (factory.groupedBlocks[0].subdivisions, 5);
     EXPECT_EQ (factory.groupedBlocks[0].stepIndices, (std::vector<int> { 4, 5, 6, 7 }));
 
-    const auto& user = *library.templates.at ("Shuffle (Live)");
+    const auto& user = *library.getTemplate ("Shuffle (Live)");
     EXPECT_EQ (user.getName(), "Shuffle");
     EXPECT_EQ (user.getCategoryName(), "Live");
     EXPECT_EQ (user.getStepVelocity (0), 0.75f);
 
-    const auto& nameless = *library.templates.at ("Nameless");
+    const auto& nameless = *library.getTemplate ("Nameless");
     EXPECT_EQ (nameless.getName(), "Nameless");
     EXPECT_EQ (nameless.getCategoryName(), "Live");
     EXPECT_EQ (nameless.getTotalSteps(), 16);
@@ -140,6 +140,8 @@ TEST_F (TemplateLibraryTest, NamesAreCaseSensitiveAndSortedByCodePoint)
     EXPECT_EQ (library.getTemplate ("Swing")->getStepVelocity (0), 0.2f);
     EXPECT_EQ (library.getTemplate ("swing")->getStepVelocity (0), 0.1f);
     EXPECT_EQ (library.getTemplate ("SWING"), nullptr);
+    EXPECT_TRUE (library.contains ("swing"));
+    EXPECT_FALSE (library.contains ("SWING"));
 }
 
 TEST_F (TemplateLibraryTest, LoadCopiesTheStoredGrooveAtAnyRate)
@@ -234,6 +236,11 @@ TEST_F (TemplateLibraryTest, CategoriesAreMatchedExactlyAsTheGroovesReportThem)
     EXPECT_EQ (library.getTemplateNamesByCategory ("User Creations"), juce::StringArray ({ "d" }));
     EXPECT_TRUE (library.getTemplateNamesByCategory ("").isEmpty());
     EXPECT_TRUE (library.getTemplateNamesByCategory ("Nothing").isEmpty());
+
+    EXPECT_EQ (library.getCategoryNames(), juce::StringArray ({ "Live", "User Creations", "live" }));
+    EXPECT_EQ (library.getCategoryName ("c"), "live");
+    EXPECT_EQ (library.getCategoryName ("d"), "User Creations");
+    EXPECT_EQ (library.getCategoryName ("A"), "User Creations") << "an unknown name";
 }
 
 TEST_F (TemplateLibraryTest, AnEntryWithoutAGrooveIsNeitherListedNorLoaded)
@@ -245,6 +252,9 @@ TEST_F (TemplateLibraryTest, AnEntryWithoutAGrooveIsNeitherListedNorLoaded)
     EXPECT_TRUE (library.getTemplateNamesByCategory ("User Creations").isEmpty());
     EXPECT_EQ (library.getTemplate ("Empty"), nullptr);
     EXPECT_FALSE (library.loadTemplate ("Empty", target, 44100.0));
+    EXPECT_FALSE (library.contains ("Empty"));
+    EXPECT_TRUE (library.getCategoryNames().isEmpty());
+    EXPECT_EQ (library.getCategoryName ("Empty"), "User Creations");
 }
 
 TEST_F (TemplateLibraryTest, CallbacksMayCallBackIntoTheLibrary)
@@ -272,12 +282,14 @@ TEST (TemplateLibraryConcurrency, ListingNamesWaitsForTheLock)
     library.addTemplate ("One", makeGroove ("One", "Live"));
     std::future<juce::StringArray> names;
 
+    // The callback runs while the library holds its lock, the new groove already stored.
+    library.onTemplateAdded = [&] (const juce::String&)
     {
-        const juce::ScopedLock sl (library.lock);
         names = std::async (std::launch::async, [&library] { return library.getTemplateNames(); });
         EXPECT_EQ (names.wait_for (std::chrono::milliseconds (100)), std::future_status::timeout);
-        library.templates["Two"] = makeGroove ("Two", "Live");
-    }
+    };
+
+    library.addTemplate ("Two", makeGroove ("Two", "Live"));
 
     ASSERT_EQ (names.wait_for (std::chrono::seconds (5)), std::future_status::ready);
     EXPECT_EQ (names.get(), juce::StringArray ({ "One", "Two" }));
