@@ -1730,10 +1730,9 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
     if (steps.empty())
         return;
 
-    // The library lends its groove under its own lock; copy the timings out before editing.
+    // The library lends its groove; copy the timings out before editing.
     std::vector<float> timings;
     {
-        const juce::ScopedLock libraryLock (library.lock);
         auto* groove = library.getTemplate (name);
 
         if (groove == nullptr)

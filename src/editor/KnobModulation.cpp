@@ -15,21 +15,8 @@ void KnobModulation::setBeatMagnetism (LiveGrooveEditor& engine, float magnetism
 
 void KnobModulation::setVelocityDepthPercent (LiveGrooveEditor& engine, float percent)
 {
-    const auto depth = juce::jlimit (0.0f, 2.0f, std::isfinite (percent) ? percent / 100.0f : 1.0f);
-
-    const juce::ScopedLock sl (engine.editLock);
-    engine.velocityDepth = depth;
-
-    auto& buffer = engine.getTemplateManager();
-
-    if (auto* groove = buffer.getInactiveForWriting())
-    {
-        scaleVelocitiesFromSnapshot (*groove, depth);
-        buffer.publish();
-
-        if (engine.onGrooveChanged)
-            engine.onGrooveChanged();
-    }
+    // The engine rescales from its snapshot under its own lock, so changes never compound.
+    engine.setVelocityDepth (juce::jlimit (0.0f, 2.0f, std::isfinite (percent) ? percent / 100.0f : 1.0f));
 }
 
 void KnobModulation::scaleVelocitiesFromSnapshot (GrooveTemplate& groove, float depth)

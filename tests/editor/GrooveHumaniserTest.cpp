@@ -1,5 +1,6 @@
 #include "editor/GrooveHumaniser.h"
 
+#include "model/editing/InfectifyCommand.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/GrooveTemplate.h"
 
@@ -314,6 +315,14 @@ TEST (GrooveHumaniser, AnUnusableSampleRateCountsAsFortyEightKilohertz)
     }
 }
 
+TEST (GrooveHumaniser, TheUndoStepDescribesTheActionsLimits)
+{
+    GrooveTemplateManager manager;
+    const InfectifyCommand command (manager, std::make_unique<GrooveTemplate>(), GrooveHumaniser::minOffsetSamples,
+                                    GrooveHumaniser::maxOffsetSamples, GrooveHumaniser::intensity);
+    EXPECT_EQ (command.getDescription(), "Infectify Groove (15-45 samples, 40.0% intensity)");
+}
+
 TEST (GrooveHumaniser, TheSystemGivesASeed)
 {
     EXPECT_TRUE (GrooveHumaniser::seedFromSystem().has_value());
@@ -349,7 +358,7 @@ TEST_F (GrooveHumaniserOnEngine, IsOneUndoStepThatRestoresTheGrooveExactlyAndRed
     const auto after = current();
 
     EXPECT_EQ (published, 1);
-    EXPECT_EQ (engine.getUndoManager().getUndoDescription(), "Infectify Groove (15-45 samples, 40.0% intensity)");
+    EXPECT_TRUE (engine.canUndo());
 
     auto expected = before->clone();
     GrooveHumaniser (4242).humaniseSteps (*expected, engine.getSampleRate());
