@@ -18,6 +18,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/editing/LiveGrooveEditor.cpp
 
     src/model/library/BoundedXml.cpp
+    src/model/library/NumberReader.cpp
     src/model/library/GrooveFile.cpp
     src/model/library/PresetManager.cpp
     src/model/library/TemplateLibrary.cpp

@@ -13,6 +13,9 @@ packages=(
     xvfb xauth fonts-dejavu-core
     # test only: the interface tests compile a comma-decimal locale from its sources
     locales
+    # test only: the fuzz tree (scripts/fuzz.sh), clang with libFuzzer and the sanitizer
+    # runtimes, and the symboliser that turns their reports' addresses into source lines
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()

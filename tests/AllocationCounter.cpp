@@ -1,7 +1,15 @@
 #include "AllocationCounter.h"
 
+// The sanitizers bring allocators of their own; gcc says so with these macros, clang through
+// __has_feature.
 #if defined (__SANITIZE_THREAD__) || defined (__SANITIZE_ADDRESS__)
  #define SWINGLOOM_COUNT_ALLOCATIONS 0
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define SWINGLOOM_COUNT_ALLOCATIONS 0
+ #else
+  #define SWINGLOOM_COUNT_ALLOCATIONS 1
+ #endif
 #else
  #define SWINGLOOM_COUNT_ALLOCATIONS 1
 #endif

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -1730,10 +1731,11 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
     if (steps.empty())
         return;
 
-    // The library lends its groove; copy the timings out before editing.
+    // The library lends its groove (the library changes on this thread only); copy the timings
+    // out before editing.
     std::vector<float> timings;
     {
-        auto* groove = library.getTemplate (name);
+        const auto* groove = std::as_const (library).getTemplate (name);
 
         if (groove == nullptr)
             return;

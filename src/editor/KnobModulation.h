@@ -1,11 +1,10 @@
 #pragma once
 
-class GrooveTemplate;
 class LiveGrooveEditor;
 
 /** What the main panel's Swing, Velocity Depth and Magnetism knobs do to the editing engine: the
-    live modulation is stored in the engine and recomputed on the editing copy from its
-    unmodulated snapshot, then published. Message thread. */
+    engine stores the live modulation and recomputes the editing copy from its unmodulated
+    snapshot, so changes never compound, then publishes. Message thread. */
 class KnobModulation
 {
 public:
@@ -19,9 +18,4 @@ public:
         pulls every sounding step to the middle of their range, 200 doubles each one's distance
         from it. */
     static void setVelocityDepthPercent (LiveGrooveEditor& engine, float percent);
-
-    /** Rescales the groove's velocities from its unmodulated velocities, taking that snapshot
-        from the current velocities first when it does not cover the grid (so repeated changes
-        never compound). Steps at 0 stay at 0; results are clamped to 0..1. Locks the groove. */
-    static void scaleVelocitiesFromSnapshot (GrooveTemplate& groove, float depth);
 };

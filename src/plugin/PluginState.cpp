@@ -3,6 +3,7 @@
 #include "model/groove/GrooveTemplate.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/TimingDivision.h"
+#include "model/library/NumberReader.h"
 #include "patterns/VelocityPatterns.h"
 #include "plugin/StateChunk.h"
 
@@ -61,8 +62,9 @@ namespace
 
     //==============================================================================
     // Reading. A chunk's attributes are text; these read them the way the framework's value
-    // conversions do, except that numbers saturate instead of overflowing and a number that is
-    // not finite (nan, inf, or too large for a float) reads as the attribute's default.
+    // conversions do, except that numbers saturate instead of overflowing (the framework's own
+    // conversions overflow on long exponents and digit strings) and a number that is not finite
+    // (nan, inf, or too large for a float) reads as the attribute's default.
 
     int parseInt (juce::String::CharPointerType text, bool allowPlusSign)
     {
@@ -92,7 +94,7 @@ namespace
 
     float readFloat (const juce::var& value, float fallback)
     {
-        const auto number = value.toString().getDoubleValue();
+        const auto number = NumberReader::toDouble (value.toString());
 
         if (! std::isfinite (number) || std::abs (number) > std::numeric_limits<float>::max())
             return fallback;

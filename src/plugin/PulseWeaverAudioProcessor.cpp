@@ -10,6 +10,8 @@
 #include "plugin/UserGrooveSaver.h"
 #include "plugin/VelocityPatternApplier.h"
 
+#include <utility>
+
 namespace
 {
     /** A built-in 16-by-4 groove: every velocity 0.8, the even steps on the grid and the odd ones
@@ -53,6 +55,7 @@ PulseWeaverAudioProcessor::PulseWeaverAudioProcessor()
     wireLiveGrooveEditorCallbacks();
     setupSystemCallbacks();
 
+    openMidiOutput = DeviceMidiOutputPort::open;
     openFirstMidiOutputDevice();
 }
 
@@ -123,10 +126,24 @@ void PulseWeaverAudioProcessor::prepareToPlay (double rate, int)
 
     if (! stateReady && ! stateRestored)
         stateWriterSwitch.arm();
+
+    // The host releases and prepares again to change the block size or the rate: the device the
+    // user chose comes back, with its switch as it was.
+    if (std::exchange (reopenMidiOutputOnPrepare, false))
+    {
+        installMidiOutputPort (openMidiOutput (chosenMidiOutputDevice));
+        midiOutputEnabled = midiOutputEnabled && midiCopyOnBeforeRelease;
+    }
 }
 
 void PulseWeaverAudioProcessor::releaseResources()
 {
+    {
+        const juce::ScopedLock sl (midiOutputLock);
+        reopenMidiOutputOnPrepare = midiOutput != nullptr && chosenMidiOutputDevice.isNotEmpty();
+    }
+
+    midiCopyOnBeforeRelease = midiOutputEnabled;
     closeMidiOutputDevice();
 }
 
@@ -290,12 +307,24 @@ juce::StringArray PulseWeaverAudioProcessor::getAvailableMidiOutputDevices() con
 void PulseWeaverAudioProcessor::setMidiOutputDevice (const juce::String& name)
 {
     closeMidiOutputDevice();
+    chosenMidiOutputDevice = name;
 
     // Opening may take a while: it runs without the lock, so the audio thread never waits for it.
-    setMidiOutputPort (DeviceMidiOutputPort::open (name));
+    installMidiOutputPort (openMidiOutput (name));
 }
 
 void PulseWeaverAudioProcessor::setMidiOutputPort (std::unique_ptr<MidiOutputPort> port)
+{
+    chosenMidiOutputDevice.clear();
+    installMidiOutputPort (std::move (port));
+}
+
+void PulseWeaverAudioProcessor::setMidiOutputOpener (MidiOutputOpener opener)
+{
+    openMidiOutput = opener != nullptr ? std::move (opener) : MidiOutputOpener (DeviceMidiOutputPort::open);
+}
+
+void PulseWeaverAudioProcessor::installMidiOutputPort (std::unique_ptr<MidiOutputPort> port)
 {
     {
         const juce::ScopedLock sl (midiOutputLock);

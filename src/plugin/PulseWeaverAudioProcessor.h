@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class GrooveCombiner;
@@ -47,8 +48,8 @@ public:
 
     /** Silences the audio, reads the host's transport and, while it plays, replaces the block's
         MIDI with the published groove's notes, then copies the MIDI to the external output.
-        Waits for nothing but the published groove's own lock; allocates nothing once the host's
-        MIDI buffer has grown to the busiest block. Audio thread. */
+        Takes no lock it could wait for (the external copy only tries its own); allocates nothing
+        once the host's MIDI buffer has grown to the busiest block. Audio thread. */
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -146,12 +147,22 @@ public:
     juce::StringArray getAvailableMidiOutputDevices() const;
 
     /** Closes the open output, then opens the first device of that name and switches the copy on
-        when it opened (off otherwise). Message thread. */
+        when it opened (off otherwise). The device stays chosen: when the host releases the
+        resources it is closed, and the next preparation opens it again. Message thread. */
     void setMidiOutputDevice (const juce::String& name);
 
     /** Replaces the open output by the given one (closing the old one outside the lock) and
-        switches the copy on when there is one, off otherwise. Message thread. */
+        switches the copy on when there is one, off otherwise. A port handed over this way has no
+        device to reopen after a release. Message thread. */
     void setMidiOutputPort (std::unique_ptr<MidiOutputPort> port);
+
+    /** Opens a device by name; null when there is none of that name or it fails to open. */
+    using MidiOutputOpener = std::function<std::unique_ptr<MidiOutputPort> (const juce::String& name)>;
+
+    /** Replaces how setMidiOutputDevice and the reopening after a release open a device (the
+        system's devices through DeviceMidiOutputPort by default), for a machine without MIDI
+        devices. Message thread. */
+    void setMidiOutputOpener (MidiOutputOpener opener);
 
     /** Closes the open output and switches the copy off; does nothing when none is open.
         Message thread. */
@@ -249,7 +260,14 @@ private:
 
     std::atomic<juce::uint64> pendingChangeMask { 0 };  // bit (1 << ChangeType) per change not yet taken
 
+    /** Installs the port, which may be null, as setMidiOutputPort says, keeping the chosen device. */
+    void installMidiOutputPort (std::unique_ptr<MidiOutputPort> port);
+
     std::unique_ptr<MidiOutputPort> midiOutput;     // the open external output; guarded by midiOutputLock
+    MidiOutputOpener openMidiOutput;                // message thread
+    juce::String chosenMidiOutputDevice;            // the device setMidiOutputDevice opened last; message thread
+    bool reopenMidiOutputOnPrepare = false;         // a release closed the chosen device; message thread
+    bool midiCopyOnBeforeRelease = false;           // the copy's switch when the release closed it; message thread
     juce::CriticalSection midiOutputLock;           // the audio thread only tries it
 
     GrooveNotePlacer notePlacer;                    // the audio thread's note storage, reserved in prepareToPlay

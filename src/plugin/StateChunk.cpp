@@ -2,22 +2,24 @@
 
 #include "model/library/BoundedXml.h"
 
+#include <cstring>
+#include <optional>
+
 namespace
 {
     constexpr int headerSize = 8;
 
-    /** Decodes the bytes as UTF-8. The decoder may look up to three bytes past a sequence that
-        claims more bytes than remain, so it works on a copy closed by zero bytes. */
-    juce::String decodeUtf8 (const char* bytes, int count)
+    /** The text up to its first zero byte, or nothing when that is not valid UTF-8: the parser
+        steps over the end of its buffer after a broken sequence, so no such text may reach it. */
+    std::optional<juce::String> decodeUtf8 (const char* bytes, int count)
     {
-        if (count <= 0 || bytes[0] == 0)
-            return {};
+        const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, (size_t) count));
+        const auto length = zero != nullptr ? (size_t) (zero - bytes) : (size_t) count;
 
-        juce::MemoryBlock padded (bytes, (size_t) count);
-        padded.append ("\0\0\0\0", 4);
+        if (! BoundedXml::isValidUtf8 (bytes, length))
+            return std::nullopt;
 
-        const auto* start = static_cast<const char*> (padded.getData());
-        return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + count));
+        return juce::String::fromUTF8 (bytes, (int) length);
     }
 }
 
@@ -54,5 +56,10 @@ std::unique_ptr<juce::XmlElement> StateChunk::read (const void* data, int sizeIn
     if (textBytes > maxTextBytes)
         return {};
 
-    return BoundedXml::parse (decodeUtf8 (bytes + headerSize, textBytes), maxNestingDepth);
+    const auto text = decodeUtf8 (bytes + headerSize, textBytes);
+
+    if (! text.has_value())
+        return {};
+
+    return BoundedXml::parse (*text, maxNestingDepth);
 }

@@ -17,8 +17,9 @@ public:
     static void write (const juce::XmlElement& element, juce::MemoryBlock& destination);
 
     /** The root element of a chunk, or null when the bytes hold none: fewer than 9 bytes, another
-        magic, a length of 0 or less (read as signed), or text that does not parse. A text longer
-        than the bytes that follow the header is cut to them.
+        magic, a length of 0 or less (read as signed), text that is not valid UTF-8 (up to its
+        first zero byte, where it ends) or text that does not parse. A text longer than the bytes
+        that follow the header is cut to them.
 
         The bytes come from a project that may be damaged or edited by hand, and the framework's
         XML parser is only safe and quick on text it was written for, so a text longer than

@@ -13,8 +13,13 @@ TEST (PluginHost, BundleHoldsExactlyOneSwingloomMidiEffect)
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
     EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 0);
-    EXPECT_EQ (description.numOutputChannels, 2);
+
+    // The channel counts come from the loaded instance: a bundle's manifest need not list them.
+    ASSERT_TRUE (host.createInstance (48000.0, 512)) << host.getLastError();
+    const auto& instance = *host.getInstance();
+    EXPECT_EQ (instance.getBusCount (true), 0);
+    ASSERT_EQ (instance.getBusCount (false), 1);
+    EXPECT_EQ (instance.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 }
 
 TEST (PluginHost, InstanceLoadsProcessesAndUnloadsInSilence)

@@ -57,6 +57,29 @@ std::vector<float> render (const std::vector<Hit>& hits, Sound sound, double sam
     return out;
 }
 
+namespace
+{
+    /** A writer that owns the stream when it could be made; the stream is left alone otherwise. */
+    std::unique_ptr<juce::AudioFormatWriter> createWriter (juce::AudioFormat& format, std::unique_ptr<juce::OutputStream>& stream,
+                                                           double sampleRate, int numChannels, int bitsPerSample)
+    {
+       #if JUCE_MAJOR_VERSION > 8 || (JUCE_MAJOR_VERSION == 8 && (JUCE_MINOR_VERSION > 0 || JUCE_BUILDNUMBER >= 7))
+        // Newer JUCE deprecates the call with loose values in favour of the options, and moves the
+        // stream into the writer itself.
+        return format.createWriterFor (stream, juce::AudioFormatWriterOptions{}.withSampleRate (sampleRate)
+                                                                               .withNumChannels (numChannels)
+                                                                               .withBitsPerSample (bitsPerSample));
+       #else
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+                                                                                 bitsPerSample, {}, 0));
+        if (writer != nullptr)
+            stream.release(); // the writer owns it now
+
+        return writer;
+       #endif
+    }
+}
+
 juce::File write (const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
                  int bitsPerSample)
 {
@@ -65,20 +88,17 @@ juce::File write (const juce::File& file, const std::vector<std::vector<float>>&
     auto* format = formats.findFormatForFileExtension (file.getFileExtension());
 
     file.deleteFile();
-    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
     if (format != nullptr && stream != nullptr)
-        writer.reset (format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels.size(),
-                                                 bitsPerSample, {}, 0));
+        writer = createWriter (*format, stream, sampleRate, (int) channels.size(), bitsPerSample);
 
     if (writer == nullptr)
     {
         ADD_FAILURE() << "cannot write " << file.getFullPathName();
         return file;
     }
-
-    stream.release(); // the writer owns it now
 
     std::vector<const float*> pointers;
 

@@ -1,5 +1,7 @@
 #include "plugin/MidiExportFile.h"
 
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "host/BlockDriver.h"
 #include "DiagnosticCapture.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +210,136 @@ TEST (MidiExportFile, WrittenFileReadsBackWithItsHeaderTempoAndNotes)
     EXPECT_EQ (noteOns[2]->message.getTimeStamp(), 24575.0);
     EXPECT_EQ (noteOns[3]->message.getTimeStamp(), 34815.0);
     EXPECT_EQ (endOfRenderedBars (readBack), 4 * ticksPerBar);
+}
+
+//==============================================================================
+// The export and the playback of one groove with grouped blocks whose members are not contiguous.
+
+namespace
+{
+    struct PlayedNote
+    {
+        double sample;  // from the start of the first bar, at 120 beats per minute and 48 kHz
+        int velocity;
+    };
+
+    constexpr double exportRate = 48000.0;
+    constexpr double samplesPerTick = exportRate / 2.0 / 32767.0;  // a quarter note lasts half a second
+
+    /** The note-ons of the written and re-read file, in time order. */
+    std::vector<PlayedNote> exportedNotes (const PulseWeaverAudioProcessor& processor)
+    {
+        std::unique_ptr<juce::MidiFile> file;
+
+        {
+            const DiagnosticCapture quiet;
+            file = processor.createMidiFileFromGroove();
+        }
+
+        if (file == nullptr)
+        {
+            ADD_FAILURE() << "nothing exported";
+            return {};
+        }
+
+        const auto data = write (*file);
+        juce::MemoryInputStream in (data, false);
+        juce::MidiFile readBack;
+        EXPECT_TRUE (readBack.readFrom (in));
+
+        std::vector<PlayedNote> notes;
+
+        for (const auto* event : *readBack.getTrack (0))
+            if (event->message.isNoteOn())
+                notes.push_back ({ event->message.getTimeStamp() * samplesPerTick, event->message.getVelocity() });
+
+        return notes;
+    }
+
+    /** The note-ons the processor plays over the given bars from the song's start, in time order. */
+    std::vector<PlayedNote> playedNotes (PulseWeaverAudioProcessor& processor, int bars)
+    {
+        processor.setPlayConfigDetails (0, 2, exportRate, 480);
+        processor.prepareToPlay (exportRate, 480);
+
+        TestPlayHead playHead;
+        playHead.sampleRate = exportRate;
+        BlockDriver driver (processor, playHead, 480);
+
+        std::vector<PlayedNote> notes;
+
+        for (const auto& event : driver.run ((juce::int64) bars * 96000, { 480, 317, 64 }))
+            if (event.message.isNoteOn())
+                notes.push_back ({ (double) event.samplePosition, event.message.getVelocity() });
+
+        std::stable_sort (notes.begin(), notes.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
+        return notes;
+    }
+
+    struct BlockEdit
+    {
+        std::vector<int> members;
+        int subdivisions;
+        float tension;
+        float gate;
+        float fade;
+        int envelope;
+    };
+
+    struct ExportCase
+    {
+        const char* name;
+        Swingloom::TimingDivision division;
+        std::vector<BlockEdit> blocks;
+    };
+}
+
+TEST (MidiExportFile, HoldsTheNotesThePlaybackPlays)
+{
+    const ExportCase cases[] = {
+        { "one block with a gap between its members", Swingloom::SixteenthNotes,
+          { { { 1, 4, 6 }, 5, 0.0f, 80.0f, 0.0f, GroupedBlock::Linear } } },
+        { "curved and faded blocks in several bars", Swingloom::SixteenthNotes,
+          { { { 8, 11 }, 3, 0.6f, 50.0f, -40.0f, GroupedBlock::Exponential },
+            { { 20, 22, 27 }, 7, -0.3f, 100.0f, 60.0f, GroupedBlock::SCurve },
+            { { 50, 53, 55, 60 }, 9, 0.2f, 30.0f, 0.0f, GroupedBlock::Logarithmic } } },
+        { "a triplet grid", Swingloom::EighthTriplets,
+          { { { 2, 5 }, 4, 0.4f, 70.0f, 20.0f, GroupedBlock::Power },
+            { { 13, 15, 19 }, 6, 0.0f, 90.0f, 0.0f, GroupedBlock::Linear } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PulseWeaverAudioProcessor processor;
+        auto& engine = *processor.getLiveGrooveEditor();
+        engine.setTimingParadigm (c.division);
+
+        // Uneven steps, so that a note in the wrong place or of the wrong step shows. The first
+        // step stays on time: played early it would wrap to the end of the loop, which a file
+        // starting at its first bar cannot hold.
+        for (int step = 0; step < 64; ++step)
+            engine.editStep (step, 0.3f + (float) (step % 7) / 10.0f, (float) ((step + 2) % 5) / 10.0f - 0.2f);
+
+        engine.commitEdit();
+
+        for (const auto& b : c.blocks)
+        {
+            const auto id = engine.createGroupedBlock (b.members);
+            ASSERT_GE (id, 1000);
+            engine.updateGroupedBlock (id, b.subdivisions, b.tension, 0.0f, b.gate, b.fade, b.envelope);
+        }
+
+        const auto exported = exportedNotes (processor);
+        const auto played = playedNotes (processor, 4);
+        ASSERT_FALSE (played.empty());
+        ASSERT_EQ (exported.size(), played.size());
+
+        // The file rounds to whole ticks, the playback down to whole samples.
+        for (size_t i = 0; i < played.size(); ++i)
+        {
+            EXPECT_NEAR (exported[i].sample, played[i].sample, 1.5) << "note " << i;
+            EXPECT_EQ (exported[i].velocity, played[i].velocity) << "note " << i;
+        }
+    }
 }

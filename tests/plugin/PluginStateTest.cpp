@@ -764,6 +764,24 @@ TEST_F (PluginStateTest, ValuesThatAreNoFiniteNumbersReadAsTheirDefaults)
     EXPECT_FLOAT_EQ (groove->getStepVelocity (1), 0.8f);
 }
 
+TEST_F (PluginStateTest, NumbersWithExponentsBeyondAnyIntegerReadAsInfiniteOrZero)
+{
+    // The framework's own conversion overflows a signed integer reading such exponents.
+    const auto restored = restoreText (stateText ("hasCustomGroove=\"1\" pluginScale=\"1e9999999999\" swingAmount=\"1e9999999999\" "
+                                                  "stepVelocity_0=\"1e-9999999999\" stepTiming_0=\"-1e99999999999999999999\" "
+                                                  "stepVelocity_1=\"0.25e-2147483649\" velocityPatternDepth=\"-1e9999999999\""));
+
+    ASSERT_TRUE (restored.has_value());
+    EXPECT_EQ (restored->pluginScale, 1.0f);
+    EXPECT_EQ (engine.getSwingAmount(), 0.0f);
+    EXPECT_EQ (patterns->getVelocityPatternDepth(), 1.0f);
+
+    const auto groove = published();
+    EXPECT_EQ (groove->getStepVelocity (0), 0.0f);
+    EXPECT_EQ (groove->getStepTiming (0), 0.0f);
+    EXPECT_EQ (groove->getStepVelocity (1), 0.0f);
+}
+
 TEST_F (PluginStateTest, TheEditorScaleIsKeptWhereTheEditorCanDrawIt)
 {
     const struct

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -200,27 +201,106 @@ TEST (ProcessorLifetime, DestroyingBeforeTheOneShotFiresLeavesNothingBehind)
     SUCCEED();
 }
 
-TEST_F (ProcessorTest, ReleaseClosesTheExternalOutputAndPreparingDoesNotReopenIt)
+namespace
 {
+    /** Stands in for the system's MIDI devices: one named device, opened as a recording output
+        each time; every opening is kept, in order. */
+    struct TestMidiDevices
+    {
+        static constexpr const char* name = "Test MIDI Out";
+
+        PulseWeaverAudioProcessor::MidiOutputOpener opener()
+        {
+            return [this] (const juce::String& requested) -> std::unique_ptr<MidiOutputPort>
+            {
+                requests.add (requested);
+
+                if (requested != name || unplugged)
+                    return nullptr;
+
+                openings.push_back (std::make_shared<MidiOutputRecord>());
+                return std::make_unique<RecordingMidiOutputPort> (openings.back());
+            };
+        }
+
+        juce::StringArray requests;
+        std::vector<std::shared_ptr<MidiOutputRecord>> openings;
+        bool unplugged = false;
+    };
+}
+
+TEST_F (ProcessorTest, ReleaseClosesTheChosenDeviceAndPreparingOpensItAgain)
+{
+    TestMidiDevices devices;
+    processor.setMidiOutputOpener (devices.opener());
     prepare();
     processor.releaseResources();   // nothing open: nothing changes
     EXPECT_FALSE (processor.midiOutputEnabled);
 
-    const auto record = attachRecordingOutput();
+    processor.setMidiOutputDevice (TestMidiDevices::name);
+    ASSERT_EQ (devices.openings.size(), 1u);
     EXPECT_TRUE (processor.midiOutputEnabled);
 
+    // The host changes its block size: release, then prepare again.
     processor.releaseResources();
-    EXPECT_TRUE (record->closing);
+    EXPECT_TRUE (devices.openings[0]->closing);
     EXPECT_FALSE (processor.midiOutputEnabled);
 
-    prepare();
-    EXPECT_FALSE (processor.midiOutputEnabled);
+    prepare (48000.0, 6000);
+    ASSERT_EQ (devices.openings.size(), 2u);
+    EXPECT_EQ (devices.requests, juce::StringArray ({ TestMidiDevices::name, TestMidiDevices::name }));
+    EXPECT_TRUE (processor.midiOutputEnabled);
 
-    // Even with the switch turned on again nothing goes out without a device.
-    processor.midiOutputEnabled = true;
     BlockDriver driver (processor, playHead, 6000);
     EXPECT_FALSE (driver.run (24000, { 6000 }).empty());
-    EXPECT_TRUE (record->sent.empty());
+    EXPECT_FALSE (devices.openings[1]->sent.empty()) << "the external copy plays again";
+    EXPECT_TRUE (devices.openings[0]->sent.empty());
+
+    // A second preparation without a release opens nothing more.
+    prepare (44100.0, 512);
+    EXPECT_EQ (devices.openings.size(), 2u);
+    EXPECT_FALSE (devices.openings[1]->closing);
+}
+
+TEST_F (ProcessorTest, PreparingAgainKeepsTheOutputAsTheUserLeftIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PulseWeaverAudioProcessor&, TestMidiDevices&)> before;
+        size_t expectedOpenings;    // counting the first one
+        bool expectedOn;
+    };
+
+    const Case cases[] = {
+        { "the copy switched off stays off on the reopened device",
+          [] (auto& p, auto&) { p.midiOutputEnabled = false; }, 2, false },
+        { "a device the user closed stays closed",
+          [] (auto& p, auto&) { p.closeMidiOutputDevice(); }, 1, false },
+        { "a port handed over directly has no device to reopen",
+          [] (auto& p, auto&) { p.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (std::make_shared<MidiOutputRecord>())); },
+          1, false },
+        { "a device gone meanwhile leaves the copy off",
+          [] (auto&, auto& d) { d.unplugged = true; }, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PulseWeaverAudioProcessor instance;
+        TestMidiDevices devices;
+        instance.setMidiOutputOpener (devices.opener());
+        instance.setPlayConfigDetails (0, 2, 48000.0, 512);
+        instance.prepareToPlay (48000.0, 512);
+        instance.setMidiOutputDevice (TestMidiDevices::name);
+
+        c.before (instance, devices);
+        instance.releaseResources();
+        instance.prepareToPlay (48000.0, 1024);
+
+        EXPECT_EQ (devices.openings.size(), c.expectedOpenings);
+        EXPECT_EQ (instance.midiOutputEnabled.load(), c.expectedOn);
+    }
 }
 
 TEST_F (ProcessorTest, ChoosingAnUnknownDeviceClosesTheOpenOneAndSwitchesTheCopyOff)

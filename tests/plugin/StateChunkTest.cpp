@@ -157,10 +157,45 @@ TEST (StateChunk, RefusesTextTheParserCannotTakeSafely)
         // The parser would skip to the next ";" wherever it is.
         { "reference without its semicolon", "<PulseWeaverState a=\"&#x123456789\"/>" },
         { "nesting beyond the bound", "<PulseWeaverState>" + deep },
+        // The parser loops for ever on a processing instruction followed by text.
+        { "a processing instruction followed by text", "<PulseWeaverState><?a?>x</PulseWeaverState>" },
+        { "a processing instruction between children", "<PulseWeaverState><GroupedBlock/><?a b?>\n<GroupedBlock/></PulseWeaverState>" },
+        // The parser steps over the end of its buffer after a broken UTF-8 sequence.
+        { "an invalid byte in the text and the closing tag", "<S>\xff></\xff>" },
+        { "an invalid byte in an attribute", "<PulseWeaverState a=\"\xfe\"/>" },
+        { "a stray continuation byte", "<PulseWeaverState a=\"\x80\"/>" },
+        { "a sequence cut by the end of the text", "<PulseWeaverState/>\xe2\x82" },
+        { "a sequence cut by the next character", "<PulseWeaverState a=\"\xe2\x82x\"/>" },
+        { "an overlong encoding", "<PulseWeaverState a=\"\xc0\xbc\"/>" },
+        { "an overlong three-byte encoding", "<PulseWeaverState a=\"\xe0\x80\xbc\"/>" },
+        { "a surrogate", "<PulseWeaverState a=\"\xed\xa0\x80\"/>" },
+        { "a code point beyond U+10FFFF", "<PulseWeaverState a=\"\xf4\x90\x80\x80\"/>" },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (readChunk (chunkFromText (c.text)), nullptr) << c.what;
+}
+
+TEST (StateChunk, RefusesTheSmallestChunksThatBrokeTheParser)
+{
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        size_t size;
+    } cases[] = {
+        // The parser read past its buffer.
+        { "invalid UTF-8 without a closing zero", rawChunk (StateChunk::magic, 9, "<S>\xff></\xff>"), 17 },
+        // The parser never returned.
+        { "a processing instruction followed by text",
+          rawChunk (StateChunk::magic, 44, std::string ("<PulseWeaverState><?a?>x</PulseWeaverState>") + '\0'), 52 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (c.bytes.getSize(), c.size) << c.what;
+        EXPECT_EQ (StateChunk::read (c.bytes.getData(), (int) c.bytes.getSize()), nullptr) << c.what;
+    }
 }
 
 TEST (StateChunk, AcceptsWhatOurWriterAndHandEditsProduce)
@@ -174,6 +209,10 @@ TEST (StateChunk, AcceptsWhatOurWriterAndHandEditsProduce)
         sampleElement().toString().toStdString(),
         "<PulseWeaverState a=\"&#x1F;\" b=\"&#31;\" c=\"&amp;&lt;&gt;&quot;&apos;\"/>",
         "<PulseWeaverState>" + children + "</PulseWeaverState>",
+        "<PulseWeaverState currentTemplate=\"Gr\xc3\xbc\xc3\x9f \xe2\x9c\x93 \xf0\x9d\x84\x9e \xf4\x8f\xbf\xbf\"/>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?app setting?>\n<PulseWeaverState/>",
+        // The text ends at its first zero byte, whatever follows.
+        std::string ("<PulseWeaverState/>\0\xff\xfe", 22),
     };
 
     for (const auto& text : cases)

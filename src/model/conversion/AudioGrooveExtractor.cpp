@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -18,7 +20,6 @@ namespace
 
     constexpr float strongConfidence = 0.4f;
     constexpr float strongAmplitude = 0.3f;
-    constexpr double gridMatchToleranceSeconds = 0.1;
     constexpr float largestTimingJump = 0.3f; // fraction of a step away from the neighbours' mean
     constexpr float keptShareOfJump = 0.3f;
 
@@ -32,6 +33,25 @@ namespace
     constexpr double lowestSampleRate = 8000.0;
     constexpr double highestSampleRate = 768000.0;
     constexpr double maxSamplesRead = 60.0 / 20.0 * 4.0 * 4.0 * highestSampleRate;
+
+    // The WAV and AIFF readers decode through a buffer of this many bytes, a whole number of frames
+    // at a time: a larger frame leaves them no frame to take and they loop for ever, and a frame
+    // of no bytes divides by zero. A header sets both.
+    constexpr juce::uint64 largestFrameBytes = 480 * 3 * 4;
+
+    /** Whether the reader's frames, as large as the header makes them, fit its decoding buffer.
+        The WAV reader can derive its frame from the header's byte rate instead, and then rounds
+        the sample size it reports down: a frame may hold up to a byte per channel more. */
+    bool hasReadableFrames (const juce::AudioFormatReader& reader) noexcept
+    {
+        const auto channels = (juce::uint64) reader.numChannels;
+        const auto bits = (juce::uint64) reader.bitsPerSample;
+
+        if (channels > largestFrameBytes || bits > 8 * largestFrameBytes)
+            return false;
+
+        return channels * bits >= 8 && channels * (bits + 8) <= 8 * largestFrameBytes;
+    }
 
     bool isPositiveAndFinite (double value) noexcept
     {
@@ -51,8 +71,9 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read, its sample rate lies outside lowestSampleRate..highestSampleRate, or its stretch
-        is empty or longer than maxSamplesRead. */
+        be read, its frames do not fit its reader (see hasReadableFrames), its sample rate lies
+        outside lowestSampleRate..highestSampleRate, or its stretch is empty or longer than
+        maxSamplesRead. */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
         juce::AudioFormatManager formats;
@@ -60,7 +81,7 @@ namespace
 
         const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audioFile));
 
-        if (reader == nullptr || reader->numChannels < 1
+        if (reader == nullptr || reader->numChannels < 1 || ! hasReadableFrames (*reader)
              || ! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))
             return {};
 
@@ -101,31 +122,23 @@ namespace
         double position (int stepIndex) const noexcept { return origin + stepIndex * step; }
     };
 
+    /** One sixteenth at the tempo, from the first strong onset (or the first onset when fewer than
+        two are strong). The distance between two hits is no measure of the step: a swung eighth
+        passes for a straight one, and the onset jitter of two hits, multiplied over four bars,
+        drifts the grid away from the later hits. */
     Grid chooseGrid (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate)
     {
-        std::vector<juce::int64> strong;
+        const auto isStrong = [] (const TransientDetector::Onset& onset)
+        {
+            return onset.confidence > strongConfidence && onset.amplitude > strongAmplitude;
+        };
 
-        for (const auto& onset : onsets)
-            if (onset.confidence > strongConfidence && onset.amplitude > strongAmplitude)
-                strong.push_back (onset.position);
+        const auto firstStrong = std::find_if (onsets.begin(), onsets.end(), isStrong);
+        const auto twoStrong = firstStrong != onsets.end()
+                            && std::find_if (std::next (firstStrong), onsets.end(), isStrong) != onsets.end();
+        const auto origin = twoStrong ? firstStrong->position : onsets.front().position;
 
-        const auto sixteenth = fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps;
-
-        if (strong.size() < 2)
-            return { (double) onsets.front().position, sixteenth };
-
-        // The first two strong hits a beat or an eighth apart give the grid the file's own tempo;
-        // two at one position keep the tempo's sixteenth rather than a step of zero.
-        const auto distance = (double) (strong[1] - strong[0]);
-        const auto seconds = distance / sampleRate;
-        auto step = sixteenth;
-
-        if (distance > 0.0 && std::abs (seconds - 60.0 / tempo) < gridMatchToleranceSeconds)
-            step = distance / 4.0;
-        else if (distance > 0.0 && std::abs (seconds - 30.0 / tempo) < gridMatchToleranceSeconds)
-            step = distance / 2.0;
-
-        return { (double) strong[0], step };
+        return { (double) origin, fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps };
     }
 
     class StepAssigner

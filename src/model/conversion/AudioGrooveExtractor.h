@@ -23,9 +23,10 @@ public:
         minute and rewrites the groove as 16 steps by 4 bars, 64 active, with one velocity and
         timing per step (velocity 0 where no onset landed). True when at least one onset was
         found; false, with the groove untouched, when the tempo is not a positive finite number,
-        the file cannot be read, its sample rate lies outside 8 kHz..768 kHz, the four bars (or the
-        file, when shorter) last more samples than four bars at 20 bpm at 768 kHz, or no onset is
-        found. Decodes no more of the file than four bars. */
+        the file cannot be read, its frame (channels by bytes per sample) is empty or larger than
+        the WAV and AIFF readers take (5760 bytes), its sample rate lies outside 8 kHz..768 kHz,
+        the four bars (or the file, when shorter) last more samples than four bars at 20 bpm at
+        768 kHz, or no onset is found. Decodes no more of the file than four bars. */
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
     /** Where the onsets of four bars land. */
@@ -38,8 +39,7 @@ public:
     /** Lays the grid over onsets found in a signal at sampleRate Hz (positive, finite), played at
         tempo beats per minute (positive, finite), assigns the onsets to steps and smooths the
         timings. The grid starts on the first strong onset, or on the first onset when fewer
-        than two are strong; its step comes from the distance between the first two strong
-        onsets when that is near a beat or an eighth, else it is one sixteenth at the tempo.
-        Needs at least one onset, in ascending order. */
+        than two are strong; its step is one sixteenth at the tempo. Needs at least one onset, in
+        ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate);
 };

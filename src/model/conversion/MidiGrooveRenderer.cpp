@@ -53,8 +53,8 @@ namespace
                              + ", totalTicksInPattern=" + juce::String (frame.totalTicks) + ")");
     }
 
-    /** Adds the hits of every grouped block and returns the steps the blocks own, which the steps
-        pass then leaves out. */
+    /** Adds the hits of every grouped block and returns the steps their spans cover, which the
+        steps pass then leaves out. */
     std::set<int> renderGroupedBlocks (const GrooveTemplate& groove, const TickFrame& frame,
                                        juce::MidiMessageSequence& sequence)
     {
@@ -82,15 +82,10 @@ namespace
                 addNote (sequence, tick, std::min (last, tick + hit.length), hit.velocity);
             }
 
-            if (block.stepIndices.empty())
-            {
-                for (auto step = block.startStep; step <= block.endStep; ++step)
-                    memberSteps.insert (step);
-            }
-            else
-            {
-                memberSteps.insert (block.stepIndices.begin(), block.stepIndices.end());
-            }
+            // The whole span, as the playback silences it: a step between two members that is not
+            // one itself sounds neither live nor in the file.
+            for (auto step = block.startStep; step <= block.endStep; ++step)
+                memberSteps.insert (step);
         }
 
         return memberSteps;

@@ -358,11 +358,11 @@ bool LiveGrooveEditor::generateMidiGrooveFromProcessor (GrooveNotePlacer& placer
                                                         double position16, double tempo, double sampleRate,
                                                         int numSamples)
 {
-    // Holds the published groove's lock until the block's notes are placed; a publish that copies
-    // into this record meanwhile waits for it.
+    // Keeps the published groove until the block's notes are placed, without a lock: a publish
+    // meanwhile waits for this reader before it copies into the record.
     const GrooveTemplateManager::ScopedReader published (*templateManager);
 
-    if (published.get() == nullptr || ! published->isPlayable())
+    if (published.get() == nullptr || ! published->isPlayableWithoutLock())
         return false;
 
     setSampleRate (sampleRate);

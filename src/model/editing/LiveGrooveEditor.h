@@ -74,10 +74,10 @@ public:
         operation in progress on another thread, so the listener can be unset just before it dies. */
     void setBlockListener (juce::MessageListener* listener);
 
-    /** The audio thread's part of a block: records the rate and, holding the published groove's
-        lock, lets that groove replace the block's MIDI with its notes (GrooveTemplate::
+    /** The audio thread's part of a block: records the rate and, through a ScopedReader of the
+        published groove, lets that groove replace the block's MIDI with its notes (GrooveTemplate::
         generateMidiGroove). False, with the MIDI left as it came, when no playable groove is
-        published. Takes no lock of the engine or the double buffer; allocates nothing. */
+        published. Takes no lock and never waits; allocates nothing. */
     bool generateMidiGrooveFromProcessor (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
                                           double tempo, double sampleRate, int numSamples);
 

@@ -56,7 +56,8 @@ public:
     /** Reserves all storage place() uses. Message thread, never while place() runs. */
     void prepare (int eventCapacity = defaultEventCapacity);
 
-    /** Replaces the events with those of the block. The caller holds the groove's lock. Returns
+    /** Replaces the events with those of the block. Takes no lock: the caller holds the groove's
+        lock or reads the published record through GrooveTemplateManager::ScopedReader. Returns
         false when the reserved storage ran out (the events that fit are kept) or a grouped block
         had more hits than maxSubdivisions (its hits are left out). Allocates nothing. Audio thread. */
     bool place (const GrooveTemplate& groove, const BlockTiming& timing);

@@ -143,6 +143,11 @@ void GrooveTemplate::setActiveSteps (int count)
 bool GrooveTemplate::isPlayable() const
 {
     const juce::ScopedLock sl (lock);
+    return isPlayableWithoutLock();
+}
+
+bool GrooveTemplate::isPlayableWithoutLock() const noexcept
+{
     const auto total = (size_t) numSteps * (size_t) numBars;
 
     return numSteps >= 1 && numBars >= 1
@@ -509,10 +514,9 @@ bool GrooveTemplate::extractHighResGrooveFromMidi (const juce::File& midiFile, d
 void GrooveTemplate::generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
                                         double tempo, double sampleRate, int numSamples) const
 {
-    const juce::ScopedLock sl (lock);
     midi.clear();
 
-    if (! isPlayable())
+    if (! isPlayableWithoutLock())
         return;
 
     // A block busier than the placer's storage keeps the notes that fit.

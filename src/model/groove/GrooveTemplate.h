@@ -16,8 +16,9 @@ class GrooveNotePlacer;
     snapshot the live modulation works from, and its grouped blocks.
 
     Every operation takes the record's own recursive lock for its whole run. Callers that need
-    several values to agree (the audio thread for a whole block) hold getLock() around them and may
-    read the public fields directly while they hold it. Setters clamp and ignore out-of-range steps;
+    several values to agree hold getLock() around them and may read the public fields directly
+    while they hold it; the audio thread reads the published record through a
+    GrooveTemplateManager::ScopedReader instead, which keeps every writer out without a lock. Setters clamp and ignore out-of-range steps;
     getters answer out-of-range steps with the defaults (velocity 0.8, timing 0, length 0.5, not
     muted). A step value that is not finite (NaN or infinite) is stored as that default, so nothing
     unplayable reaches the grid. Destruction takes no lock: the owner must make sure nobody uses the
@@ -80,6 +81,10 @@ public:
     /** True when the audio thread may play the record: at least one step and bar, and velocity and
         timing lists that cover the whole grid. */
     bool isPlayable() const;
+
+    /** isPlayable without the lock, for a reader of the published record, which nothing writes
+        while it is published (see GrooveTemplateManager::ScopedReader). */
+    bool isPlayableWithoutLock() const noexcept;
 
     //==============================================================================
     // Steps. The plain setters write into the list at its present size; the Direct ones first bring
@@ -177,8 +182,9 @@ public:
     // MIDI.
 
     /** Replaces the block's MIDI with this groove's notes of one audio block, which the placer
-        works out (see GrooveNotePlacer); leaves it empty when the record is not playable. The
-        caller holds the lock. Allocates nothing. Audio thread. */
+        works out (see GrooveNotePlacer); leaves it empty when the record is not playable. Takes
+        no lock: the caller holds the lock or reads the published record through a ScopedReader.
+        Allocates nothing. Audio thread. */
     void generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
                              double tempo, double sampleRate, int numSamples) const;
 

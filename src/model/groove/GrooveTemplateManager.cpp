@@ -4,6 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
     std::unique_ptr<GrooveTemplate> makeDefaultGroove()
@@ -15,10 +18,20 @@ namespace
         return groove;
     }
 
-    // A reader that keeps finding a fresh publish between loading the pointer and locking the
-    // record gives up re-checking after this many tries and reads what it holds, which is still
-    // a whole record.
-    constexpr int maxReaderRetries = 4;
+    /** Waits until the count is 0: yielding for the first two milliseconds, as a reader usually
+        leaves within a block, then in steps of a millisecond. */
+    void waitUntilEmpty (const std::atomic<int>& count)
+    {
+        const auto yieldUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds (2);
+
+        while (count.load() != 0)
+        {
+            if (std::chrono::steady_clock::now() < yieldUntil)
+                std::this_thread::yield();
+            else
+                juce::Thread::sleep (1);
+        }
+    }
 }
 
 GrooveTemplateManager::GrooveTemplateManager()
@@ -38,12 +51,13 @@ GrooveTemplateManager::~GrooveTemplateManager()
 
     // A caller of getActiveForReading that holds no ScopedReader is not counted: the 10 ms give such
     // a read, begun just before the exchange, time to finish. Registered readers do not depend on
-    // it: a ScopedReader registers before it loads the pointer, so once the count reaches zero none
-    // can still reach a record, and one that holds a record's lock is waited for below.
+    // it: a ScopedReader joins a count before it loads the pointer, so once both counts have been
+    // seen empty none can still reach a record, and one that holds a record's lock is waited for
+    // below.
     juce::Thread::sleep (10);
 
-    while (readersInside.load() > 0)
-        juce::Thread::sleep (1);
+    for (const auto& count : readerCounts)
+        waitUntilEmpty (count);
 
     for (auto index : { 1, 0 })
     {
@@ -96,42 +110,39 @@ void GrooveTemplateManager::publish()
     if (candidate == nullptr || ! candidate->isPlayable())
         return;
 
-    activeTemplate.store (candidate, std::memory_order_release);
+    activeTemplate.store (candidate);
     const auto previous = activeIndex;
     activeIndex = 1 - previous;
 
-    // Waits while a reader holds the previous record for its block.
+    // Once no ScopedReader can hold the previous record, only a reader holding its lock can: the
+    // copy waits for that one.
+    waitForReadersOfPreviousRecord();
     *buffers[(size_t) previous] = *candidate;
+}
+
+void GrooveTemplateManager::waitForReadersOfPreviousRecord()
+{
+    // A reader that loaded the previous pointer joined its count before the store above. The one
+    // new readers join may fill up again as soon as it empties, so it is first moved to the other
+    // count, which has emptied meanwhile: whoever joins from then on loads the new pointer.
+    const auto joinedBefore = countForNewReaders.load();
+    waitUntilEmpty (readerCounts[(size_t) (1 - joinedBefore)]);
+    countForNewReaders.store (1 - joinedBefore);
+    waitUntilEmpty (readerCounts[(size_t) joinedBefore]);
 }
 
 //==============================================================================
 GrooveTemplateManager::ScopedReader::ScopedReader (const GrooveTemplateManager& manager)
-    : owner (manager)
+    : owner (manager),
+      countJoined (manager.countForNewReaders.load())
 {
-    owner.readersInside.fetch_add (1);
-
-    for (int attempt = 0; attempt <= maxReaderRetries; ++attempt)
-    {
-        groove = owner.getActiveForReading();
-
-        if (groove == nullptr)
-            return;
-
-        groove->getLock().enter();
-
-        // Between the load and the lock a publish may have flipped the roles, so that this record
-        // is now the editing copy; read the newly published one instead.
-        if (groove == owner.activeTemplate.load() || attempt == maxReaderRetries)
-            return;
-
-        groove->getLock().exit();
-    }
+    // Sequentially consistent like every other access to the counts and the pointer: joining must
+    // come before loading the pointer in the order the writer sees.
+    owner.readerCounts[(size_t) countJoined].fetch_add (1);
+    groove = owner.getActiveForReading();
 }
 
 GrooveTemplateManager::ScopedReader::~ScopedReader()
 {
-    if (groove != nullptr)
-        groove->getLock().exit();
-
-    owner.readersInside.fetch_sub (1);
+    owner.readerCounts[(size_t) countJoined].fetch_sub (1);
 }

@@ -20,6 +20,10 @@ bool BoundedXml::hasBoundedMarkup (const juce::String& text, int maxDepth)
 {
     const std::string_view xml (text.toRawUTF8());
     const auto end = xml.size();
+
+    if (! isValidUtf8 (xml.data(), end))
+        return false;
+
     size_t i = 0;
     int depth = 0;
     int elements = 0;
@@ -84,6 +88,9 @@ bool BoundedXml::hasBoundedMarkup (const juce::String& text, int maxDepth)
 
         if (startsWith ("<?"))
         {
+            if (elements > 0)
+                return false;
+
             i += 2;
 
             if (! skipPast ("?>"))
@@ -150,4 +157,48 @@ bool BoundedXml::hasBoundedMarkup (const juce::String& text, int maxDepth)
     }
 
     return depth == 0;
+}
+
+bool BoundedXml::isValidUtf8 (const char* bytes, size_t count) noexcept
+{
+    const auto* data = reinterpret_cast<const unsigned char*> (bytes);
+    size_t i = 0;
+
+    while (i < count)
+    {
+        const auto lead = data[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        size_t length = 0;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            length = 3;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            length = 4;
+        else
+            return false;
+
+        // The second byte's range rules out overlong forms, surrogates and code points beyond
+        // U+10FFFF.
+        const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+
+        if (count - i < length || data[i + 1] < low || data[i + 1] > high)
+            return false;
+
+        for (size_t k = 2; k < length; ++k)
+            if ((data[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += length;
+    }
+
+    return true;
 }

@@ -22,11 +22,18 @@ public:
     static std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth);
 
     /** Walks the markup of a document without building it, so that nothing the parser would
-        recurse into too deeply, expand or read past is ever handed to it. Accepts elements with
-        quoted attribute values, text, comments, CDATA sections and processing instructions;
-        refuses declarations (a DTD could expand entities or name other files), a "<" inside a tag,
+        recurse into too deeply, expand, read past or loop on is ever handed to it. Accepts elements
+        with quoted attribute values, text, comments, CDATA sections and processing instructions
+        before the root element; refuses text that is not valid UTF-8 (the parser steps over the
+        end of the text after a broken sequence), a processing instruction once the root element
+        has begun (the parser loops forever on one followed by text), declarations (a DTD could expand entities or name other files), a "<" inside a tag,
         an "&" that does not end in ";" within a few characters (the parser would skip to the next
         ";" wherever it is, closing tags included, or past the end of the text), unbalanced tags,
         nesting deeper than maxDepth and more than maxElements elements. */
     static bool hasBoundedMarkup (const juce::String& text, int maxDepth);
+
+    /** Whether the bytes are well-formed UTF-8: no stray continuation or invalid lead byte, no
+        truncated, overlong or surrogate sequence, nothing beyond U+10FFFF. A zero byte counts as
+        a character like any other. */
+    static bool isValidUtf8 (const char* bytes, size_t count) noexcept;
 };

@@ -31,7 +31,7 @@ namespace
 
     /** The recipe of one prime grouping groove: one grouped block per prime, the blocks sharing
         the four bars equally. */
-    struct PrimeSpec
+    struct PrimeRecipe
     {
         const char* name;
         const char* description;
@@ -39,9 +39,9 @@ namespace
         bool tapered;               // block velocities fall from 1.0 to 0.6; otherwise all 0.85
     };
 
-    const std::vector<PrimeSpec>& getPrimeSpecs()
+    const std::vector<PrimeRecipe>& getPrimeRecipes()
     {
-        static const std::vector<PrimeSpec> specs
+        static const std::vector<PrimeRecipe> recipes
         {
             { "Primes 2-Bar 2-3",                    "Two 2-bar blocks: 2 vs 3 subdivisions",        { 2, 3 },                             false },
             { "Primes 2-Bar 5-7",                    "Two 2-bar blocks: 5 vs 7 subdivisions",        { 5, 7 },                             false },
@@ -63,22 +63,22 @@ namespace
             { "Primes Half-Bar 23-29-31-37 Tapered", "Eight half-bar blocks: 23,29,31,37 x2 (taper)", { 23, 29, 31, 37, 23, 29, 31, 37 }, true }
         };
 
-        return specs;
+        return recipes;
     }
 
     /** Fills a new record with the recipe: the default sixteen-by-four grid under its blocks. */
-    void buildPrimeGroove (const PrimeSpec& spec, GrooveTemplate& groove)
+    void buildPrimeGroove (const PrimeRecipe& recipe, GrooveTemplate& groove)
     {
         groove.initDefaultPattern();
         groove.setNumSteps (16);
         groove.setNumBars (4);
         groove.setActiveSteps (juce::jmin (groove.getTotalSteps(), primeGrooveSteps));
         groove.setTimingDivision (Swingloom::SixteenthNotes);
-        groove.setName (spec.name);
+        groove.setName (recipe.name);
         groove.setCategoryName (FactoryPresetInstaller::primesFolderName);
-        groove.setDescription (spec.description);
+        groove.setDescription (recipe.description);
 
-        const auto count = (int) spec.primes.size();
+        const auto count = (int) recipe.primes.size();
 
         if (count == 0)
             return;
@@ -90,8 +90,8 @@ namespace
             GroupedBlock block;
             block.startStep = k * length;
             block.endStep = k * length + length - 1;
-            block.subdivisions = spec.primes[(size_t) k];
-            block.velocity = spec.tapered && count != 1 ? 1.0f + (float) k * -0.4f / (float) (count - 1)
+            block.subdivisions = recipe.primes[(size_t) k];
+            block.velocity = recipe.tapered && count != 1 ? 1.0f + (float) k * -0.4f / (float) (count - 1)
                                                         : 0.85f;
             block.gate = 100.0f;
             block.envelopeType = GroupedBlock::Linear;
@@ -194,11 +194,11 @@ void FactoryPresetInstaller::installPrimes() const
     const auto folder = factoryFolder.getChildFile (primesFolderName);
     folder.createDirectory();
 
-    for (const auto& spec : getPrimeSpecs())
+    for (const auto& recipe : getPrimeRecipes())
     {
         GrooveTemplate groove;
-        buildPrimeGroove (spec, groove);
-        GrooveFile::writeFactoryGroove (groove, folder.getChildFile (juce::String (spec.name) + ".groove"));
+        buildPrimeGroove (recipe, groove);
+        GrooveFile::writeFactoryGroove (groove, folder.getChildFile (juce::String (recipe.name) + ".groove"));
     }
 }
 

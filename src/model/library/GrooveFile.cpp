@@ -1,6 +1,7 @@
 #include "model/library/GrooveFile.h"
 
 #include "model/library/BoundedXml.h"
+#include "model/library/NumberReader.h"
 
 #include <cmath>
 #include <limits>
@@ -62,7 +63,7 @@ namespace
         if (! element.hasAttribute (attribute))
             return fallback;
 
-        const auto value = element.getDoubleAttribute (attribute);
+        const auto value = NumberReader::toDouble (element.getStringAttribute (attribute));
 
         if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
             return fallback;

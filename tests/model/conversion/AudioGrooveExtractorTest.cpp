@@ -48,13 +48,13 @@ namespace
         { "a lone weak hit is the origin",
           { at (2.3, 0.2f) },
           { { 0, 0.2f, 0.0f } } },
-        { "strong hits a beat apart set the step",
-          { at (0.0), at (4.3), at (8.6) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.0f } } },
-        { "strong hits an eighth apart set the step",
-          { at (0.0), at (2.3), at (6.9) },
-          { { 0, 0.8f, 0.0f }, { 2, 0.8f, 0.0f }, { 6, 0.8f, 0.0f } } },
-        { "strong hits neither a beat nor an eighth apart leave the tempo's sixteenth",
+        { "strong hits nearly a beat apart keep the tempo's sixteenth",
+          { at (0.0), at (4.2), at (8.0) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.2f }, { 8, 0.8f, 0.0f } } },
+        { "a swung eighth keeps the tempo's sixteenth and plays late",
+          { at (0.0), at (2.25), at (4.0), at (6.25) },
+          { { 0, 0.8f, 0.0f }, { 2, 0.8f, 0.25f }, { 4, 0.8f, 0.0f }, { 6, 0.8f, 0.25f } } },
+        { "strong hits neither a beat nor an eighth apart keep the tempo's sixteenth",
           { at (0.0), at (3.0), at (5.0) },
           { { 0, 0.8f, 0.0f }, { 3, 0.8f, 0.0f }, { 5, 0.8f, 0.0f } } },
         { "only loud, confident hits are strong",
@@ -195,6 +195,23 @@ namespace
     const std::vector<Note> lateOffbeats { { 0 }, { 4 }, { 6, 0.25 }, { 8 }, { 12 }, { 14, 0.25 } };
     const std::vector<Note> pushedOffbeats { { 0 }, { 4 }, { 7, -0.2 }, { 8 }, { 11, -0.2, 0.15f }, { 12 }, { 15, -0.2 } };
 
+    /** Eighths whose off-beats come late by swing sixteenths (0.25 is a swing of 56 per cent).
+        The smoothing pulls a lone hit more than 0.3 off the grid back towards it, so the swings
+        stay below that. */
+    std::vector<Note> swungEighths (double swing)
+    {
+        std::vector<Note> bar;
+
+        for (int step = 0; step < 16; step += 2)
+            bar.push_back ({ step, step % 4 == 2 ? swing : 0.0, step % 4 == 2 ? 0.15f : 0.8f });
+
+        return bar;
+    }
+
+    const std::vector<Note> lightSwing = swungEighths (0.2);
+    const std::vector<Note> mediumSwing = swungEighths (0.25);
+    const std::vector<Note> hardSwing = swungEighths (0.27);
+
     struct LoopCase
     {
         const char* fileName;
@@ -216,10 +233,14 @@ namespace
         { "drums.wav",         48000.0, 120.0, Sound::drum,  pushedOffbeats, 0.001f, 2 },
         { "clicks.flac",       48000.0, 100.0, Sound::click, lateOffbeats,   0.0f,   1 },
         { "drums-96k.aiff",    96000.0, 110.0, Sound::drum,  fourOnTheFloor, 0.001f, 1 },
+        { "swing-90.wav",      44100.0,  90.0, Sound::drum,  mediumSwing,    0.001f, 1 },
+        { "swing-96k.flac",    96000.0, 175.0, Sound::drum,  lightSwing,     0.0f,   2 },
+        { "swing-48k.aiff",    48000.0, 120.0, Sound::drum,  hardSwing,      0.001f, 1 },
+        { "swing-clicks.wav",  44100.0, 160.0, Sound::click, mediumSwing,    0.0f,   1 },
     };
 
-    /** Every note of the bar sounds on its step in each of the four bars, late notes late and
-        early notes early, soft notes softer than loud ones; no other step sounds. */
+    /** Every note of the bar sounds on its step in each of the four bars, as late or early as it
+        was played (within 0.05 of a step), soft notes softer than loud ones; no other step sounds. */
     void expectBarOnEveryStep (const GrooveTemplate& groove, const std::vector<Note>& bar)
     {
         EXPECT_EQ (groove.getNumSteps(), 16);
@@ -241,13 +262,7 @@ namespace
             EXPECT_GT (velocity, 0.0f) << "step " << s;
             EXPECT_EQ (velocity > 0.9f, note->gain > 0.5f) << "step " << s << " velocity " << velocity;
 
-            // The grid's step comes from two hits, so it drifts a little over four bars.
-            if (note->offset > 0.0)
-                EXPECT_GT (timing, 0.1f) << "step " << s;
-            else if (note->offset < 0.0)
-                EXPECT_LT (timing, -0.1f) << "step " << s;
-            else
-                EXPECT_NEAR (timing, 0.0f, 0.08f) << "step " << s;
+            EXPECT_NEAR (timing, note->offset, 0.05) << "step " << s;
         }
     }
 }
@@ -265,9 +280,9 @@ TEST_F (AudioImport, PutsEachHitOnItsStepWithItsTiming)
     }
 }
 
-// A loop at 120 beats per minute with a kick on every beat, imported at other host tempi: the
-// kicks half a second apart are a beat at 120, an eighth at 60 and neither at 90, where the
-// grid keeps a sixteenth at 90 (7350 samples) and the kicks fall on every third step.
+// A loop at 120 beats per minute with a kick on every beat, imported at other host tempi: the grid
+// is a sixteenth at the host's tempo (7350 samples at 90), so the kicks half a second apart fall
+// on every fourth step at 120, every third at 90 and every second at 60.
 TEST_F (AudioImport, TheHostTempoChoosesTheGrid)
 {
     const std::vector<Note> kicks { { 0 }, { 4 }, { 8 }, { 12 } };
@@ -384,6 +399,48 @@ TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
     expectSameContent (slow, GrooveTemplate());
 }
 
+namespace
+{
+    /** A WAV file of nothing but its header: a PCM format chunk as given and a data chunk that
+        claims a second of audio and holds none. */
+    juce::File writeHeaderOnlyWav (const juce::File& file, int channels, int bitsField, int bytesPerSecond)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (36);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);                             // PCM
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (bytesPerSecond);
+        out.writeShort ((short) (bytesPerSecond / 44100));
+        out.writeShort ((short) bitsField);
+        out.write ("data", 4);
+        out.writeInt (bytesPerSecond);
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
+    /** An AIFF file of nothing but its common chunk: 44.1 kHz, a second of frames, no sound data. */
+    juce::File writeHeaderOnlyAiff (const juce::File& file, int channels, int bitsPerSample)
+    {
+        static const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian (30);
+        out.write ("AIFFCOMM", 8);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian ((short) channels);
+        out.writeIntBigEndian (44100);                  // frames
+        out.writeShortBigEndian ((short) bitsPerSample);
+        out.write (rate44100, sizeof (rate44100));
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+}
+
 TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
 {
     const auto goodFile = writeLoop ("good.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor);
@@ -420,6 +477,20 @@ TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
               auto clicks = TestAudio::render ({ { 0.025 } }, Sound::click, 44100.0, 1.0);
               clicks.resize (2367);
               return TestAudio::write (temp.getChildFile ("short.aiff"), { clicks }, 44100.0); }, 120.0 },
+        // The WAV and AIFF readers take whole frames through a buffer of 5760 bytes: with a larger
+        // frame they never advance, with an empty one they divide by zero.
+        { "a WAV frame of 1441 channels of 32 bits",
+          [&] { return writeHeaderOnlyWav (temp.getChildFile ("wide.wav"), 1441, 32, 1441 * 4 * 44100); }, 120.0 },
+        { "a WAV frame the byte rate makes larger than its sample size says",
+          [&] { return writeHeaderOnlyWav (temp.getChildFile ("rate.wav"), 1900, -1, 5800 * 44100); }, 120.0 },
+        { "an AIFF frame of 5761 bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("wide.aiff"), 2, 4 * 5761); }, 120.0 },
+        { "an AIFF frame of 3 channels of 2000 bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("channels.aiff"), 3, 8 * 2000); }, 120.0 },
+        { "an AIFF frame of no bytes",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("empty-frame.aiff"), 1, 0); }, 120.0 },
+        { "an AIFF channel count of -1",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("many.aiff"), -1, 16); }, 120.0 },
         { "tempo 0", [&] { return goodFile; }, 0.0 },
         { "negative tempo", [&] { return goodFile; }, -120.0 },
         { "tempo not a number", [&] { return goodFile; }, std::numeric_limits<double>::quiet_NaN() },

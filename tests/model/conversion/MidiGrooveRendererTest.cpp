@@ -197,25 +197,24 @@ TEST (MidiGrooveRenderer, GroupedBlockHitsReplaceTheirSteps)
     EXPECT_EQ (notes[4].velocity, 101);
 }
 
-TEST (MidiGrooveRenderer, ABlocksMemberListSilencesItsStepsWhereverTheyLie)
+TEST (MidiGrooveRenderer, ABlockSilencesItsWholeSpanWhateverItsMembers)
 {
     GrooveTemplate groove;
-    auto block = makeBlock (0, 1, 1000);
+    auto block = makeBlock (2, 9, 1000);
     block.subdivisions = 2;
-    block.stepIndices = { 0, 9 };
+    block.stepIndices = { 2, 5, 9 };
     groove.addGroupedBlock (block);
 
     const auto notes = notesOf (*renderQuietly (groove, 1, 16));
 
-    // Two hits inside steps 0..1, then every step but 0 and 9: step 1 is inside the span but not
-    // a member, so it still sounds.
-    ASSERT_EQ (notes.size(), 2u + 14u);
-    EXPECT_EQ (notes[0].on, 0.0);
-    EXPECT_EQ (notes[1].on, ticksPerSixteenth);
-    EXPECT_EQ (notes[2].on, ticksPerSixteenth);
+    // Two hits over steps 2..9, at 2 and 6, and the steps outside the span: 3, 4, 6, 7 and 8 lie
+    // between the members and stay silent, as they do in the playback.
+    std::vector<double> sixteenths;
 
-    for (const auto& n : notes)
-        EXPECT_NE (n.on, 9 * ticksPerSixteenth);
+    for (const auto& note : notes)
+        sixteenths.push_back (note.on / ticksPerSixteenth);
+
+    EXPECT_EQ (sixteenths, (std::vector<double> { 0, 1, 2, 6, 10, 11, 12, 13, 14, 15 }));
 }
 
 TEST (MidiGrooveRenderer, BlockHitsAreClampedToTheStartOfThePattern)

@@ -1,9 +1,13 @@
 #include "model/groove/GrooveTemplateManager.h"
 
+#include "model/groove/GrooveNotePlacer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -133,7 +137,7 @@ TEST (DoubleBufferConcurrency, GetActiveForReadingDoesNotWaitForAPublishInProgre
     auto* editing = manager.getInactiveForWriting();
     editing->setStepVelocity (0, 0.3f);
 
-    // A reader holds the published record for its block, so the publish below stalls in its copy
+    // A reader holds the published record for its block, so the publish below waits for it
     // while it holds the double buffer's lock.
     std::promise<void> holding, release;
     auto reader = std::async (std::launch::async, [&]
@@ -160,6 +164,202 @@ TEST (DoubleBufferConcurrency, GetActiveForReadingDoesNotWaitForAPublishInProgre
     EXPECT_EQ (seen, editing);
     EXPECT_TRUE (publisherStalled);
     EXPECT_FLOAT_EQ (published->getStepVelocity (0), 0.3f);
+}
+
+//==============================================================================
+// The audio thread's blocks against publishing.
+
+namespace
+{
+    /** One block as the audio thread plays it: a ScopedReader of the published groove, whose notes
+        the placer works out. */
+    void playBlock (const GrooveTemplateManager& manager, GrooveNotePlacer& placer, juce::MidiBuffer& midi,
+                    double position16, double tempo, int numSamples)
+    {
+        const GrooveTemplateManager::ScopedReader published (manager);
+
+        if (published.get() != nullptr)
+            published->generateMidiGroove (placer, midi, position16, tempo, 48000.0, numSamples);
+    }
+
+    /** The edit of round r: one of three divisions, every step on time at one velocity. The
+        velocity tells the round's division apart (see sizeOfVelocity). */
+    constexpr int roundSizes[] = { 16, 12, 20 };
+    constexpr int distinctRounds = 90;
+
+    float roundVelocity (int round)    { return (float) (10 + round % distinctRounds) / 100.0f; }
+    int roundSize (int round)          { return roundSizes[round % distinctRounds % 3]; }
+
+    void writeTimedRound (GrooveTemplate& g, int round)
+    {
+        const juce::ScopedLock sl (g.getLock());
+        g.setTimingDivision (Swingloom::divisionWithStepsPerBar (roundSize (round)));
+
+        for (int i = 0; i < g.getTotalSteps(); ++i)
+        {
+            g.setStepVelocity (i, roundVelocity (round));
+            g.setStepTiming (i, 0.0f);
+        }
+    }
+
+    /** The steps per bar of the round whose notes play at this MIDI velocity; 0 for none. */
+    int sizeOfVelocity (int midiVelocity)
+    {
+        for (int round = 0; round < distinctRounds; ++round)
+            if (GrooveNotePlacer::toMidiVelocity (roundVelocity (round)) == midiVelocity)
+                return roundSize (round);
+
+        return 0;
+    }
+}
+
+TEST (DoubleBufferConcurrency, EveryBlockPlaysOneWholePublishedGrooveWhileEditsArePublishedFlatOut)
+{
+    // 480 beats per minute at 48 kHz: a bar is 24000 samples, a step of the three sizes 1500,
+    // 2000 or 1200 samples, so a block of 4096 holds two to four notes of one grid.
+    constexpr double tempo = 480.0;
+    constexpr int blockSize = 4096;
+    constexpr int roundsToPublish = 1000;
+    constexpr int fewestBlocks = 200;
+
+    GrooveTemplateManager manager;
+    writeTimedRound (*manager.getInactiveForWriting(), 0);
+    manager.publish();
+
+    GrooveNotePlacer placer;
+    placer.prepare();
+    std::atomic<bool> publishing { true };
+    std::atomic<int> blocksPlayed { 0 }, wrongBlocks { 0 }, notesPlayed { 0 };
+
+    auto audioThread = std::async (std::launch::async, [&]
+    {
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        for (juce::int64 start = 0; publishing.load() || blocksPlayed.load() < fewestBlocks; start += blockSize)
+        {
+            const auto position16 = (double) start / 1500.0;   // 1500 samples per sixteenth
+            playBlock (manager, placer, midi, position16, tempo, blockSize);
+
+            int velocity = -1, ons = 0;
+            auto whole = true;
+
+            for (const auto metadata : midi)
+            {
+                const auto message = metadata.getMessage();
+
+                if (! message.isNoteOn())
+                    continue;
+
+                // One round's velocity throughout, each note on that round's grid.
+                velocity = velocity < 0 ? message.getVelocity() : velocity;
+                const auto size = sizeOfVelocity (message.getVelocity());
+                const auto samplesPerStep = 24000.0 / juce::jmax (1, size);
+                const auto sample = (double) (start + metadata.samplePosition);
+
+                whole = whole && message.getVelocity() == velocity && size > 0
+                     && std::fmod (sample, samplesPerStep) == 0.0;
+                ++ons;
+            }
+
+            // ...and every step of that grid inside the block sounds.
+            if (ons > 0)
+            {
+                const auto samplesPerStep = (juce::int64) (24000 / sizeOfVelocity (velocity));
+                const auto firstStep = (start + samplesPerStep - 1) / samplesPerStep;
+                const auto pastLastStep = (start + blockSize + samplesPerStep - 1) / samplesPerStep;
+                whole = whole && ons == (int) (pastLastStep - firstStep);
+            }
+
+            wrongBlocks += whole && ons > 0 ? 0 : 1;
+            notesPlayed += ons;
+            ++blocksPlayed;
+        }
+    });
+
+    for (int round = 1; round <= roundsToPublish; ++round)
+    {
+        if (auto* editing = manager.getInactiveForWriting())
+            writeTimedRound (*editing, round);
+
+        manager.publish();
+    }
+
+    publishing = false;
+    audioThread.get();
+
+    EXPECT_EQ (wrongBlocks.load(), 0);
+    EXPECT_GE (blocksPlayed.load(), fewestBlocks);
+    EXPECT_GE (notesPlayed.load(), 2 * blocksPlayed.load());
+}
+
+TEST (DoubleBufferConcurrency, ABlockNeverWaitsForAPublishThatIsHeldUp)
+{
+    // Two readers that hold a publish up in the middle: a display reading the previous record
+    // under its lock, and a state save holding a ScopedReader. The block that follows must still
+    // return while the publish is waiting.
+    struct HoldUp
+    {
+        const char* name;
+        std::function<void (GrooveTemplateManager&, std::promise<void>&, std::future<void>&)> hold;
+    };
+
+    const HoldUp holdUps[] = {
+        { "a display holding the record's lock",
+          [] (GrooveTemplateManager& manager, std::promise<void>& holding, std::future<void>& release)
+          {
+              auto* groove = manager.getActiveForReading();
+              const juce::ScopedLock sl (groove->getLock());
+              holding.set_value();
+              release.wait_for (10s);
+          } },
+        { "a reader on another thread holding a ScopedReader",
+          [] (GrooveTemplateManager& manager, std::promise<void>& holding, std::future<void>& release)
+          {
+              const GrooveTemplateManager::ScopedReader reader (manager);
+              holding.set_value();
+              release.wait_for (10s);
+          } },
+    };
+
+    for (const auto& holdUp : holdUps)
+    {
+        SCOPED_TRACE (holdUp.name);
+        GrooveTemplateManager manager;
+        GrooveNotePlacer placer;
+        placer.prepare();
+
+        std::promise<void> holding, release;
+        auto releaseSignal = release.get_future();
+        auto reader = std::async (std::launch::async, [&] { holdUp.hold (manager, holding, releaseSignal); });
+        holding.get_future().wait();
+
+        auto* edited = manager.getInactiveForWriting();
+        edited->setStepVelocity (0, 0.5f);
+        auto publisher = std::async (std::launch::async, [&] { manager.publish(); });
+
+        // The publish has switched the pointer once the edited record is published.
+        while (manager.getActiveForReading() != edited)
+            std::this_thread::yield();
+
+        auto block = std::async (std::launch::async, [&]
+        {
+            juce::MidiBuffer midi;
+            playBlock (manager, placer, midi, 0.0, 120.0, 512);
+            return midi.getNumEvents();
+        });
+
+        const auto blockReturned = block.wait_for (2s) == std::future_status::ready;
+        const auto publishWasHeldUp = publisher.wait_for (0s) == std::future_status::timeout;
+
+        release.set_value();
+        reader.get();
+        publisher.get();
+
+        EXPECT_TRUE (blockReturned);
+        EXPECT_TRUE (publishWasHeldUp);
+        EXPECT_EQ (block.get(), 2) << "the first step's note-on and note-off";
+    }
 }
 
 TEST (DoubleBufferTeardownConcurrency, DestructionWaitsForAScopedReaderBeyondTheGracePeriod)

@@ -466,6 +466,21 @@ namespace
               EXPECT_EQ (b.envelopeType, GroupedBlock::Power);
               EXPECT_EQ (b.gridOffset, -0.5f);
           } },
+        // The framework's own conversion overflows a signed integer reading such exponents.
+        { "numbers with exponents beyond any integer read as infinite or zero",
+          R"(<GroovePreset><Timing numSteps="4" numBars="1"><Step index="0" timing="-1e99999999999999999999" velocity="1e9999999999"/>
+               <Step index="1" timing="1e-9999999999" velocity="5e-2147483649"/></Timing>
+             <Parameters swingAmount="1e9999999999" velocityDepth="-1e9999999999" beatMagnetism="1e-9999999999"/></GroovePreset>)",
+          [] (const GrooveTemplate& g)
+          {
+              EXPECT_EQ (g.getStepTiming (0), 0.0f);
+              EXPECT_EQ (g.getStepVelocity (0), 0.8f);
+              EXPECT_EQ (g.getStepTiming (1), 0.0f);
+              EXPECT_EQ (g.getStepVelocity (1), 0.0f);
+              EXPECT_EQ (g.swingAmount, 0.5f);
+              EXPECT_EQ (g.velocityDepth, 0.7f);
+              EXPECT_EQ (g.beatMagnetism, 0.0f);
+          } },
         { "a Power block holds at most 128 hits",
           R"(<GroovePreset><GroupedBlocks><Group id="1" subdivisions="200" envelopeType="4"/></GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
@@ -594,6 +609,10 @@ namespace
             { "a stray quote before nested tags", "<GroovePreset>" + repeated (R"(<a ">)", 1000) + "</GroovePreset>" },
             { "a stray quote hiding nested tags", R"(<GroovePreset><a ">)" + repeated ("<a>", 100000) + R"("/></GroovePreset>)" },
             { "a comment inside a tag", R"(<GroovePreset <!-- x --> name="x"/>)" },
+            // The parser loops for ever on a processing instruction followed by text.
+            { "a processing instruction followed by text", "<GroovePreset><?a?>x</GroovePreset>" },
+            { "a processing instruction among the steps", R"(<GroovePreset><Timing><?a b?> <Step index="0"/></Timing></GroovePreset>)" },
+            { "a processing instruction after the root", R"(<GroovePreset name="x"/><?a?>)" },
             { "too many elements", "<GroovePreset>" + repeated ("<a/>", (1 << 16) + 1) + "</GroovePreset>" },
             { "a file beyond the size bound", R"(<GroovePreset name="x"/>)" + repeated (" ", (int) GrooveFile::maxFileBytes) },
         };

@@ -1,0 +1,17 @@
+# Sourced by scripts/asan.sh and scripts/fuzz.sh: configures (once) build-fuzz/, where clang builds
+# everything, JUCE included, with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's
+# coverage instrumentation, and sets the sanitizers' options. The test suite and the fuzz targets
+# share the tree so that JUCE compiles once for both (CI has 2 cores).
+
+generator=()
+command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+[ -f build-fuzz/CMakeCache.txt ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSWINGLOOM_FUZZ=ON \
+    -DSWINGLOOM_SANITIZER=address,undefined \
+    -DSWINGLOOM_BUILD_BENCHMARKS=OFF
+
+# Every report stops the process; what JUCE itself does is suppressed, each with its reason.
+export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt print_suppressions=0 ${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$PWD/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
