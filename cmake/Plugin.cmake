@@ -43,6 +43,11 @@ if(SWINGLOOM_SYSTEM_CODECS)
     target_link_libraries(Swingloom PUBLIC PkgConfig::SWINGLOOM_CODECS)
 endif()
 
+# The page the main panel's help button opens.
+set(SWINGLOOM_DOCUMENTATION_URL "https://swingloom.example/docs" CACHE STRING "The documentation page the editor's help button opens")
+set_source_files_properties(src/editor/GrooveUI.cpp PROPERTIES
+    COMPILE_DEFINITIONS "SWINGLOOM_DOCUMENTATION_URL=\"${SWINGLOOM_DOCUMENTATION_URL}\"")
+
 # Our code compiles with the usual warnings and none of them; JUCE's own sources keep JUCE's flags.
 set_source_files_properties(${SWINGLOOM_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 

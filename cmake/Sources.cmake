@@ -96,6 +96,10 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/StepGridGeometry.cpp
     src/editor/TimingDivisionChoices.cpp
     src/editor/GrooveEditor.cpp
+    # Main panel actions
+    src/editor/GrooveHumaniser.cpp
+    src/editor/GrooveSaveFlow.cpp
+    src/editor/GrooveFileImporter.cpp
 )
 
 set(SWINGLOOM_SOURCES

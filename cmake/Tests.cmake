@@ -208,3 +208,12 @@ set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/editor/GrooveEditorPaintingTest.cpp
 )
 target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})
+
+# The main panel's actions: selectors and browser, combine, save, clear, patterns, humanising, imports.
+set(SWINGLOOM_PANEL_ACTION_TESTS
+    tests/editor/GrooveHumaniserTest.cpp
+    tests/editor/GrooveSaveFlowTest.cpp
+    tests/editor/GrooveFileImporterTest.cpp
+    tests/editor/GrooveUIActionsTest.cpp
+)
+target_sources(swingloom_tests PRIVATE ${SWINGLOOM_PANEL_ACTION_TESTS})

@@ -4,15 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-// One tick of an open, idle editor at 1200 x 700: the main panel's 33 ms timer callback and the
-// repaint it causes. With the transport stopped every tick repaints the whole step editor, so the
-// painted area is the step editor's rectangle of the panel, children and overlays included.
-// The second figure leaves the step editor out, which shows the panel's own share; the step
-// editor's painting has a benchmark of its own.
+// One tick of an open editor at 1200 x 700: the main panel's 33 ms timer callback, and the repaint
+// of the step editor's rectangle (children and overlays included) that a tick causes when the
+// playhead moves to another step. The second figure leaves the step editor out, which shows the
+// panel's own share. An idle tick (transport stopped, nothing changed) repaints nothing: the third
+// figure is the timer callback alone.
 
 namespace
 {
-    void runIdleTicks (benchmark::State& state, bool withStepEditor)
+    void runIdleTicks (benchmark::State& state, bool withStepEditor, bool withRepaint = true)
     {
         PulseWeaverAudioProcessor processor;
         processor.prepareToPlay (48000.0, 512);
@@ -29,6 +29,9 @@ namespace
         {
             panel.timerCallback();
 
+            if (! withRepaint)
+                continue;
+
             juce::Graphics g (canvas);
             g.reduceClipRegion (dirty);
             panel.paintEntireComponent (g, true);
@@ -41,7 +44,9 @@ namespace
 
     void BM_IdleEditorTick (benchmark::State& state)             { runIdleTicks (state, true); }
     void BM_IdleEditorTickWithoutStepEditor (benchmark::State& state) { runIdleTicks (state, false); }
+    void BM_IdleEditorTickWithoutRepaint (benchmark::State& state) { runIdleTicks (state, true, false); }
 }
 
 BENCHMARK (BM_IdleEditorTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IdleEditorTickWithoutStepEditor)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_IdleEditorTickWithoutRepaint)->Unit (benchmark::kMicrosecond);

@@ -352,10 +352,16 @@ void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool pla
 {
     isPlaying = playing;
 
+    // An idle editor repaints nothing: the timer asks every 33 ms, and a full paint costs
+    // milliseconds.
     if (! playing)
     {
-        playheadStep = -1;
-        repaint();
+        if (playheadStep != -1)
+        {
+            playheadStep = -1;
+            repaint();
+        }
+
         return;
     }
 

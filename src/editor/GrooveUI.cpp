@@ -1,6 +1,9 @@
 #include "editor/GrooveUI.h"
 
 #include "editor/GrooveEditor.h"
+#include "editor/GrooveFileImporter.h"
+#include "editor/GrooveHumaniser.h"
+#include "editor/GrooveSaveFlow.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ActiveStepsSlider.h"
 #include "ui/ColorScheme.h"
@@ -10,9 +13,16 @@
 #include "ui/GroupedBlockControlPanel.h"
 #include "ui/GroupedBlockMicrotimingPanel.h"
 #include "ui/ComboBoxPopupStyler.h"
+#include "ui/CombinationMethodProvider.h"
+#include "ui/GrooveCustomLookAndFeel.h"
+#include "ui/PresetBrowserOverlay.h"
+#include "ui/SaveGrooveDialog.h"
+#include "ui/TemplatePresetProvider.h"
+#include "ui/VelocityPatternProvider.h"
 #include "ui/ParameterKnob.h"
 
 #include <chrono>
+#include <iostream>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -148,6 +158,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     activeStepsSlider->addListener (this);
 
     setupEventListeners();
+    connectActions();
 
     if (processor != nullptr)
     {
@@ -1017,6 +1028,17 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
         updateCombineButtonState();
     }
+    else if (box == velocityPatternSelector.get())
+    {
+        try
+        {
+            if (text.isNotEmpty() && onVelocityPatternSelected)
+                requestVelocityPattern (text);
+        }
+        catch (...)
+        {
+        }
+    }
     else if (box == groove2Selector.get())
     {
         updateCombineButtonState();
@@ -1043,10 +1065,27 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
 void GrooveUI::buttonClicked (juce::Button* button)
 {
-    if (button == undoButton.get() && onUndo)
-        onUndo();
-    else if (button == redoButton.get() && onRedo)
-        onRedo();
+    try
+    {
+        if (button == undoButton.get() && onUndo)
+            onUndo();
+        else if (button == redoButton.get() && onRedo)
+            onRedo();
+        else if (button == combineButton.get())
+            requestGrooveCombine (grooveTemplateSelector->getText(), groove2Selector->getText(), combinationSelector->getSelectedId());
+        else if (button == infectifyButton.get())
+            humaniseGroove();
+        else if (button == saveButton.get())
+            showSaveGrooveDialog();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "GrooveUI::buttonClicked: " << e.what() << std::endl;
+    }
+    catch (...)
+    {
+        std::cerr << "GrooveUI::buttonClicked: unknown error" << std::endl;
+    }
 }
 
 void GrooveUI::visibilityChanged()
@@ -1586,4 +1625,564 @@ void GrooveUI::drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, 
         const auto offset = amplitude * std::sin (2.0f * pi * t);
         g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
     }
+}
+
+//==============================================================================
+// User actions: the selectors' browsers, the buttons, grouping and the file imports.
+
+namespace
+{
+    /** Selects the first item with exactly this text, by its id, without notification; false when
+        none has it. */
+    bool selectItemWithText (juce::ComboBox& box, const juce::String& text)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+        {
+            if (box.getItemText (i) == text)
+            {
+                box.setSelectedId (box.getItemId (i), juce::dontSendNotification);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    /** The timing division the pattern switches the groove to; nothing when it keeps the groove's
+        own or names no pattern. */
+    std::optional<Swingloom::TimingDivision> requiredDivision (const VelocityPatterns& patterns, const juce::String& name)
+    {
+        const auto& catalogue = patterns.getPatterns();
+        auto found = catalogue.find (name);
+
+        if (found == catalogue.end() || found->second == nullptr)
+        {
+            const auto id = patterns.findPatternIdByName (name);
+            found = id.isNotEmpty() ? catalogue.find (id) : catalogue.end();
+        }
+
+        if (found == catalogue.end() || found->second == nullptr || found->second->timingDivision < 0)
+            return std::nullopt;
+
+        return (Swingloom::TimingDivision) found->second->timingDivision;
+    }
+
+    /** An alert without an associated component, in the framework's asynchronous modal state. */
+    void showInformation (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                          .withTitle (title)
+                                          .withMessage (message)
+                                          .withButton ("OK"),
+                                      [] (int) {});
+    }
+}
+
+juce::URL GrooveUI::getDocumentationUrl()
+{
+    return juce::URL (SWINGLOOM_DOCUMENTATION_URL);
+}
+
+void GrooveUI::setSeedSource (SeedSource source)
+{
+    seedSource = std::move (source);
+}
+
+void GrooveUI::setUrlLauncher (UrlLauncher launcher)
+{
+    urlLauncher = std::move (launcher);
+}
+
+void GrooveUI::connectActions()
+{
+    seedSource = [] { return GrooveHumaniser::seedFromSystem(); };
+    urlLauncher = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
+    const SafePointer<GrooveUI> safeThis (this);
+
+    // Each pick function may outlive the panel inside a browser that is still closing.
+    auto pick = [safeThis] (void (GrooveUI::*handler) (const juce::String&))
+    {
+        return [safeThis, handler] (const juce::String& name)
+        {
+            if (auto* panel = safeThis.getComponent())
+                (panel->*handler) (name);
+        };
+    };
+
+    grooveTemplateSelector->onPopupRequested = [this, pick]
+    {
+        showPresetBrowser (grooveTemplateSelector.get(),
+                           std::make_unique<TemplatePresetProvider> (processor, "Groove A", "Load a groove into the editor"),
+                           pick (&GrooveUI::pickGrooveA));
+    };
+
+    groove2Selector->onPopupRequested = [this, pick]
+    {
+        showPresetBrowser (groove2Selector.get(),
+                           std::make_unique<TemplatePresetProvider> (processor, "Groove B", "Select a groove to combine with Groove A"),
+                           pick (&GrooveUI::pickGrooveB));
+    };
+
+    velocityPatternSelector->onPopupRequested = [this, pick]
+    {
+        showPresetBrowser (velocityPatternSelector.get(), std::make_unique<VelocityPatternProvider> (processor),
+                           pick (&GrooveUI::pickVelocityPattern));
+    };
+
+    combinationSelector->onPopupRequested = [this, pick]
+    {
+        showPresetBrowser (combinationSelector.get(), std::make_unique<CombinationMethodProvider>(),
+                           pick (&GrooveUI::pickCombinationMethod));
+    };
+
+    clearButton->onClick = [this]
+    {
+        try
+        {
+            clearGroove();
+        }
+        catch (...)
+        {
+            std::cerr << "GrooveUI: Clear failed" << std::endl;
+        }
+    };
+
+    helpButton->onClick = [this]
+    {
+        if (urlLauncher)
+            urlLauncher (getDocumentationUrl());
+    };
+
+    fileDropZone->onFileDropped = [this] (const juce::File& file) { importFile (file); };
+
+    if (grooveEditor != nullptr)
+        grooveEditor->onGroupSelection = [this] { createGroupedBlockFromSelection(); };
+}
+
+void GrooveUI::showPresetBrowser (BrowserTriggerComboBox*, std::unique_ptr<PresetBrowserDataProvider> provider,
+                                  std::function<void (const juce::String&)> onSelect)
+{
+    PresetBrowserOverlay::show (this, std::move (provider), std::move (onSelect));
+}
+
+void GrooveUI::pickGrooveA (const juce::String& name)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectTemplateInCombobox (name);
+    }
+
+    if (onTemplateSelected)
+        onTemplateSelected (name);
+}
+
+void GrooveUI::pickGrooveB (const juce::String& name)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectItemWithText (*groove2Selector, name);
+        groove2Selector->setTooltip (name);
+    }
+
+    if (processor != nullptr)
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->selectedGroove2 = name;
+    }
+
+    updateCombineButtonState();
+}
+
+void GrooveUI::pickVelocityPattern (const juce::String& name)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectItemWithText (*velocityPatternSelector, name);
+        velocityPatternSelector->setTooltip (name);
+    }
+
+    requestVelocityPattern (name);
+}
+
+void GrooveUI::pickCombinationMethod (const juce::String& name)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectItemWithText (*combinationSelector, name);
+        combinationSelector->setTooltip (name);
+    }
+
+    if (processor != nullptr)
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->selectedCombinationMethod = combinationSelector->getSelectedId();
+    }
+
+    updateCombineButtonState();
+}
+
+//==============================================================================
+void GrooveUI::requestVelocityPattern (const juce::String& name)
+{
+    if (name.isEmpty() || processor == nullptr)
+        return;
+
+    std::optional<Swingloom::TimingDivision> division;
+
+    if (const auto* patterns = processor->getVelocityPatterns(); patterns != nullptr && name != "None")
+        division = requiredDivision (*patterns, name);
+
+    if (division.has_value() && grooveEditor != nullptr && *division != engineDivision (processor))
+    {
+        juce::String previous;
+        {
+            const juce::ScopedLock sl (processor->settingsLock);
+            previous = processor->selectedVelocityPattern;
+        }
+
+        const SafePointer<GrooveUI> safeThis (this);
+
+        grooveEditor->confirmTimingParadigmChange (*division,
+            [safeThis, name]
+            {
+                if (safeThis != nullptr)
+                    safeThis->applyVelocityPattern (name);
+            },
+            [safeThis, previous]
+            {
+                if (safeThis != nullptr)
+                    safeThis->restoreVelocityPatternSelection (previous);
+            });
+        return;
+    }
+
+    applyVelocityPattern (name);
+}
+
+void GrooveUI::applyVelocityPattern (const juce::String& name)
+{
+    if (onVelocityPatternSelected)
+        onVelocityPatternSelected (name);
+    else if (processor != nullptr)
+        processor->applyVelocityPattern (name);
+}
+
+void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
+{
+    const auto shown = previous.isNotEmpty() ? previous : juce::String ("None");
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+
+    if (! selectItemWithText (*velocityPatternSelector, shown))
+        velocityPatternSelector->setSelectedId (1, juce::dontSendNotification);
+
+    velocityPatternSelector->setTooltip (shown);
+}
+
+//==============================================================================
+void GrooveUI::createGroupedBlockFromSelection()
+{
+    if (grooveEditor == nullptr)
+        return;
+
+    const std::vector<int> steps (grooveEditor->getSelectedSteps().begin(), grooveEditor->getSelectedSteps().end());
+
+    if (steps.size() < 2)
+        return;
+
+    const CreateBlockMessage message (steps);
+
+    if (processor != nullptr)
+    {
+        if (auto* engine = processor->getLiveGrooveEditor())
+        {
+            engine->createGroupedBlock (message.stepIndices);
+            processor->sendChangeMessage();
+        }
+    }
+
+    grooveEditor->clearSelection();
+    repaint();
+    grooveEditor->repaint();
+}
+
+//==============================================================================
+void GrooveUI::showSaveGrooveDialog()
+{
+    const SafePointer<GrooveUI> safeThis (this);
+
+    SaveGrooveDialog::show (this, GrooveSaveFlow::getCategories(),
+                            GrooveSaveFlow::makeDefaultName (juce::Time::getCurrentTime()),
+                            [safeThis] (const juce::String& name, const juce::String& category)
+                            {
+                                if (safeThis != nullptr)
+                                    safeThis->saveGroove (name, category);
+                            });
+}
+
+void GrooveUI::saveGroove (const juce::String& name, const juce::String& category)
+{
+    if (processor == nullptr)
+        return;
+
+    const auto outcome = GrooveSaveFlow::save (*processor, name, category, juce::Time::getCurrentTime());
+
+    if (outcome.status == GrooveSaveFlow::Outcome::Status::failed)
+    {
+        showSaveError (outcome.error);
+        return;
+    }
+
+    if (outcome.status != GrooveSaveFlow::Outcome::Status::saved)
+        return;
+
+    populateTemplateSelector();
+
+    // The selection change arrives later and loads the saved groove the usual Groove A way.
+    const auto index = findItemIndex (*grooveTemplateSelector, outcome.key);
+
+    if (index >= 0)
+        grooveTemplateSelector->setSelectedId (grooveTemplateSelector->getItemId (index), juce::sendNotificationAsync);
+}
+
+void GrooveUI::showSaveError (const juce::String& text)
+{
+    auto* alert = new juce::AlertWindow ("Save Error", "Failed to save groove: " + text,
+                                         juce::MessageBoxIconType::WarningIcon, nullptr);
+    alert->addButton ("OK", 1);
+    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
+    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary);
+    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::electricCyan);
+    alert->enterModalState (true, nullptr, true);
+}
+
+//==============================================================================
+void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId)
+{
+    const auto methodText = combinationSelector->getText();
+
+    if (nameA.isEmpty() || nameB.isEmpty() || nameB == "None" || nameB == "None Selected"
+        || methodText.isEmpty() || methodId <= 0 || processor == nullptr)
+        return;
+
+    juce::String reason;
+
+    if (! processor->canCombineGrooves (nameA, nameB, reason))
+    {
+        showCombineRefusal (reason);
+        return;
+    }
+
+    processor->combineGrooves (nameA, nameB, methodId);
+
+    juce::String combined;
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        combined = processor->currentTemplate;
+    }
+
+    // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
+    if (combined == nameA || processor->getTemplateLibrary().getTemplate (combined) == nullptr)
+        return;
+
+    populateTemplateSelector();
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectTemplateInCombobox (combined);
+        selectItemWithText (*groove2Selector, nameB);
+    }
+    updateCombineButtonState();
+}
+
+void GrooveUI::showCombineRefusal (const juce::String& reason)
+{
+    auto* alert = new juce::AlertWindow ("Can't combine these grooves", reason, juce::MessageBoxIconType::NoIcon, nullptr);
+    alert->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
+    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
+    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
+    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary.withAlpha ((juce::uint8) 0xF2));
+    alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* window = getTopLevelComponent())
+        alert->setCentrePosition (window->getScreenBounds().getCentre());
+
+    const SafePointer<juce::AlertWindow> safeAlert (alert);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([safeAlert] (int)
+                            {
+                                if (auto* dismissed = safeAlert.getComponent())
+                                    dismissed->setLookAndFeel (nullptr);
+                            }), true);
+}
+
+//==============================================================================
+void GrooveUI::clearGroove()
+{
+    if (processor == nullptr)
+        return;
+
+    // "Straight" is loaded directly, blocks and all, so that Clear works also when Groove A shows
+    // it already, and nothing of the groove before stays playing.
+    auto grooveName = juce::String ("Straight");
+
+    if (findItemIndex (*grooveTemplateSelector, grooveName) < 0 && grooveTemplateSelector->getNumItems() > 0)
+        grooveName = grooveTemplateSelector->getItemText (0);
+
+    const auto loaded = processor->loadTemplate (grooveName);
+
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+
+        if (loaded)
+            selectTemplateInCombobox (grooveName);
+
+        groove2Selector->setSelectedId (0, juce::dontSendNotification);
+        velocityPatternSelector->setSelectedId (0, juce::dontSendNotification);
+        combinationSelector->setSelectedId (0, juce::dontSendNotification);
+    }
+
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->selectedGroove2 = {};
+        processor->selectedCombinationMethod = 0;
+        processor->selectedVelocityPattern = {};
+    }
+
+    updateCombineButtonState();
+
+    swingKnob->setValue (0.0f, true);
+    velocityDepthKnob->setValue (100.0f, true);
+    magnetismKnob->setValue (0.0f, true);
+
+    // The load has switched the division; the selector follows without asking again.
+    if (grooveEditor != nullptr)
+        grooveEditor->syncTimingParadigmFromProcessor();
+
+    processor->clearAllGroupedBlocks();
+    microtimingPanel->clearActiveBlock();
+
+    if (grooveEditor != nullptr)
+        grooveEditor->getBlockControlPanel().clearActiveBlock();
+
+    refreshAllDisplays();
+    repaintGrooveEditor();
+}
+
+//==============================================================================
+void GrooveUI::humaniseGroove()
+{
+    if (processor == nullptr)
+        return;
+
+    if (auto* engine = processor->getLiveGrooveEditor())
+    {
+        // The seed comes before any lock: a random device that fails leaves everything as it was.
+        const auto seed = seedSource ? seedSource() : std::nullopt;
+
+        if (seed.has_value())
+        {
+            GrooveHumaniser::humanise (*engine, *seed);
+            processor->sendChangeMessage();
+            engine->commitEdit();
+            processor->sendChangeMessage();
+        }
+        else
+        {
+            std::cerr << "GrooveUI: Infectify needs a random seed; the groove is unchanged" << std::endl;
+        }
+    }
+
+    refreshAllDisplays();
+    repaintGrooveEditor();
+}
+
+//==============================================================================
+void GrooveUI::importFile (const juce::File& file)
+{
+    try
+    {
+        switch (GrooveFileImporter::getKind (file))
+        {
+            case GrooveFileImporter::Kind::midi:        importMidiFile (file); break;
+            case GrooveFileImporter::Kind::audio:       importAudioFile (file); break;
+            case GrooveFileImporter::Kind::unsupported: break;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed: " << e.what() << std::endl;
+    }
+    catch (...)
+    {
+        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed" << std::endl;
+    }
+}
+
+void GrooveUI::importMidiFile (const juce::File& file)
+{
+    if (! onMidiFileImported || processor == nullptr)
+        return;
+
+    const auto name = GrooveFileImporter::getGrooveName (file);
+    const auto imported = GrooveFileImporter::importMidi (processor->getTemplateLibrary(), file, onMidiFileImported);
+
+    populateTemplateSelector();
+
+    if (! imported || ! loadImportedGroove (name))
+        showInformation ("MIDI Import Failed",
+                           "Could not extract a groove from the MIDI file. Make sure the file contains notes.");
+
+    std::cerr << "GrooveUI: MIDI file imported: " << file.getFileName() << std::endl;
+}
+
+void GrooveUI::importAudioFile (const juce::File& file)
+{
+    if (processor == nullptr)
+        return;
+
+    const auto name = GrooveFileImporter::getGrooveName (file);
+    auto imported = GrooveFileImporter::importAudio (processor->getTemplateLibrary(), file, processor->bpm.load());
+
+    if (imported)
+    {
+        processor->signalChange (GrooveChangeMessage::LibraryChanged);
+        populateTemplateSelector();
+
+        try
+        {
+            imported = loadImportedGroove (name);
+        }
+        catch (...)
+        {
+            imported = false;
+        }
+    }
+
+    if (! imported)
+        showInformation ("Audio Import Failed",
+                           "Could not extract groove from audio file. Make sure the file contains clear rhythmic onsets.");
+}
+
+bool GrooveUI::loadImportedGroove (const juce::String& name)
+{
+    if (! processor->loadTemplate (name))
+        return false;
+
+    {
+        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+        selectTemplateInCombobox (name);
+    }
+
+    swingKnob->setValue (0.0f, false);
+    velocityDepthKnob->setValue (100.0f, false);
+    magnetismKnob->setValue (0.0f, false);
+    microtimingPanel->clearActiveBlock();
+
+    if (grooveEditor != nullptr)
+    {
+        grooveEditor->getBlockControlPanel().clearActiveBlock();
+        grooveEditor->refreshFromLiveEditor();
+    }
+
+    return true;
 }

@@ -5,8 +5,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@ class ParameterKnob;
 class DragButton;
 class FileDropZone;
 class GroupedBlockMicrotimingPanel;
+class PresetBrowserDataProvider;
 
 /** The editor window's main panel: every control of the plug-in's interface and the step editor.
     It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
@@ -109,6 +112,49 @@ public:
     /** True while code selects items; the selectors' change handler ignores events meanwhile. */
     bool isProgrammaticUpdateActive() const noexcept        { return isProgrammaticUpdate; }
     void setProgrammaticUpdate (bool active) noexcept       { isProgrammaticUpdate = active; }
+
+    //==============================================================================
+    // User actions: the selectors' browsers, the buttons, the step editor's grouping and the drop
+    // zone's imports. Each runs on the message thread and is one undo step of the engine at most.
+
+    /** Opens the preset browser over the panel with the provider; the pick function gets every
+        picked or previewed name. At most one browser is open; the box is not used. */
+    void showPresetBrowser (BrowserTriggerComboBox* box, std::unique_ptr<PresetBrowserDataProvider> provider,
+                            std::function<void (const juce::String&)> onSelect);
+
+    /** Applies the pattern, after the step editor's question when the pattern needs another
+        timing division; a cancel puts the selector back on the pattern applied before. */
+    void requestVelocityPattern (const juce::String& name);
+
+    /** Groups the step editor's selection (two steps at least) into one block, then clears it. */
+    void createGroupedBlockFromSelection();
+
+    /** The asynchronous "Save Error" alert: "Failed to save groove: " and the text. */
+    void showSaveError (const juce::String& text);
+
+    /** The drop zone's import: a MIDI file through onMidiFileImported, an audio file by onset
+        detection; the new groove is loaded and selected, a failure is shown. Other files are
+        ignored. */
+    void importFile (const juce::File& file);
+
+    /** The Clear button: loads "Straight" (or the first groove listed) with no blocks and neutral
+        knobs, and empties the other selectors. */
+    void clearGroove();
+
+    /** The Infectify button: humanises the playing groove as one undo step. */
+    void humaniseGroove();
+
+    /** Where the humanising action takes its seed; the system's random device by default.
+        Nothing from the source leaves the groove unchanged. */
+    using SeedSource = std::function<std::optional<std::uint32_t>()>;
+    void setSeedSource (SeedSource source);
+
+    /** Opens the documentation page; the system's browser by default. */
+    using UrlLauncher = std::function<void (const juce::URL&)>;
+    void setUrlLauncher (UrlLauncher launcher);
+
+    /** The documentation page the help button opens, set by the build. */
+    static juce::URL getDocumentationUrl();
 
     //==============================================================================
     // Children other parts of the editor reach; null when not built.
@@ -216,6 +262,25 @@ private:
     std::unique_ptr<juce::ToggleButton> midiOutputToggle;
     std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;
     std::unique_ptr<juce::Label> midiOutputLabel, midiChannelLabel, midiBaseNoteLabel;
+
+    // The actions' own steps.
+    void connectActions();
+    void pickGrooveA (const juce::String& name);
+    void pickGrooveB (const juce::String& name);
+    void pickVelocityPattern (const juce::String& name);
+    void pickCombinationMethod (const juce::String& name);
+    void applyVelocityPattern (const juce::String& name);
+    void restoreVelocityPatternSelection (const juce::String& previous);
+    void showSaveGrooveDialog();
+    void saveGroove (const juce::String& name, const juce::String& category);
+    void requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId);
+    void showCombineRefusal (const juce::String& reason);
+    void importMidiFile (const juce::File& file);
+    void importAudioFile (const juce::File& file);
+    bool loadImportedGroove (const juce::String& name);
+
+    SeedSource seedSource;
+    UrlLauncher urlLauncher;
 
     juce::TooltipWindow tooltipWindow { this, 700 };
 

@@ -358,7 +358,7 @@ TEST (DoubleBufferConcurrency, ABlockNeverWaitsForAPublishThatIsHeldUp)
 
         EXPECT_TRUE (blockReturned);
         EXPECT_TRUE (publishWasHeldUp);
-        EXPECT_EQ (block.get(), 2) << "the first step's note-on and note-off";
+        EXPECT_EQ (block.get(), 1) << "the first step's note-on (its note-off falls into a later block)";
     }
 }
 

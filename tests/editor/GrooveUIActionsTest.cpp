@@ -1,0 +1,767 @@
+#include "editor/EditorTestSupport.h"
+#include "editor/GrooveEditor.h"
+#include "editor/GrooveHumaniser.h"
+#include "editor/KnobModulation.h"
+#include "model/MidiTestFiles.h"
+#include "model/TestAudio.h"
+#include "plugin/UserGrooveSaver.h"
+#include "ui/ColorScheme.h"
+#include "ui/FileDropZone.h"
+#include "ui/GroupedBlockMicrotimingPanel.h"
+#include "ui/PresetBrowserOverlay.h"
+#include "ui/SaveGrooveDialog.h"
+#include "TestFiles.h"
+
+#include <chrono>
+#include <future>
+
+using namespace EditorTest;
+namespace ColorScheme = Swingloom::ColorScheme;
+
+namespace
+{
+    /** The first component of this type below root, depth-first. */
+    template <typename Type>
+    Type* findOfType (juce::Component& root)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* found = dynamic_cast<Type*> (child))
+                return found;
+
+            if (auto* found = findOfType<Type> (*child))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    int countOfType (juce::Component& root)
+    {
+        int count = 0;
+
+        for (auto* child : root.getChildren())
+            count += dynamic_cast<PresetBrowserOverlay*> (child) != nullptr ? 1 : 0;
+
+        return count;
+    }
+
+    /** The panel inside an editor window on the desktop, with every hook bound as a host has it. */
+    class PanelActions : public EditorFixture
+    {
+    protected:
+        PanelActions() : window (editor())
+        {
+            pump (50);
+        }
+
+        ~PanelActions() override
+        {
+            while (UiTest::getOpenAlert().has_value())
+                if (! UiTest::answerOpenAlert (UiTest::getOpenAlert()->buttons[0]))
+                    break;
+        }
+
+        BrowserTriggerComboBox& box (const juce::String& name)
+        {
+            auto* found = findChild<BrowserTriggerComboBox> (panel(), name);
+            EXPECT_NE (found, nullptr) << name;
+            return *found;
+        }
+
+        BrowserTriggerComboBox& grooveA()      { return box ("GrooveTemplateSelector"); }
+        BrowserTriggerComboBox& grooveB()      { return box ("Groove2Selector"); }
+        BrowserTriggerComboBox& patterns()     { return box ("VelocityPatternSelector"); }
+        BrowserTriggerComboBox& methods()      { return box ("CombinationSelector"); }
+
+        juce::Button& button (const juce::String& name)
+        {
+            auto* found = findChild<juce::Button> (panel(), name);
+            EXPECT_NE (found, nullptr) << name;
+            return *found;
+        }
+
+        void clickCentre (juce::Component& component)
+        {
+            UiTest::click (component, component.getLocalBounds().toFloat().getCentre());
+        }
+
+        juce::String currentTemplate()
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            return processor.currentTemplate;
+        }
+
+        juce::String selectedPattern()
+        {
+            const juce::ScopedLock sl (processor.settingsLock);
+            return processor.selectedVelocityPattern;
+        }
+
+        std::unique_ptr<GrooveTemplate> published()
+        {
+            const GrooveTemplateManager::ScopedReader reader (engine().getTemplateManager());
+            return reader->clone();
+        }
+
+        /** Loads a groove the way a Groove A pick does, and waits until the panel shows it. */
+        void loadThroughGrooveA (const juce::String& name)
+        {
+            ASSERT_TRUE (processor.loadTemplate (name));
+            ASSERT_TRUE (pumpUntil ([&] { return grooveA().getText() == name; }));
+        }
+
+        /** The browser opened from a box, with the panel as its parent. */
+        PresetBrowserOverlay* openBrowserFrom (juce::ComboBox& selector)
+        {
+            clickCentre (selector);
+            pump (30);
+            return findOfType<PresetBrowserOverlay> (panel());
+        }
+
+        void closeBrowser (PresetBrowserOverlay* browser)
+        {
+            if (browser == nullptr)
+                return;
+
+            browser->closeOverlay();
+            pumpUntil ([&] { return findOfType<PresetBrowserOverlay> (panel()) == nullptr; });
+        }
+
+        UiTest::ScopedDesktopWindow window;
+    };
+}
+
+//==============================================================================
+// The selectors and their browsers.
+
+struct BrowserCase
+{
+    const char* boxName;
+    const char* title;
+};
+
+class SelectorBrowsers : public PanelActions, public testing::WithParamInterface<BrowserCase> {};
+
+TEST_P (SelectorBrowsers, AClickOpensOneBrowserAndNeverTheItemMenu)
+{
+    auto& selector = box (GetParam().boxName);
+    selector.setEnabled (true);
+
+    auto* browser = openBrowserFrom (selector);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_FALSE (UiTest::isPopupMenuOpen());
+    EXPECT_EQ (browser->getBounds(), panel().getLocalBounds());
+
+    auto* title = findChild<juce::Label> (*browser, "Title");
+    ASSERT_NE (title, nullptr);
+    EXPECT_EQ (title->getText(), GetParam().title);
+
+    // A second request while it is open changes nothing (the browser covers the box).
+    selector.showPopup();
+    pump (30);
+    EXPECT_EQ (countOfType (panel()), 1);
+    EXPECT_FALSE (UiTest::isPopupMenuOpen());
+
+    closeBrowser (browser);
+}
+
+INSTANTIATE_TEST_SUITE_P (GrooveUI, SelectorBrowsers, testing::Values (
+    BrowserCase { "GrooveTemplateSelector", "Groove A" },
+    BrowserCase { "Groove2Selector", "Groove B" },
+    BrowserCase { "VelocityPatternSelector", "Velocity Patterns" },
+    BrowserCase { "CombinationSelector", "Combination Method" }),
+    [] (const auto& info) { return juce::String (info.param.boxName).toStdString(); });
+
+TEST_F (PanelActions, AGrooveAPickLoadsTheGrooveExactlyOnceAndShowsIt)
+{
+    int loads = 0;
+    const auto bound = panel().onTemplateSelected;
+    panel().onTemplateSelected = [&loads, bound] (const juce::String& name) { ++loads; bound (name); };
+
+    auto* browser = openBrowserFrom (grooveA());
+    ASSERT_NE (browser, nullptr);
+    browser->navigatePreset (1);
+    const auto picked = currentTemplate();
+    pump (200);
+
+    EXPECT_EQ (loads, 1);
+    EXPECT_NE (picked, "Default");
+    EXPECT_EQ (grooveA().getText(), picked);
+    EXPECT_EQ (grooveA().getTooltip(), picked);
+
+    // Every step of the keyboard preview loads the next groove.
+    browser->navigatePreset (1);
+    pump (100);
+    EXPECT_EQ (loads, 2);
+    EXPECT_NE (currentTemplate(), picked);
+    EXPECT_EQ (grooveA().getText(), currentTemplate());
+
+    closeBrowser (browser);
+}
+
+TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
+{
+    EXPECT_EQ (grooveB().getItemText (0), "None");
+    EXPECT_EQ (grooveB().getItemId (0), 1);
+    EXPECT_FALSE (button ("CombineButton").isEnabled());
+    EXPECT_FALSE (methods().isEnabled());
+    EXPECT_TRUE ((bool) grooveB().getProperties()["onDeck"]);
+
+    auto* browser = openBrowserFrom (grooveB());
+    ASSERT_NE (browser, nullptr);
+    browser->navigatePreset (1);
+    closeBrowser (browser);
+
+    const auto grooveBName = grooveB().getText();
+    ASSERT_TRUE (grooveBName.isNotEmpty());
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        EXPECT_EQ (processor.selectedGroove2, grooveBName);
+    }
+    EXPECT_TRUE (panel().isGrooveBReady());
+    EXPECT_FALSE ((bool) grooveB().getProperties()["onDeck"]);
+    EXPECT_EQ (grooveB().findColour (juce::ComboBox::textColourId), juce::Colour (0xFF9A8CFFu));
+    EXPECT_TRUE (methods().isEnabled());
+    EXPECT_FALSE (button ("CombineButton").isEnabled());
+
+    browser = openBrowserFrom (methods());
+    ASSERT_NE (browser, nullptr);
+    browser->navigatePreset (1);
+    closeBrowser (browser);
+
+    EXPECT_GT (methods().getSelectedId(), 0);
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        EXPECT_EQ (processor.selectedCombinationMethod, methods().getSelectedId());
+    }
+
+    auto& combine = button ("CombineButton");
+    EXPECT_TRUE (combine.isEnabled());
+    EXPECT_EQ (combine.findColour (juce::TextButton::buttonColourId), ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6));
+
+    // Back to "None": not ready any more, and Combine is off again.
+    grooveB().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (panel().isGrooveBReady());
+    EXPECT_TRUE ((bool) grooveB().getProperties()["onDeck"]);
+    EXPECT_FALSE (methods().isEnabled());
+    EXPECT_FALSE (combine.isEnabled());
+    EXPECT_EQ (combine.findColour (juce::TextButton::buttonColourId), ColorScheme::surfaceDim.withAlpha ((juce::uint8) 0x99));
+}
+
+//==============================================================================
+// Combine.
+
+TEST_F (PanelActions, CombineLoadsAndSelectsTheGeneratedGroove)
+{
+    loadThroughGrooveA ("Swing58");
+    ASSERT_TRUE (grooveB().getNumItems() > 2);
+
+    panel().showGroove2Selection ("Swing62");
+    panel().showCombinationMethod (PulseWeaverAudioProcessor::CombinationMethod (1));
+    ASSERT_TRUE (button ("CombineButton").isEnabled());
+
+    const auto expected = processor.generateCombinedTemplateName ("Swing58", "Swing62", 1);
+    clickCentre (button ("CombineButton"));
+    ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() == expected; }));
+    pump (50);
+
+    EXPECT_NE (processor.getTemplateLibrary().getTemplate (expected), nullptr);
+    EXPECT_EQ (grooveA().getText(), expected);
+    EXPECT_EQ (grooveB().getText(), "Swing62");
+}
+
+TEST_F (PanelActions, CombineOnDifferentGridsShowsTheProcessorsRefusalAndChangesNothing)
+{
+    auto triplets = std::make_unique<GrooveTemplate>();
+    triplets->setName ("Triplet Feel");
+    triplets->setTimingDivision (Swingloom::EighthTriplets);
+    processor.getTemplateLibrary().addTemplate ("Triplet Feel", std::move (triplets));
+    panel().populateTemplateSelector();
+
+    loadThroughGrooveA ("Swing58");
+    panel().showGroove2Selection ("Triplet Feel");
+    panel().showCombinationMethod (2);
+    ASSERT_TRUE (button ("CombineButton").isEnabled());
+
+    juce::String reason;
+    ASSERT_FALSE (processor.canCombineGrooves ("Swing58", "Triplet Feel", reason));
+    const auto names = processor.getTemplateLibrary().getTemplateNames();
+
+    clickCentre (button ("CombineButton"));
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+
+    const auto alert = UiTest::getOpenAlert();
+    EXPECT_EQ (alert->title, "Can't combine these grooves");
+    EXPECT_EQ (alert->message, reason);
+    EXPECT_EQ (alert->buttons, juce::StringArray ({ "OK" }));
+    EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
+
+    EXPECT_EQ (currentTemplate(), "Swing58");
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+}
+
+//==============================================================================
+// Save.
+
+TEST_F (PanelActions, SaveStoresTheKeyWritesTheFileAndLoadsAndSelectsTheSavedGroove)
+{
+    loadThroughGrooveA ("Swing58");
+    const auto velocities = publishedVelocities (processor);
+
+    clickCentre (*findButtonByText (panel(), "Save"));
+    auto* dialog = findOfType<SaveGrooveDialog> (panel());
+    ASSERT_NE (dialog, nullptr);
+
+    auto* nameEditor = findChild<juce::TextEditor> (*dialog, "nameEditor");
+    auto* category = findChild<juce::ComboBox> (*dialog, "categoryComboBox");
+    ASSERT_NE (nameEditor, nullptr);
+    ASSERT_NE (category, nullptr);
+    EXPECT_TRUE (nameEditor->getText().startsWith ("My_Groove_"));
+    ASSERT_EQ (category->getNumItems(), 2);
+    EXPECT_EQ (category->getItemText (0), "User Creations");
+    EXPECT_EQ (category->getItemText (1), "Imported");
+
+    nameEditor->setText ("  Late Night  ");
+    category->setSelectedItemIndex (1, juce::sendNotificationSync);
+    dialog->handleSaveClicked();
+
+    ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() == "Imported - Late Night"; }));
+    pump (50);
+
+    EXPECT_EQ (grooveA().getText(), "Imported - Late Night");
+    EXPECT_EQ (publishedVelocities (processor), velocities);
+    EXPECT_TRUE (UserGrooveSaver().getCategoryFolder ("Imported").getChildFile ("Late_Night.groove").existsAsFile());
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+}
+
+TEST_F (PanelActions, AFailedSaveShowsTheErrorAndLoadsAndSelectsNothing)
+{
+    loadThroughGrooveA ("Swing58");
+
+    const auto blocked = UserGrooveSaver().getCategoryFolder ("User Creations");
+    blocked.deleteRecursively();
+    ASSERT_TRUE (blocked.getParentDirectory().createDirectory());
+    ASSERT_TRUE (blocked.replaceWithText ("in the way"));
+
+    clickCentre (*findButtonByText (panel(), "Save"));
+    auto* dialog = findOfType<SaveGrooveDialog> (panel());
+    ASSERT_NE (dialog, nullptr);
+    findChild<juce::TextEditor> (*dialog, "nameEditor")->setText ("Nowhere");
+    dialog->handleSaveClicked();
+
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+    const auto alert = UiTest::getOpenAlert();
+    EXPECT_EQ (alert->title, "Save Error");
+    EXPECT_TRUE (alert->message.startsWith ("Failed to save groove: Could not create the folder")) << alert->message;
+    EXPECT_EQ (alert->buttons, juce::StringArray ({ "OK" }));
+    EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
+
+    pump (100);
+    EXPECT_EQ (currentTemplate(), "Swing58");
+    EXPECT_EQ (grooveA().getText(), "Swing58");
+    EXPECT_EQ (findOfType<SaveGrooveDialog> (panel()), nullptr);
+    blocked.deleteFile();
+}
+
+//==============================================================================
+// Clear.
+
+TEST_F (PanelActions, ClearLoadsStraightWithNoBlocksNeutralKnobsAndEmptySelectors)
+{
+    loadThroughGrooveA ("Swing58");
+    ASSERT_GT (engine().createGroupedBlock ({ 4, 5, 6 }), 0);
+    KnobModulation::setSwing (engine(), 0.5f);
+    panel().showGroove2Selection ("Swing62");
+    panel().showCombinationMethod (3);
+    pump (50);
+
+    clickCentre (button ("ClearGrooveButton"));
+    pump (100);
+
+    const auto groove = published();
+    const auto* straight = processor.getTemplateLibrary().getTemplate ("Straight");
+    ASSERT_NE (straight, nullptr);
+
+    EXPECT_EQ (currentTemplate(), "Straight");
+    EXPECT_EQ (grooveA().getText(), "Straight");
+    EXPECT_EQ (groove->stepVelocities, straight->stepVelocities);
+    EXPECT_EQ (groove->stepTimings, straight->stepTimings);
+    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_EQ (engine().getSwingAmount(), 0.0f);
+    EXPECT_EQ (engine().getVelocityDepth(), 1.0f);
+    EXPECT_EQ (engine().getBeatMagnetism(), 0.0f);
+    EXPECT_EQ (findKnob (panel(), "Swing")->getValue(), 0.0f);
+    EXPECT_EQ (findKnob (panel(), "Velocity Depth")->getValue(), 100.0f);
+    EXPECT_EQ (findKnob (panel(), "Magnetism")->getValue(), 0.0f);
+    EXPECT_EQ (grooveB().getSelectedId(), 0);
+    EXPECT_EQ (patterns().getSelectedId(), 0);
+    EXPECT_EQ (methods().getSelectedId(), 0);
+    EXPECT_FALSE (button ("CombineButton").isEnabled());
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+}
+
+TEST_F (PanelActions, ClearWorksAlsoWhenStraightIsShownAlready)
+{
+    loadThroughGrooveA ("Straight");
+    const auto straight = published();
+
+    const auto blockId = engine().createGroupedBlock ({ 0, 1, 2, 3 });
+    ASSERT_GT (blockId, 0);
+    engine().updateGroupedBlock (blockId, 5, 0.5f, 0.0f);
+    makeUndoableEdit (9, 0.2f);
+    ASSERT_FALSE (published()->groupedBlocks.empty());
+
+    clickCentre (button ("ClearGrooveButton"));
+    pump (100);
+
+    const auto cleared = published();
+    EXPECT_TRUE (cleared->groupedBlocks.empty());
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_EQ (cleared->stepVelocities, straight->stepVelocities);
+    EXPECT_EQ (cleared->stepTimings, straight->stepTimings);
+}
+
+TEST_F (PanelActions, ClearWithoutStraightLoadsTheFirstListedGroove)
+{
+    loadThroughGrooveA ("Swing58");
+
+    // A Groove A list without "Straight".
+    grooveA().clear (juce::dontSendNotification);
+    grooveA().addItem ("Swing62", 1);
+    grooveA().addItem ("Swing58", 2);
+    grooveA().setSelectedId (2, juce::dontSendNotification);
+    const juce::String first ("Swing62");
+
+    clickCentre (button ("ClearGrooveButton"));
+    pump (100);
+
+    EXPECT_EQ (currentTemplate(), first);
+    EXPECT_EQ (grooveA().getText(), first);
+}
+
+//==============================================================================
+// Velocity patterns.
+
+namespace
+{
+    /** The first pattern in id order whose division rule matches. */
+    juce::String findPatternName (const VelocityPatterns& patterns, const std::function<bool (int division)>& wanted)
+    {
+        for (const auto& [id, definition] : patterns.getPatterns())
+            if (definition != nullptr && definition->category != VelocityPatterns::Funk
+                && ! definition->values.empty() && wanted (definition->timingDivision))
+                return definition->name;
+
+        return {};
+    }
+}
+
+TEST_F (PanelActions, APatternOnTheCurrentDivisionIsAppliedAtOnceAndHeldByName)
+{
+    loadThroughGrooveA ("Swing58");
+    const auto name = findPatternName (*processor.getVelocityPatterns(), [] (int division) { return division < 0; });
+    ASSERT_TRUE (name.isNotEmpty());
+    const auto before = publishedVelocities (processor);
+
+    panel().requestVelocityPattern (name);
+    pump (50);
+
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+    EXPECT_EQ (selectedPattern(), name);
+    EXPECT_NE (publishedVelocities (processor), before);
+
+    // "None" goes straight through too.
+    panel().requestVelocityPattern ("None");
+    pump (50);
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+    EXPECT_EQ (selectedPattern(), "None");
+}
+
+TEST_F (PanelActions, APatternOnAnotherGridAsksFirstAndCancelPutsTheSelectorBack)
+{
+    auto& velocityPatterns = *processor.getVelocityPatterns();
+    const auto name = findPatternName (velocityPatterns, [] (int division) { return division >= 0 && division != Swingloom::SixteenthNotes; });
+    ASSERT_TRUE (name.isNotEmpty());
+
+    loadThroughGrooveA ("Swing58");
+    const auto before = publishedVelocities (processor);
+
+    // As a pick leaves it: the selector shows the pattern while the question is open.
+    for (int i = 0; i < patterns().getNumItems(); ++i)
+        if (patterns().getItemText (i) == name)
+            patterns().setSelectedId (patterns().getItemId (i), juce::dontSendNotification);
+
+    ASSERT_EQ (patterns().getText(), name);
+    panel().requestVelocityPattern (name);
+
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+    EXPECT_EQ (UiTest::getOpenAlert()->title, "Change timing paradigm?");
+    EXPECT_TRUE (UiTest::answerOpenAlert ("Cancel"));
+    pump (50);
+
+    EXPECT_EQ (patterns().getText(), "None");
+    EXPECT_EQ (patterns().getTooltip(), "None");
+    EXPECT_TRUE (selectedPattern().isEmpty());
+    EXPECT_EQ (publishedVelocities (processor), before);
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+
+    // Confirmed, the pattern is applied with its grid.
+    panel().requestVelocityPattern (name);
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+    EXPECT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
+    pump (50);
+
+    EXPECT_EQ (selectedPattern(), name);
+    const auto* definition = velocityPatterns.getPatterns().at (velocityPatterns.findPatternIdByName (name)).get();
+    EXPECT_EQ ((int) engine().getTimingParadigm(), definition->timingDivision);
+}
+
+TEST_F (PanelActions, TheVelocityListStartsWithNoneAndGroupsTenCategoriesAtMost)
+{
+    EXPECT_EQ (patterns().getItemText (0), "None");
+    EXPECT_EQ (patterns().getItemId (0), 1);
+
+    auto* menu = patterns().getRootMenu();
+    int headings = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
+        headings += it.getItem().isSectionHeader ? 1 : 0;
+
+    EXPECT_GT (headings, 0);
+    EXPECT_LE (headings, 10);
+}
+
+//==============================================================================
+// Infectify.
+
+TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
+{
+    loadThroughGrooveA ("Swing58");
+    panel().setSeedSource ([] { return std::optional<std::uint32_t> (2024); });
+    const auto before = published();
+
+    clickCentre (button ("InfectifyButton"));
+    pump (50);
+
+    auto expected = before->clone();
+    GrooveHumaniser (2024).humaniseSteps (*expected, engine().getSampleRate());
+    const auto after = published();
+    EXPECT_EQ (after->stepVelocities, expected->stepVelocities);
+    EXPECT_EQ (after->stepTimings, expected->stepTimings);
+    EXPECT_NE (after->stepVelocities, before->stepVelocities);
+    EXPECT_TRUE (engine().canUndo());
+
+    ASSERT_TRUE (pumpUntil ([&] { return button ("UndoButton").isEnabled(); }));
+    clickCentre (button ("UndoButton"));
+    pump (50);
+
+    const auto undone = published();
+    EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
+    EXPECT_EQ (undone->stepTimings, before->stepTimings);
+    EXPECT_FALSE (engine().canUndo());
+}
+
+TEST_F (PanelActions, WithoutASeedInfectifyLeavesTheGrooveAndNoLockBehind)
+{
+    loadThroughGrooveA ("Swing58");
+    panel().setSeedSource ([] { return std::optional<std::uint32_t>(); });
+    const auto before = published();
+
+    clickCentre (button ("InfectifyButton"));
+    pump (50);
+
+    EXPECT_EQ (published()->stepVelocities, before->stepVelocities);
+    EXPECT_EQ (published()->stepTimings, before->stepTimings);
+    EXPECT_FALSE (engine().canUndo());
+
+    // Another thread gets through the engine's lock at once.
+    auto other = std::async (std::launch::async, [this] { return engine().isUndoGroupOpen(); });
+    ASSERT_EQ (other.wait_for (std::chrono::seconds (2)), std::future_status::ready);
+    EXPECT_FALSE (other.get());
+}
+
+//==============================================================================
+// Grouping, the help button and the microtiming panel.
+
+TEST_F (PanelActions, GroupingHandsTheStepsInOrderAndClearsTheSelection)
+{
+    auto* stepEditor = panel().getGrooveEditor();
+    ASSERT_NE (stepEditor, nullptr);
+
+    stepEditor->selectSteps ({ 7 });
+    panel().createGroupedBlockFromSelection();
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_EQ (stepEditor->getSelectedSteps().size(), 1u);
+
+    stepEditor->selectSteps ({ 7, 3, 5 });
+    panel().createGroupedBlockFromSelection();
+
+    const auto blocks = engine().getGroupedBlocks();
+    ASSERT_EQ (blocks.size(), 1u);
+    EXPECT_EQ (blocks[0].stepIndices, std::vector<int> ({ 3, 5, 7 }));
+    EXPECT_EQ (blocks[0].startStep, 3);
+    EXPECT_EQ (blocks[0].endStep, 7);
+    EXPECT_TRUE (stepEditor->getSelectedSteps().empty());
+    EXPECT_EQ (stepEditor->getFocusStep(), -1);
+}
+
+TEST_F (PanelActions, TheHelpButtonOpensTheDocumentationPage)
+{
+    juce::StringArray opened;
+    panel().setUrlLauncher ([&opened] (const juce::URL& url) { opened.add (url.toString (false)); });
+
+    clickCentre (button ("HelpButton"));
+
+    EXPECT_EQ (opened, juce::StringArray (GrooveUI::getDocumentationUrl().toString (false)));
+    EXPECT_TRUE (opened[0].startsWith ("https://"));
+}
+
+struct BlockUpdateCase
+{
+    const char* name;
+    int subdivisions;
+    float tension, rotation, gate, fade;
+    int envelope;
+    int expectedSubdivisions;
+    float expectedTension, expectedRotation, expectedGate, expectedFade;
+    int expectedEnvelope;
+};
+
+class MicrotimingClamps : public PanelActions, public testing::WithParamInterface<BlockUpdateCase> {};
+
+TEST_P (MicrotimingClamps, ReachTheEngineInRange)
+{
+    const auto& c = GetParam();
+    const auto id = engine().createGroupedBlock ({ 8, 9, 10, 11 });
+    ASSERT_GT (id, 0);
+
+    auto* microtiming = panel().getMicrotimingPanel();
+    ASSERT_TRUE (microtiming->onMicrotimingChangedFull);
+    microtiming->onMicrotimingChangedFull (id, c.subdivisions, c.tension, c.rotation, c.gate, c.fade, c.envelope);
+
+    const auto block = engine().findGroupedBlock (id);
+    ASSERT_TRUE (block.has_value());
+    EXPECT_EQ (block->subdivisions, c.expectedSubdivisions);
+    EXPECT_FLOAT_EQ (block->tension, c.expectedTension);
+    EXPECT_FLOAT_EQ (block->rotation, c.expectedRotation);
+    EXPECT_FLOAT_EQ (block->gate, c.expectedGate);
+    EXPECT_FLOAT_EQ (block->fade, c.expectedFade);
+    EXPECT_EQ (block->envelopeType, c.expectedEnvelope);
+}
+
+INSTANTIATE_TEST_SUITE_P (GrooveUI, MicrotimingClamps, testing::Values (
+    BlockUpdateCase { "InRange", 4, 0.5f, 0.25f, 50.0f, -20.0f, 2, 4, 0.5f, 0.25f, 50.0f, -20.0f, 2 },
+    BlockUpdateCase { "NoSubdivisionsIsOne", 0, 0.0f, 0.0f, 100.0f, 0.0f, 0, 1, 0.0f, 0.0f, 100.0f, 0.0f, 0 },
+    BlockUpdateCase { "TooManyHitsAreTheEnginesMost", 5000, 0.0f, 0.0f, 100.0f, 0.0f, 0, 256, 0.0f, 0.0f, 100.0f, 0.0f, 0 },
+    BlockUpdateCase { "OutOfRangeShapesAreHeldIn", 3, 2.0f, -0.5f, 5.0f, -300.0f, 7, 3, 1.0f, 0.0f, 10.0f, -100.0f, 4 }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// File import through the drop zone.
+
+class FileImport : public PanelActions
+{
+protected:
+    void drop (const juce::File& file)
+    {
+        auto* zone = findOfType<FileDropZone> (panel());
+        ASSERT_NE (zone, nullptr);
+        zone->filesDropped ({ file.getFullPathName() }, 5, 5);
+    }
+
+    juce::File writeNotes (const juce::String& fileName, int notes)
+    {
+        return writeMidiFile (temp.getChildFile (fileName), makeMidiFile (96, { makeTrack (evenNotes (notes, 48.0, 90)) }));
+    }
+
+    ScopedTempFolder temp;
+};
+
+TEST_F (FileImport, AMidiFileBecomesAnImportedGrooveThatIsLoadedAndShown)
+{
+    loadThroughGrooveA ("Swing58");
+    drop (writeNotes ("Swing.MID", 16));
+    pump (100);
+
+    const auto* imported = processor.getTemplateLibrary().getTemplate ("Swing");
+    ASSERT_NE (imported, nullptr);
+    EXPECT_EQ (imported->getCategoryName(), "Imported");
+    EXPECT_EQ (currentTemplate(), "Swing");
+    EXPECT_EQ (grooveA().getText(), "Swing");
+    EXPECT_EQ (publishedVelocities (processor), imported->stepVelocities);
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+}
+
+TEST_F (FileImport, AFailedMidiImportSaysSoAndLoadsNoGrooveWhoseNameMerelyContainsTheFiles)
+{
+    loadThroughGrooveA ("Swing58");
+    const auto names = processor.getTemplateLibrary().getTemplateNames();
+    ASSERT_TRUE (names.contains ("Swing51"));
+
+    drop (writeNotes ("Swing.mid", 0));
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+
+    EXPECT_EQ (UiTest::getOpenAlert()->title, "MIDI Import Failed");
+    EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
+    pump (50);
+
+    EXPECT_EQ (currentTemplate(), "Swing58");
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+}
+
+TEST_F (FileImport, AnAudioLoopBecomesAnImportedGrooveThatIsLoadedAndShown)
+{
+    std::vector<TestAudio::Note> bar;
+
+    for (int step = 0; step < 16; step += 4)
+        bar.push_back ({ step, 0.0, 0.8f });
+
+    const auto hits = TestAudio::repeatBar (bar, 120.0, 4, 0.05);
+    const auto loop = TestAudio::write (temp.getChildFile ("Four Floor.wav"),
+                                        { TestAudio::render (hits, TestAudio::Sound::drum, 44100.0, 8.6) }, 44100.0);
+
+    drop (loop);
+    pump (100);
+
+    const auto* imported = processor.getTemplateLibrary().getTemplate ("Four Floor");
+    ASSERT_NE (imported, nullptr);
+    EXPECT_EQ (imported->getCategoryName(), "Imported");
+    EXPECT_EQ (currentTemplate(), "Four Floor");
+    EXPECT_EQ (grooveA().getText(), "Four Floor");
+    EXPECT_EQ (publishedVelocities (processor), imported->stepVelocities);
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+}
+
+TEST_F (FileImport, AudioWithoutOnsetsShowsTheFailureAndChangesNothing)
+{
+    loadThroughGrooveA ("Swing58");
+    const auto names = processor.getTemplateLibrary().getTemplateNames();
+    const auto velocities = publishedVelocities (processor);
+
+    drop (TestAudio::write (temp.getChildFile ("Quiet.FLAC"), { std::vector<float> (200000, 0.0f) }, 44100.0));
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+
+    const auto alert = UiTest::getOpenAlert();
+    EXPECT_EQ (alert->title, "Audio Import Failed");
+    EXPECT_EQ (alert->message, "Could not extract groove from audio file. Make sure the file contains clear rhythmic onsets.");
+    EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
+
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+    EXPECT_EQ (publishedVelocities (processor), velocities);
+    EXPECT_EQ (currentTemplate(), "Swing58");
+}
+
+TEST_F (FileImport, OtherFilesAreIgnored)
+{
+    const auto names = processor.getTemplateLibrary().getTemplateNames();
+    const auto text = temp.getChildFile ("notes.txt");
+    ASSERT_TRUE (text.replaceWithText ("not a groove"));
+
+    panel().importFile (text);
+    pump (50);
+
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+    EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+}
