@@ -159,7 +159,7 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 256 1024)
-    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 600 LABELS daw)
+    set_tests_properties(ArdourPlaysTheBundle PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour)
 
     # The same groove with a swing in Swingloom's state, saved in the session file and handed to
     # the plug-in when Ardour opens the session again: every second sixteenth comes a quarter step
@@ -168,7 +168,7 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.3)
-    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 600 LABELS daw)
+    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour)
 
     # At a swing of 0.8 the late sixteenth's note (90 % of a step) still holds note 36 when the next
     # step's note 36 begins, and its note-off then ends the new note: the synth plays every even
@@ -177,7 +177,7 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.8)
-    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw DISABLED TRUE)
+    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour DISABLED TRUE)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the
