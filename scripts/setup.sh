@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and CI need. Safe to run again.
+# Installs every Debian package the build, the tests and CI need, or only the packages named as
+# arguments. Safe to run again.
 set -euo pipefail
 
-packages=(
+default_packages=(
     build-essential cmake pkg-config ccache git
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev
@@ -17,6 +18,8 @@ packages=(
     # runtimes, and the symboliser that turns their reports' addresses into source lines
     clang libclang-rt-14-dev llvm
 )
+
+if [ $# -gt 0 ]; then packages=("$@"); else packages=("${default_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
