@@ -120,6 +120,35 @@ TEST_F (GrooveFacadeTest, LoadingIntoTheSameDivisionStillRebuildsAndAnnouncesIt)
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::TimingParadigmChanged), 0u);
 }
 
+TEST_F (GrooveFacadeTest, ALoadedGroovePlaysItsOwnMutesNotThoseOfTheGrooveBefore)
+{
+    auto resting = std::make_unique<GrooveTemplate>();
+    resting->setStepMutedDirect (5, true);
+    resting->setStepMutedDirect (63, true);
+    processor.getTemplateLibrary().addTemplate ("Resting", std::move (resting));
+
+    const auto mutedSteps = [this]
+    {
+        std::vector<int> muted;
+        const auto groove = published();
+
+        for (int step = 0; step < groove->getTotalSteps(); ++step)
+            if (groove->isStepMuted (step))
+                muted.push_back (step);
+
+        return muted;
+    };
+
+    engine().toggleStepMute (3);
+    ASSERT_EQ (mutedSteps(), std::vector<int> { 3 });
+
+    EXPECT_TRUE (processor.loadTemplate ("Resting"));
+    EXPECT_EQ (mutedSteps(), (std::vector<int> { 5, 63 }));
+
+    EXPECT_TRUE (processor.loadTemplate ("Straight"));
+    EXPECT_TRUE (mutedSteps().empty()) << "the straight grid plays every step";
+}
+
 TEST_F (GrooveFacadeTest, AnUnknownNameChangesNothing)
 {
     engine().editMultipleSteps ({ 0 }, { 0.3f }, { 0.1f });
