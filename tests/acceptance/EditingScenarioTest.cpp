@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <stdexcept>
+#include <vector>
 
 using namespace EditorTest;
 using namespace UserScenarioTest;
@@ -46,19 +49,22 @@ namespace
         GrooveEditor& steps() const         { return *panel().getGrooveEditor(); }
         LiveGrooveEditor& engine() const    { return *processor.getLiveGrooveEditor(); }
 
+        /** The panel's control of that name; a missing one ends the test with its name. */
         template <typename ComponentType = juce::Component>
         ComponentType& child (const juce::String& name) const
         {
-            auto* found = UiTest::findChild<ComponentType> (panel(), name);
-            [&] { ASSERT_NE (found, nullptr) << "no control named " << name; }();
-            return *found;
+            if (auto* found = UiTest::findChild<ComponentType> (panel(), name))
+                return *found;
+
+            throw std::runtime_error ("no control named " + name.toStdString());
         }
 
         ParameterKnob& knob (const juce::String& name) const
         {
-            auto* found = findKnob (panel(), name);
-            [&] { ASSERT_NE (found, nullptr) << "no knob " << name; }();
-            return *found;
+            if (auto* found = findKnob (panel(), name))
+                return *found;
+
+            throw std::runtime_error ("no knob " + name.toStdString());
         }
 
         KnobReading knobs() const
@@ -329,8 +335,10 @@ TEST_F (EditingScenario, MutingLockingAndClearingLeaveTheStraightGridWithNeutral
 
     EXPECT_EQ (played(), libraryGroove ("Straight"));
     EXPECT_EQ (mutedStepCount(), 0);
-    for (size_t i = 0; i < played().timings.size(); ++i)
-        EXPECT_EQ (played().timings[i], 0.0f) << "step " << i;
+    const auto straight = played().timings;
+
+    for (size_t i = 0; i < straight.size(); ++i)
+        EXPECT_EQ (straight[i], 0.0f) << "step " << i;
 
     EXPECT_TRUE (engine().getGroupedBlocks().empty());
     EXPECT_EQ (panel().getMicrotimingPanel()->getActiveBlockId(), -1);
@@ -370,9 +378,11 @@ TEST_F (EditingScenario, ALassoedSpanGroupedWithGPlaysFourHitsAndGAgainUngroupsI
     EXPECT_EQ (blocks[0].endStep, 7);
     EXPECT_TRUE (steps().getSelectedSteps().empty());
 
-    auto& divisions = *UiTest::findChild<ParameterKnob> (*panel().getMicrotimingPanel(), "DivisionsKnob");
-    turnKnob (divisions, 4.0f);
-    EXPECT_EQ (divisions.getValue(), 4.0f);
+    auto* divisions = UiTest::findChild<ParameterKnob> (*panel().getMicrotimingPanel(), "DivisionsKnob");
+    ASSERT_NE (divisions, nullptr);
+    ASSERT_TRUE (divisions->isShowing());
+    turnKnob (*divisions, 4.0f);
+    EXPECT_EQ (divisions->getValue(), 4.0f);
     ASSERT_TRUE (pumpUntil ([this] { return engine().getGroupedBlocks().at (0).subdivisions == 4; }))
         << "the block plays " << engine().getGroupedBlocks().at (0).subdivisions << " hits";
 
@@ -406,7 +416,7 @@ TEST_F (EditingScenario, SwitchingToEighthTripletsAsksFirstAndErasingGivesTwelve
     waitForGrid();
     processor.getLiveGrooveEditor()->clearUndoHistory();
 
-    auto& division = *UiTest::findChild<juce::ComboBox> (steps(), "TimingParadigm");
+    auto& division = child<juce::ComboBox> ("TimingParadigm");
     auto& slider = child<ActiveStepsSlider> ("ActiveStepsSlider");
     const auto before = played();
     const auto librarySize = processor.getTemplateLibrary().getTemplateNames().size();
@@ -428,9 +438,10 @@ TEST_F (EditingScenario, SwitchingToEighthTripletsAsksFirstAndErasingGivesTwelve
     EXPECT_EQ (played(), before);
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
     EXPECT_EQ (division.getText(), "1/16 Notes");
-    EXPECT_EQ (UiTest::findChild<juce::Label> (steps(), "TimingInfo")->getText(), "Steps per bar: 16 (Total: 64)");
+    EXPECT_EQ (child<juce::Label> ("TimingInfo").getText(), "Steps per bar: 16 (Total: 64)");
     EXPECT_EQ (slider.getMinimum(), 1.0);
     EXPECT_EQ (slider.getMaximum(), 64.0);
+    EXPECT_EQ (slider.getValue(), 64.0);
     EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames().size(), librarySize);
     EXPECT_FALSE (engine().canUndo()) << "a cancelled switch left an undo step";
     screenshot ("division-cancelled");
@@ -443,13 +454,15 @@ TEST_F (EditingScenario, SwitchingToEighthTripletsAsksFirstAndErasingGivesTwelve
     EXPECT_EQ (publishedStepsPerBar(), 12);
     EXPECT_EQ (played().velocities.size(), 48u);
     EXPECT_EQ (division.getText(), "1/8 Triplets");
-    EXPECT_EQ (UiTest::findChild<juce::Label> (steps(), "TimingInfo")->getText(), "Steps per bar: 12 (Total: 48)");
+    EXPECT_EQ (child<juce::Label> ("TimingInfo").getText(), "Steps per bar: 12 (Total: 48)");
     EXPECT_EQ (slider.getMinimum(), 1.0);
-    EXPECT_LE (slider.getValue(), 48.0);
+    EXPECT_EQ (slider.getValue(), 48.0) << "all four bars were playing and still are";
+    EXPECT_EQ (processor.getActiveSteps(), 48);
 
     // What plays: twelve notes a bar, one every 8000 samples give or take the grid's own lilt.
     const auto noteOns = playedNoteOns (samplesPerBar);
     ASSERT_EQ (noteOns.size(), 12u);
+    EXPECT_EQ (playedNoteOns (4 * samplesPerBar).size(), 48u);
 
     for (int step = 0; step < 12; ++step)
         EXPECT_NEAR ((double) noteOns[(size_t) step], step * 8000.0, 0.05 * 8000.0) << "step " << step;
@@ -489,11 +502,28 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
     screenshot ("pattern-eighth-notes");
 
     // "Triplet Pulse" needs 1/8 triplets: the window asks before it erases the groove.
-    browser = browseFrom ("VelocityPatternSelector", "triplet pulse");
-    ASSERT_NE (browser, nullptr);
-    ASSERT_TRUE (clickPresetRow (*browser, "Triplet Pulse")) << presetRows (*browser).joinIntoString (", ");
-    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
-    EXPECT_TRUE (UiTest::getOpenAlert()->message.startsWith ("Switching to 1/8 Triplets"));
+    const auto pickTripletPulse = [this]
+    {
+        auto* tripletBrowser = browseFrom ("VelocityPatternSelector", "triplet pulse");
+        ASSERT_NE (tripletBrowser, nullptr);
+        ASSERT_TRUE (clickPresetRow (*tripletBrowser, "Triplet Pulse")) << presetRows (*tripletBrowser).joinIntoString (", ");
+        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
+        EXPECT_TRUE (UiTest::getOpenAlert()->message.startsWith ("Switching to 1/8 Triplets"));
+    };
+
+    const auto eighthNotes = played();
+    pickTripletPulse();
+    ASSERT_TRUE (UiTest::answerOpenAlert ("Cancel"));
+    pump (50);
+
+    EXPECT_EQ (played(), eighthNotes);
+    EXPECT_EQ (mutedStepCount(), 32);
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+    EXPECT_EQ (selectedVelocityPattern(), "Eighth Notes");
+    EXPECT_EQ (child<juce::ComboBox> ("VelocityPatternSelector").getText(), "Eighth Notes")
+        << "the selector did not go back to the pattern that plays";
+
+    pickTripletPulse();
     ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
     ASSERT_TRUE (pumpUntil ([this] { return selectedVelocityPattern() == "Triplet Pulse"; }));
     pump (50);
@@ -501,7 +531,7 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::EighthTriplets);
     EXPECT_EQ (publishedStepsPerBar(), 12);
     EXPECT_EQ (mutedStepCount(), 0);
-    EXPECT_EQ (UiTest::findChild<juce::ComboBox> (steps(), "TimingParadigm")->getText(), "1/8 Triplets");
+    EXPECT_EQ (child<juce::ComboBox> ("TimingParadigm").getText(), "1/8 Triplets");
     EXPECT_EQ (child<juce::ComboBox> ("VelocityPatternSelector").getText(), "Triplet Pulse");
 
     const std::vector<float> pulse { 0.90f, 0.65f, 0.65f, 0.85f, 0.65f, 0.65f, 0.90f, 0.65f, 0.65f, 0.85f, 0.65f, 0.65f };
