@@ -88,6 +88,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/GrooveUISelectorListTest.cpp
     # A musician's scenarios in the open window, each leaving a screenshot in test-output/
     tests/acceptance/UserScenarioTest.cpp
+    tests/acceptance/LibraryScenarioTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS
