@@ -240,8 +240,8 @@ namespace
         }
 
         /** Clicks Save, types the name over the proposed one, picks the category in its list and
-            clicks the dialog's Save. */
-        void saveThroughDialog (const juce::String& name, const juce::String& category)
+            clicks the dialog's Save; the dialog is shot just before that click. */
+        void saveThroughDialog (const juce::String& name, const juce::String& category, const juce::String& screenshotName)
         {
             clickCentre (control ("SaveButton"));
             ASSERT_TRUE (pumpUntil ([this] { return saveDialog() != nullptr; }));
@@ -264,9 +264,24 @@ namespace
             ASSERT_TRUE (UiTest::chooseOpenMenuItemWithText (category));
             ASSERT_TRUE (pumpUntil ([categoryBox, category] { return categoryBox->getText() == category; }));
 
-            screenshot ("save-dialog");
+            screenshot (screenshotName);
             clickCentre (*findChild<juce::Button> (dialog, "Save"));
             ASSERT_TRUE (pumpUntil ([this] { return saveDialog() == nullptr; })) << "the dialog stayed open";
+        }
+
+        /** Writes the open alert window, which lies outside the editor's window, to
+            test-output/<name>.png. */
+        static void screenshotAlert (const juce::String& name)
+        {
+            auto* alert = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE (alert, nullptr);
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("test-output/" + name + ".png");
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            file.deleteFile();
+
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (UiTest::snapshot (*alert), out));
         }
 
         static juce::File presetRoot()
@@ -328,6 +343,16 @@ TEST_F (LibraryScenario, InfectifyIsTakenBackByOneUndoToTheGrooveBeforeIt)
 
     raiseStepFive();
     ASSERT_TRUE (engine.canUndo()) << "the drag made no edit";
+
+    // More swing on top, with the knob turned up.
+    auto* swing = findKnob (panel(), "Swing");
+    ASSERT_NE (swing, nullptr);
+    const auto knobCentre = swing->getLocalBounds().toFloat().getCentre();
+    UiTest::drag (*swing, knobCentre, knobCentre.translated (0.0f, -40.0f));
+    pump (100);
+    ASSERT_GT (engine.getSwingAmount(), 0.0f) << "the knob did not turn";
+    const auto swingShown = swing->getValue();
+
     const auto before = played();
     const auto heardBefore = heardNoteOns (processor, 64);
 
@@ -346,16 +371,15 @@ TEST_F (LibraryScenario, InfectifyIsTakenBackByOneUndoToTheGrooveBeforeIt)
 
     EXPECT_EQ (played(), before);
     EXPECT_EQ (heardNoteOns (processor, 64), heardBefore);
+    EXPECT_EQ (swing->getValue(), swingShown);
     EXPECT_TRUE (engine.canUndo()) << "the undo also took the drag back";
     ASSERT_TRUE (engine.canRedo());
     screenshot ("infectify-undone");
 
-    // The step before it in the history is the drag, and redo brings the same humanisation back.
-    engine.undo();
-    EXPECT_FALSE (engine.canUndo());
-    engine.redo();
-    EXPECT_EQ (played(), before);
-    clickCentre (control<juce::Button> ("RedoButton"));
+    // Redo brings the same humanisation back.
+    auto& redo = control<juce::Button> ("RedoButton");
+    ASSERT_TRUE (pumpUntil ([&redo] { return redo.isEnabled(); }));
+    clickCentre (redo);
     pump (50);
     EXPECT_EQ (played(), humanised);
 }
@@ -367,7 +391,7 @@ TEST_F (LibraryScenario, ASavedGrooveIsListedAndLoadsAfterARestartAndAFailedSave
     raiseStepFive();
     const auto saved = played();
 
-    saveThroughDialog ("  Test Beat ", "Imported");
+    saveThroughDialog ("  Test Beat ", "Imported", "save-dialog");
     ASSERT_TRUE (pumpUntil ([this] { return currentTemplate() == "Imported - Test Beat"; }))
         << "now playing " << currentTemplate();
     pump (50);
@@ -402,14 +426,14 @@ TEST_F (LibraryScenario, ASavedGrooveIsListedAndLoadsAfterARestartAndAFailedSave
     ASSERT_TRUE (blocked.getParentDirectory().createDirectory());
     ASSERT_TRUE (blocked.replaceWithText ("in the way"));
 
-    saveThroughDialog ("Lost Beat", "User Creations");
+    saveThroughDialog ("Lost Beat", "User Creations", "save-dialog-blocked-folder");
     ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); })) << "the failed save said nothing";
     const auto alert = UiTest::getOpenAlert();
     EXPECT_EQ (alert->title, "Save Error");
     EXPECT_TRUE (alert->message.startsWith ("Failed to save groove: ")) << alert->message;
     EXPECT_TRUE (alert->message.contains ("User Creations")) << "the message does not say where: " << alert->message;
     EXPECT_EQ (alert->buttons, juce::StringArray ({ "OK" }));
-    screenshot ("save-failed");
+    screenshotAlert ("save-failed");
     EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
 
     pump (100);
@@ -449,7 +473,7 @@ TEST_F (LibraryScenario, DroppingAMidiFileAndASilentWavImportsTheFirstAndReports
     EXPECT_EQ (alert->title, "Audio Import Failed");
     EXPECT_EQ (alert->message, "Could not extract groove from audio file. Make sure the file contains clear rhythmic onsets.");
     EXPECT_EQ (alert->buttons, juce::StringArray ({ "OK" }));
-    screenshot ("audio-import-failed");
+    screenshotAlert ("audio-import-failed");
     EXPECT_TRUE (UiTest::answerOpenAlert ("OK"));
     pump (100);
 
