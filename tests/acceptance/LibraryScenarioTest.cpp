@@ -10,6 +10,8 @@
 #include "ui/SaveGrooveDialog.h"
 #include "TestFiles.h"
 
+#include <stdexcept>
+
 using namespace EditorTest;
 using namespace UserScenarioTest;
 
@@ -161,8 +163,9 @@ namespace
         {
             auto* found = findChild<Type> (panel(), name);
 
+            // The test framework reports the exception as the test's failure.
             if (found == nullptr)
-                ADD_FAILURE() << "no control named " << name;
+                throw std::runtime_error ("no control named " + name.toStdString());
 
             return *found;
         }
@@ -220,7 +223,7 @@ namespace
 
         juce::String grooveAText()  { return control<juce::ComboBox> ("GrooveTemplateSelector").getText(); }
 
-        /** Drags step 5 of the grid up by a third of its height: a user's own edit. */
+        /** Drags step 5 of the grid up by 30 % of its bar's height: a user's own edit. */
         void raiseStepFive()
         {
             auto* steps = panel().getGrooveEditor();
@@ -264,8 +267,10 @@ namespace
             ASSERT_TRUE (UiTest::chooseOpenMenuItemWithText (category));
             ASSERT_TRUE (pumpUntil ([categoryBox, category] { return categoryBox->getText() == category; }));
 
+            auto* saveButton = findChild<juce::Button> (dialog, "Save");
+            ASSERT_NE (saveButton, nullptr);
             screenshot (screenshotName);
-            clickCentre (*findChild<juce::Button> (dialog, "Save"));
+            clickCentre (*saveButton);
             ASSERT_TRUE (pumpUntil ([this] { return saveDialog() == nullptr; })) << "the dialog stayed open";
         }
 
