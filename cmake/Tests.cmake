@@ -89,6 +89,7 @@ set(SWINGLOOM_EDITOR_TESTS
     # A musician's scenarios in the open window, each leaving a screenshot in test-output/
     tests/acceptance/UserScenarioTest.cpp
     tests/acceptance/EditingScenarioTest.cpp
+    tests/acceptance/LibraryScenarioTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS

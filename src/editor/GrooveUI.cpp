@@ -131,7 +131,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
         addAndMakeVisible (*exportButton);
     }
 
-    saveButton = std::make_unique<juce::TextButton> ();
+    saveButton = std::make_unique<juce::TextButton> ("SaveButton");
     saveButton->setButtonText ("Save");
     saveButton->setColour (juce::TextButton::buttonColourId, ColorScheme::surfaceBright.withAlpha ((juce::uint8) 0xCC));
     saveButton->setColour (juce::TextButton::textColourOffId, ColorScheme::textPrimary);
@@ -141,6 +141,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     createMidiOutputControls();
 
     fileDropZone = std::make_unique<FileDropZone>();
+    fileDropZone->setName ("FileDropZone");
     fileDropZone->setTooltip ("File Drop Zone - Drag and drop or click to browse for MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac) to extract and import their groove into the editor. Click works in DAWs that block native file drops.");
     addAndMakeVisible (*fileDropZone);
 

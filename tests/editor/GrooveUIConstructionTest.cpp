@@ -30,6 +30,8 @@ namespace
         { "RedoButton", "Redo", { 1006, 14, 40, 22 }, false, "Redo - Redo the previously undone groove edit" },
         { "HelpButton", "?", { 1052, 14, 22, 22 }, true, "Open Swingloom documentation" },
         { "MIDI_Export", "Export MIDI", { 1080, 14, 100, 22 }, true, "Export MIDI - Click and drag this button to export the current groove as a MIDI file to your DAW or file system" },
+        { "SaveButton", "Save", { 854, 14, 100, 22 }, true, "Save Groove - Save the current groove to the template library for later use" },
+        { "FileDropZone", "", { 30, 570, 451, 110 }, true, "File Drop Zone - Drag and drop or click to browse for MIDI files (.mid, .midi) or audio files (.wav, .aiff, .flac) to extract and import their groove into the editor. Click works in DAWs that block native file drops." },
         { "ActiveStepsSlider", "", { 30, 190, 1140, 20 }, true, "Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures." },
     };
 
@@ -63,13 +65,8 @@ TEST_P (PanelChildren, CarryTheirNameTextTooltipPlaceAndState)
 INSTANTIATE_TEST_SUITE_P (GrooveUI, PanelChildren, testing::ValuesIn (childCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (EditorFixture, PanelPlacesTheUnnamedControlsAndRecordsThePaintingRectangles)
+TEST_F (EditorFixture, PanelPlacesTheKnobsAndRecordsThePaintingRectangles)
 {
-    auto* save = findButtonByText (panel(), "Save");
-    ASSERT_NE (save, nullptr);
-    EXPECT_EQ (save->getBounds(), juce::Rectangle<int> (854, 14, 100, 22));
-    EXPECT_EQ (save->getTooltip(), "Save Groove - Save the current groove to the template library for later use");
-
     EXPECT_EQ (panel().getStrandSlotBounds(), juce::Rectangle<int> (146, 14, 24, 22));
     EXPECT_EQ (panel().getSectionLabelBounds(), juce::Rectangle<int> (20, 0, 1160, 14));
     EXPECT_EQ (panel().getGrooveEditor()->getBounds(), juce::Rectangle<int> (30, 225, 1140, 325));
@@ -89,12 +86,6 @@ TEST_F (EditorFixture, PanelPlacesTheUnnamedControlsAndRecordsThePaintingRectang
                     ++found;
                 }
     EXPECT_EQ (found, 3);
-
-    // Left of the drop zone, which fills the rest of the bottom row.
-    for (auto* child : panel().getChildren())
-        if (child->getName().isEmpty() && child != save && child->getBounds() == juce::Rectangle<int> (30, 570, 451, 110))
-            ++found;
-    EXPECT_EQ (found, 4);
 }
 
 TEST_F (EditorFixture, BottomRowMakesRoomForTheMicrotimingPanelWhileABlockIsShown)
