@@ -40,7 +40,11 @@ cp "$here"/dsp/*.lua "$work/data/scripts/"
 # stale: luasession, which never scans, then lists no Swingloom. The copy gets a time well past.
 find "$work/home/.vst3" -exec touch -h -d "@$(($(date +%s) - 3600))" {} +
 
+# Ardour and the plug-in need no display. JUCE in the plug-in opens display :0 when DISPLAY is
+# empty: on a shared machine another process's, whose end mid-run makes Xlib end Ardour or the
+# scanner with a crash. Without a display of the test's own they get one that cannot open.
 ardour_env=(
+    DISPLAY="${DISPLAY:-:none}"
     HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" TMPDIR="$work"
     LD_LIBRARY_PATH="$ardour_lib" ARDOUR_DLL_PATH="$ardour_lib" ARDOUR_CONFIG_PATH=/etc/ardour7
     ARDOUR_DATA_PATH="$work/data:/usr/share/ardour7" VAMP_PATH="$ardour_lib/vamp"
