@@ -165,23 +165,21 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
 
     # The same groove with a swing in Swingloom's state, saved in the session file and handed to
     # the plug-in when Ardour opens the session again: every second sixteenth comes a quarter step
-    # times the swing late, in the MIDI and in the synth's audio. Passed before the last merge of
-    # main; since, Ardour no longer lists Swingloom in the run's first (saving) session. Off until
-    # that is found.
+    # times the swing late, in the MIDI and in the synth's audio.
     add_test(NAME ArdourPlaysASwungStateFromTheSessionFile
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.3)
-    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour DISABLED TRUE)
+    set_tests_properties(ArdourPlaysASwungStateFromTheSessionFile PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour)
 
-    # At a swing of 0.8 the late sixteenth's note (90 % of a step) still holds note 36 when the next
-    # step's note 36 begins, and its note-off then ends the new note: the synth plays every even
-    # sixteenth cut short and no onset is heard. Off until the overlap is mended.
+    # At a swing of 0.8 the late sixteenth's note (90 % of a step) would still hold note 36 when the
+    # next step's note 36 begins: it must end there, or its note-off ends the new note and the synth
+    # plays every even sixteenth cut short.
     add_test(NAME ArdourPlaysAStrongSwingWithoutCuttingTheNextNote
         COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.8)
-    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour DISABLED TRUE)
+    set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

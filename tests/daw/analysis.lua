@@ -1,7 +1,8 @@
 -- Checks what Ardour's synth received from Swingloom and what it played, for the default groove
 -- (sixteen sixteenths a bar over four bars, every step at velocity 101, notes 90 % of a step long)
 -- at 120 bpm and 48 kHz: one step every 6000 samples, each note 5400 samples long. With a swing
--- amount, every second sixteenth comes a quarter step times the amount late.
+-- amount, every second sixteenth comes a quarter step times the amount late; a note that would
+-- still sound when the next begins ends there, so that its note-off cannot end the next note.
 -- Loaded by session.lua; returns check (events, audio, audioLength, swing) -> passed, report lines.
 
 local stepSamples = 6000
@@ -10,11 +11,13 @@ local steps = 64
 local cycleSamples = steps * stepSamples
 
 -- Onsets of the synth's note 36 (about 65 Hz): the level over one period, every fifth of a period,
--- rises by an eighth above its lowest of the last two periods. A note that never sounded lets the
--- level sink instead. An onset is heard up to a quarter step after its note-on.
+-- rises by a sixteenth above its lowest of the last two periods. A note that never sounded lets the
+-- level sink instead. A note that begins on the sample where the one before it ends, as at a strong
+-- swing, meets the synth still sounding at about nine tenths of its peak: its attack rises by a
+-- tenth. An onset is heard up to a quarter step after its note-on.
 local period = 735
 local hop = 147
-local riseRatio = 1.12
+local riseRatio = 1.06
 local silence = 0.005
 local onsetWindow = 1500
 
@@ -46,14 +49,18 @@ return function (events, audio, audioLength, swing)
 	local swingSamples = math.floor (0.25 * swing * stepSamples + 0.5)
 	local function expectedShift (step) return step % 2 == 1 and swingSamples or 0 end
 	local function expectedOn (step) return step * stepSamples + expectedShift (step) end
+	local function expectedLength (step) return math.min (noteSamples, expectedOn (step + 1) - expectedOn (step)) end
 	local function fail (line) report[#report + 1] = "SWINGLOOM PLAYED WRONG: " .. line; passed = false end
 	local function note (line) report[#report + 1] = line end
 
 	-- Note-ons of the first cycle, each counted for the step nearest to it; each note-off ends the
-	-- oldest note still sounding.
+	-- oldest note still sounding, which must be the only one: the synth cannot tell two apart.
 	local function nearestStep (sample) return (sample + stepSamples // 2) // stepSamples end
-	local ons, open, lengths, stray = {}, {}, {}, 0
-	table.sort (events, function (a, b) return a.sample < b.sample end)
+	local ons, open, lengths, stray, overlaps = {}, {}, {}, 0, 0
+	-- In time order; events at one sample keep the order Swingloom sent them in (a note-off before
+	-- the note-on it makes room for).
+	for i, e in ipairs (events) do e.order = i end
+	table.sort (events, function (a, b) return a.sample < b.sample or (a.sample == b.sample and a.order < b.order) end)
 	for _, e in ipairs (events) do
 		local kind = e.status & 0xf0
 		if kind == 0x90 and e.data2 > 0 then
@@ -61,11 +68,13 @@ return function (events, audio, audioLength, swing)
 			if step < steps then
 				ons[step] = ons[step] or {}
 				table.insert (ons[step], e.sample)
-				table.insert (open, e.sample)
+				if #open > 0 then overlaps = overlaps + 1 end
+				table.insert (open, { sample = e.sample, step = step })
 				if e.data1 ~= 36 or e.data2 ~= 101 or (e.status & 0x0f) ~= 0 then stray = stray + 1 end
 			end
 		elseif (kind == 0x80 or kind == 0x90) and #open > 0 then
-			table.insert (lengths, e.sample - table.remove (open, 1))
+			local note = table.remove (open, 1)
+			table.insert (lengths, { length = e.sample - note.sample, expected = expectedLength (note.step) })
 		end
 	end
 
@@ -82,23 +91,24 @@ return function (events, audio, audioLength, swing)
 	end
 
 	local lengthsRight, shortest, longest = 0, math.huge, -math.huge
-	for _, length in ipairs (lengths) do
-		if length == noteSamples then lengthsRight = lengthsRight + 1 end
-		shortest = math.min (shortest, length)
-		longest = math.max (longest, length)
+	for _, note in ipairs (lengths) do
+		if note.length == note.expected then lengthsRight = lengthsRight + 1 end
+		shortest = math.min (shortest, note.length)
+		longest = math.max (longest, note.length)
 	end
 
 	note (string.format ("note-ons in the first 4 bars: %d (expected %d), duplicates %d, off the grid %d, largest shift %d samples%s",
 	                     onCount, steps, duplicates, offGrid, worstShift,
 	                     swing == 0 and "" or string.format (" from the swung grid (odd sixteenths %d samples late)", swingSamples)))
-	note (string.format ("note lengths: %d of %d notes ended exactly %d samples after their note-on; shortest %s, longest %s",
-	                     lengthsRight, onCount, noteSamples, tostring (shortest), tostring (longest)))
+	note (string.format ("note lengths: %d of %d notes ended exactly %d samples after their note-on, or where the next began; shortest %s, longest %s; %d note-ons while a note still sounded",
+	                     lengthsRight, onCount, noteSamples, tostring (shortest), tostring (longest), overlaps))
 
 	if onCount ~= steps then fail (string.format ("%d note-ons instead of %d", onCount, steps)) end
 	if duplicates > 0 then fail (duplicates .. " duplicate note-ons") end
 	if offGrid > 0 then fail (offGrid .. " note-ons off the grid") end
 	if stray > 0 then fail (stray .. " note-ons not note 36 at velocity 101 on channel 1") end
-	if lengthsRight ~= steps or #open > 0 then fail ((onCount - lengthsRight) .. " notes not ended exactly 5400 samples after their note-on") end
+	if overlaps > 0 then fail (overlaps .. " note-ons while the note before still sounded") end
+	if lengthsRight ~= steps or #open > 0 then fail ((onCount - lengthsRight) .. " notes not ended 5400 samples after their note-on or where the next began") end
 
 	-- Onsets in the synth's audio, each matched to the step it follows.
 	local heard, unmatched, earliest, latest = {}, 0, math.huge, -math.huge

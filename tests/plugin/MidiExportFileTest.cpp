@@ -221,12 +221,34 @@ namespace
     {
         double sample;  // from the start of the first bar, at 120 beats per minute and 48 kHz
         int velocity;
+        double end = -1.0;  // where its note-off comes; -1 while it sounds
     };
+
+    /** Adds a note-on or note-off to the notes as a synth hears them: one note-on while a note
+        sounds, or a note-off while none does, fails the test. */
+    void hear (std::vector<PlayedNote>& notes, const juce::MidiMessage& message, double sample)
+    {
+        const auto sounding = ! notes.empty() && notes.back().end < 0.0;
+
+        if (message.isNoteOn())
+        {
+            EXPECT_FALSE (sounding) << "a note-on at " << sample << " while the note from " << notes.back().sample
+                                    << " still sounds";
+            notes.push_back ({ sample, message.getVelocity() });
+        }
+        else if (message.isNoteOff())
+        {
+            EXPECT_TRUE (sounding) << "a note-off at " << sample << " while no note sounds";
+
+            if (sounding)
+                notes.back().end = sample;
+        }
+    }
 
     constexpr double exportRate = 48000.0;
     constexpr double samplesPerTick = exportRate / 2.0 / 32767.0;  // a quarter note lasts half a second
 
-    /** The note-ons of the written and re-read file, in time order. */
+    /** The notes of the written and re-read file, in time order. */
     std::vector<PlayedNote> exportedNotes (const PulseWeaverAudioProcessor& processor)
     {
         std::unique_ptr<juce::MidiFile> file;
@@ -250,13 +272,12 @@ namespace
         std::vector<PlayedNote> notes;
 
         for (const auto* event : *readBack.getTrack (0))
-            if (event->message.isNoteOn())
-                notes.push_back ({ event->message.getTimeStamp() * samplesPerTick, event->message.getVelocity() });
+            hear (notes, event->message, event->message.getTimeStamp() * samplesPerTick);
 
         return notes;
     }
 
-    /** The note-ons the processor plays over the given bars from the song's start, in time order. */
+    /** The notes the processor plays over the given bars from the song's start, in time order. */
     std::vector<PlayedNote> playedNotes (PulseWeaverAudioProcessor& processor, int bars)
     {
         processor.setPlayConfigDetails (0, 2, exportRate, 480);
@@ -269,10 +290,8 @@ namespace
         std::vector<PlayedNote> notes;
 
         for (const auto& event : driver.run ((juce::int64) bars * 96000, { 480, 317, 64 }))
-            if (event.message.isNoteOn())
-                notes.push_back ({ (double) event.samplePosition, event.message.getVelocity() });
+            hear (notes, event.message, (double) event.samplePosition);
 
-        std::stable_sort (notes.begin(), notes.end(), [] (auto& a, auto& b) { return a.sample < b.sample; });
         return notes;
     }
 
@@ -291,6 +310,7 @@ namespace
         const char* name;
         Swingloom::TimingDivision division;
         std::vector<BlockEdit> blocks;
+        float swing = 0.0f;
     };
 }
 
@@ -306,6 +326,8 @@ TEST (MidiExportFile, HoldsTheNotesThePlaybackPlays)
         { "a triplet grid", Swingloom::EighthTriplets,
           { { { 2, 5 }, 4, 0.4f, 70.0f, 20.0f, GroupedBlock::Power },
             { { 13, 15, 19 }, 6, 0.0f, 90.0f, 0.0f, GroupedBlock::Linear } } },
+        { "a strong swing, late steps running into early ones", Swingloom::SixteenthNotes,
+          { { { 40, 43 }, 5, 0.3f, 100.0f, 0.0f, GroupedBlock::Linear } }, 0.8f },
     };
 
     for (const auto& c : cases)
@@ -330,6 +352,8 @@ TEST (MidiExportFile, HoldsTheNotesThePlaybackPlays)
             engine.updateGroupedBlock (id, b.subdivisions, b.tension, 0.0f, b.gate, b.fade, b.envelope);
         }
 
+        engine.setSwingAmount (c.swing);
+
         const auto exported = exportedNotes (processor);
         const auto played = playedNotes (processor, 4);
         ASSERT_FALSE (played.empty());
@@ -340,6 +364,14 @@ TEST (MidiExportFile, HoldsTheNotesThePlaybackPlays)
         {
             EXPECT_NEAR (exported[i].sample, played[i].sample, 1.5) << "note " << i;
             EXPECT_EQ (exported[i].velocity, played[i].velocity) << "note " << i;
+        }
+
+        // Both end every note by the next one's beginning; the file's steps last their stored
+        // length, the played ones ninety per cent of a step.
+        for (size_t i = 0; i + 1 < played.size(); ++i)
+        {
+            EXPECT_LE (played[i].end, played[i + 1].sample) << "note " << i;
+            EXPECT_LE (exported[i].end, exported[i + 1].sample) << "note " << i;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -20,11 +21,32 @@ namespace
         double lastTick() const noexcept { return totalTicks - 1.0; }
     };
 
-    void addNote (juce::MidiMessageSequence& sequence, double onTick, double offTick, float velocity)
+    /** One note before the notes are put in time order. */
+    struct Note
     {
-        const auto byte = (juce::uint8) GrooveNotePlacer::toMidiVelocity (velocity);
-        sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, byte).withTimeStamp (onTick));
-        sequence.addEvent (juce::MidiMessage::noteOff (channel, noteNumber).withTimeStamp (offTick));
+        double onTick;
+        double offTick;
+        float velocity;
+    };
+
+    /** Adds the notes in time order, notes that begin together in the order they were found. All of
+        them are one pitch on one channel, which a player cannot tell apart: a note ends where its
+        length ends or where the next one begins, whichever comes first, as in the playback. A
+        note-off left beyond the next note-on would end that note instead. */
+    void addNotes (std::vector<Note>& notes, juce::MidiMessageSequence& sequence)
+    {
+        std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.onTick < b.onTick; });
+
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& note = notes[i];
+            const auto offTick = i + 1 < notes.size() ? std::min (note.offTick, notes[i + 1].onTick) : note.offTick;
+            const auto byte = (juce::uint8) GrooveNotePlacer::toMidiVelocity (note.velocity);
+
+            // Added after every event at its time: a note-off stays before the next note-on it meets.
+            sequence.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, byte).withTimeStamp (note.onTick));
+            sequence.addEvent (juce::MidiMessage::noteOff (channel, noteNumber).withTimeStamp (offTick));
+        }
     }
 
     void writeStartBlock (const juce::String& divisionName, int bars, int stepsPerBar, const TickFrame& frame)
@@ -55,8 +77,7 @@ namespace
 
     /** Adds the hits of every grouped block and returns the steps their spans cover, which the
         steps pass then leaves out. */
-    std::set<int> renderGroupedBlocks (const GrooveTemplate& groove, const TickFrame& frame,
-                                       juce::MidiMessageSequence& sequence)
+    std::set<int> renderGroupedBlocks (const GrooveTemplate& groove, const TickFrame& frame, std::vector<Note>& notes)
     {
         std::set<int> memberSteps;
         const auto last = frame.lastTick();
@@ -79,7 +100,7 @@ namespace
                     continue;
 
                 tick = tick < 0.0 ? 0.0 : std::min (tick, last);
-                addNote (sequence, tick, std::min (last, tick + hit.length), hit.velocity);
+                notes.push_back ({ tick, std::min (last, tick + hit.length), hit.velocity });
             }
 
             // The whole span, as the playback silences it: a step between two members that is not
@@ -92,7 +113,7 @@ namespace
     }
 
     void renderSteps (const GrooveTemplate& groove, const TickFrame& frame, int bars, int stepsPerBar,
-                      const std::set<int>& blockSteps, juce::MidiMessageSequence& sequence)
+                      const std::set<int>& blockSteps, std::vector<Note>& notes)
     {
         const auto last = frame.lastTick();
 
@@ -124,7 +145,7 @@ namespace
                     writeStepBlock (step, timing, velocity, baseTick, offsetTicks, tick, frame);
 
                 const auto noteLength = std::max (1.0, length * frame.ticksPerStep);
-                addNote (sequence, tick, std::min ((double) frame.totalTicks, tick + noteLength), velocity);
+                notes.push_back ({ tick, std::min ((double) frame.totalTicks, tick + noteLength), velocity });
             }
         }
     }
@@ -159,11 +180,11 @@ std::unique_ptr<juce::MidiMessageSequence> MidiGrooveRenderer::render (const Gro
     const TickFrame frame { ticksPerBar / (double) steps, bars * ticksPerBar };
     writeStartBlock (divisionName, bars, steps, frame);
 
-    const auto blockSteps = renderGroupedBlocks (copy, frame, *sequence);
-    renderSteps (copy, frame, bars, steps, blockSteps, *sequence);
+    std::vector<Note> notes;
+    const auto blockSteps = renderGroupedBlocks (copy, frame, notes);
+    renderSteps (copy, frame, bars, steps, blockSteps, notes);
+    addNotes (notes, *sequence);
     sequence->addEvent (juce::MidiMessage::allNotesOff (channel).withTimeStamp (frame.totalTicks));
-
-    // Overlapping notes gain a note-off just before the next note-on.
     sequence->updateMatchedPairs();
 
     writeDiagnosticLine ("GrooveTemplate::createMidiSequence: Created " + juce::String (sequence->getNumEvents())

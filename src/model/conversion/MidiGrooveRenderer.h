@@ -9,7 +9,8 @@
 /** Renders a groove as the notes of a standard MIDI file, for the export: note 36 on channel 1, one
     note per sounding step (its stored timing, velocity and note length as they are) and one per hit
     of every grouped block in place of every step of the block's span, as the playback has them,
-    closed by an all-notes-off controller.
+    closed by an all-notes-off controller. As in the playback, a note ends at the latest where the
+    next one begins.
     Times are unrounded ticks at ticksPerQuarterNote, four quarter notes to the bar; the sequence is
     only right in a file of that time format. Message thread. */
 namespace MidiGrooveRenderer

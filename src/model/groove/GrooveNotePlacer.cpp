@@ -1,5 +1,6 @@
 #include "model/groove/GrooveNotePlacer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -34,9 +35,15 @@ void GrooveNotePlacer::prepare (int eventCapacity, int heldNoteCapacity)
 {
     heldNotes.prepare (heldNoteCapacity);
 
-    // Every held note may end in the same block as a busy block's own notes.
+    // Each note is a note-on and a note-off, and every held note may end in the same block as a
+    // busy block's own notes.
+    const auto noteCapacity = (size_t) juce::jmax (1, eventCapacity / 2);
+    std::vector<BlockNote> noteStorage;
+    noteStorage.reserve (noteCapacity);
+    notes.swap (noteStorage);
+
     std::vector<NoteEvent> storage;
-    storage.reserve ((size_t) juce::jmax (2, eventCapacity) + (size_t) heldNotes.getCapacity());
+    storage.reserve (2 * noteCapacity + (size_t) heldNotes.getCapacity());
     events.swap (storage);
     hits.reserve ((size_t) maxSubdivisions);
     sortedHitPositions.reserve ((size_t) maxSubdivisions);
@@ -88,6 +95,17 @@ void GrooveNotePlacer::endHeldNotesDueInBlock (int numSamples)
         return;
     }
 
+    // A note of this block cuts every held note short where it begins.
+    if (! notes.empty())
+    {
+        const auto firstOn = notes.front().onOffset;
+        heldNotes.takeAll ([this, firstOn] (juce::int64 sample)
+        {
+            events.push_back ({ (int) juce::jlimit<juce::int64> (0, firstOn, sample - blockStart), 0 });
+        });
+        return;
+    }
+
     heldNotes.takeDue (blockStart + numSamples, [this, numSamples] (juce::int64 sample)
     {
         events.push_back ({ (int) juce::jlimit<juce::int64> (0, numSamples - 1, sample - blockStart), 0 });
@@ -97,6 +115,7 @@ void GrooveNotePlacer::endHeldNotesDueInBlock (int numSamples)
 bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& timing)
 {
     events.clear();
+    notes.clear();
 
     const auto numSamples = timing.numSamples;
 
@@ -112,8 +131,16 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
         return true;
     }
 
-    endHeldNotesDueInBlock (numSamples);
+    const auto complete = findNotes (groove, timing);
+    placeNotes (numSamples);
+    return complete;
+}
 
+bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTiming& timing)
+{
+    const auto numSamples = timing.numSamples;
+    const auto samplesPerBeat = timing.sampleRate * 60.0 / timing.tempo;
+    const auto samplesPerSixteenth = samplesPerBeat / 4.0;
     const auto start = (double) blockStart;
     const auto end = start + (double) numSamples;
 
@@ -202,7 +229,7 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
                 // The hit's length is in sixteenths, the unit of the span passed in.
                 const auto length = toSampleCount (hit.length * samplesPerSixteenth);
 
-                if (! addNote (offset, toMidiVelocity (hit.velocity), length, numSamples))
+                if (! addNote (offset, toMidiVelocity (hit.velocity), length))
                     return false;
             }
         }
@@ -232,7 +259,7 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
 
         const auto offset = offsetInBlock (step + (double) stepTiming);
 
-        if (offset >= 0 && ! addNote (offset, toMidiVelocity (velocity), noteLength, numSamples))
+        if (offset >= 0 && ! addNote (offset, toMidiVelocity (velocity), noteLength))
             return false;
     }
 
@@ -247,30 +274,41 @@ void GrooveNotePlacer::stop()
     endHeldNotes = false;
 }
 
-bool GrooveNotePlacer::addNote (int noteOnOffset, int velocity, juce::int64 length, int numSamples)
+bool GrooveNotePlacer::addNote (int noteOnOffset, int velocity, juce::int64 length)
 {
-    const auto noteOffOffset = (juce::int64) noteOnOffset + length;
-
-    if (noteOffOffset < numSamples)
-    {
-        if (events.size() + 2 > events.capacity())
-            return false;
-
-        events.push_back ({ noteOnOffset, velocity });
-        events.push_back ({ (int) noteOffOffset, 0 });
-        return true;
-    }
-
-    // The note sounds past the block: its note-off waits. A full store ends its oldest note here,
-    // before this one begins.
-    if (events.size() + (heldNotes.isFull() ? 2 : 1) > events.capacity())
+    if (notes.size() >= notes.capacity())
         return false;
 
-    if (heldNotes.add (blockStart + noteOffOffset).has_value())
-        events.push_back ({ noteOnOffset, 0 });
-
-    events.push_back ({ noteOnOffset, velocity });
+    notes.push_back ({ noteOnOffset, velocity, length, (int) notes.size() });
     return true;
+}
+
+void GrooveNotePlacer::placeNotes (int numSamples)
+{
+    // Found grouped block by grouped block, then step by step: timings and grouped blocks mix
+    // their order. std::sort allocates nothing.
+    std::sort (notes.begin(), notes.end(), [] (const BlockNote& a, const BlockNote& b)
+    {
+        return a.onOffset != b.onOffset ? a.onOffset < b.onOffset : a.order < b.order;
+    });
+
+    endHeldNotesDueInBlock (numSamples);
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& note = notes[i];
+        auto noteOff = (juce::int64) note.onOffset + note.length;
+
+        if (i + 1 < notes.size())
+            noteOff = std::min<juce::int64> (noteOff, notes[i + 1].onOffset);
+
+        events.push_back ({ note.onOffset, note.velocity });
+
+        if (noteOff < numSamples)
+            events.push_back ({ (int) noteOff, 0 });
+        else if (heldNotes.add (blockStart + noteOff).has_value())
+            events.push_back ({ note.onOffset, 0 });   // no room to hold it: it ends as it begins
+    }
 }
 
 void GrooveNotePlacer::addTo (juce::MidiBuffer& midi) const

@@ -12,6 +12,10 @@
     and grouped-block hits, as note 36 on channel 1, each note-on followed by its note-off where the
     note's length ends, in a later block when it must.
 
+    All notes share one pitch and channel, so a synth cannot tell two sounding notes apart: a note
+    ends where its length ends or where the next note begins, whichever comes first, in this block
+    or a later one. A note-off thus never ends a note that began after its own note-on.
+
     Every event has one absolute sample position that does not depend on how the host cuts the
     timeline into blocks: floor (its time in steps * samples per step). A block owns the samples
     [start, start + numSamples). A block that continues the previous one (same tempo and rate, and a
@@ -93,9 +97,9 @@ public:
     /** Notes whose note-off falls into a later block. */
     int getNumHeldNotes() const noexcept        { return heldNotes.size(); }
 
-    /** The last block's events in the order they were placed: the ends of held notes in the order
-        the notes began, then each grouped block's hits in the groove's block order, then the steps
-        in ascending order. */
+    /** The last block's events: the ends of held notes in the order the notes began, then the
+        block's notes in time order, each note-on followed by its note-off when that falls into the
+        block. */
     const std::vector<NoteEvent>& getEvents() const noexcept { return events; }
 
     /** Adds the last block's events as MIDI, sorted by offset and at equal offsets in placement
@@ -107,14 +111,32 @@ private:
         places nothing. */
     bool startBlock (const BlockTiming& timing, double samplesPerSixteenth);
 
-    /** Adds the ends of the held notes that fall into the block (all of them when they must end). */
+    /** Finds the block's notes; false when the storage ran out or a grouped block had too many hits. */
+    bool findNotes (const GrooveTemplate& groove, const BlockTiming& timing);
+
+    /** Adds the ends of the held notes that fall into the block: all of them when they must end or
+        a note of the block begins, at the latest where it begins. */
     void endHeldNotesDueInBlock (int numSamples);
 
-    /** Appends a note-on at the offset and its note-off length samples later, or holds the note-off
-        when it falls beyond the block; false when there is no room. */
-    bool addNote (int noteOnOffset, int velocity, juce::int64 length, int numSamples);
+    /** One note of the block before the notes are put in time order. */
+    struct BlockNote
+    {
+        int onOffset = 0;           // 0..numSamples - 1
+        int velocity = 0;           // 1..127
+        juce::int64 length = 0;     // samples, as long as the note would sound alone
+        int order = 0;              // the order it was found in, which keeps equal onsets in place
+    };
+
+    /** Keeps a note of the block; false when there is no room. */
+    bool addNote (int noteOnOffset, int velocity, juce::int64 length);
+
+    /** Turns the block's notes into events, in time order: the held notes end at the latest where
+        the first note begins, every note at the latest where the next one begins, and a note that
+        sounds past the block is held. */
+    void placeNotes (int numSamples);
 
     std::vector<NoteEvent> events;
+    std::vector<BlockNote> notes;
     std::vector<GrooveTemplate::SubdivisionEvent> hits;
     std::vector<double> sortedHitPositions;
     std::array<bool, maxPatternSteps> coveredSteps {};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Swingloom;
@@ -260,22 +261,110 @@ TEST (MidiGrooveRenderer, BlockHitsBeyondTheRenderedBarsAreLeftOut)
     expectEndsWithAllNotesOff (*sequence, 131068);
 }
 
-TEST (MidiGrooveRenderer, OverlappingNotesGainANoteOffBeforeTheNextNoteOn)
+namespace
+{
+    /** Reads the sequence as a player would and fails the test on a note-on while a note sounds, a
+        note-off while none does, or a note-on not linked to the note-off that follows it. */
+    void expectOneNoteAtATime (const juce::MidiMessageSequence& sequence)
+    {
+        const juce::MidiMessageSequence::MidiEventHolder* sounding = nullptr;
+
+        for (const auto* event : sequence)
+        {
+            const auto& m = event->message;
+
+            if (m.isNoteOn())
+            {
+                EXPECT_EQ (sounding, nullptr) << "a note-on at " << m.getTimeStamp() << " while the note from "
+                                              << sounding->message.getTimeStamp() << " still sounds";
+                sounding = event;
+            }
+            else if (m.isNoteOff())
+            {
+                ASSERT_NE (sounding, nullptr) << "a note-off at " << m.getTimeStamp() << " while no note sounds";
+                EXPECT_EQ (sounding->noteOffObject, event) << "the note from " << sounding->message.getTimeStamp();
+                sounding = nullptr;
+            }
+        }
+
+        EXPECT_EQ (sounding, nullptr) << "a note never ends";
+    }
+}
+
+TEST (MidiGrooveRenderer, OverlappingNotesEndWhereTheNextNoteBegins)
+{
+    // A note-off left where a long or late note's length ends would end the next note instead.
+    struct Case
+    {
+        const char* name;
+        int bars;
+        std::function<void (GrooveTemplate&)> arrange;
+        std::function<double (int step)> expectedOff;     // in steps, of the note of the step
+    };
+
+    const auto fullLengths = [] (GrooveTemplate& groove)
+    {
+        for (int step = 0; step < 64; ++step)
+            groove.setStepDuration (step, 1.0f);
+    };
+
+    const Case cases[] {
+        { "a full-length note before an early step", 1,
+          [] (GrooveTemplate& groove) { groove.setStepDuration (0, 1.0f); groove.setStepTiming (1, -0.25f); },
+          [] (int step) { return step == 0 ? 0.75 : step == 1 ? 1.25 : step + 0.5; } },
+        { "full lengths at a swing of 0.8", 4,
+          [&] (GrooveTemplate& groove) { fullLengths (groove); groove.applyTimingModulation (0.8f, 0.0f); },
+          [] (int step) { return step + 1.0; } },
+        { "full lengths at a swing of -0.8", 4,
+          [&] (GrooveTemplate& groove) { fullLengths (groove); groove.applyTimingModulation (-0.8f, 0.0f); },
+          [] (int step) { return step + 0.8; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GrooveTemplate groove;
+        c.arrange (groove);
+
+        const auto sequence = renderQuietly (groove, c.bars, 16);
+        expectOneNoteAtATime (*sequence);
+        EXPECT_EQ (sequence->getNumEvents(), c.bars * 16 * 2 + 1);
+
+        const auto notes = notesOf (*sequence);
+        ASSERT_EQ (notes.size(), (size_t) c.bars * 16);
+
+        // Timings are floats: a swung tick is a little off its decimal value.
+        for (int step = 0; step < (int) notes.size(); ++step)
+            EXPECT_NEAR (notes[(size_t) step].off, c.expectedOff (step) * ticksPerSixteenth, 0.01) << "step " << step;
+    }
+}
+
+TEST (MidiGrooveRenderer, ALateBlocksHitsEndBeforeTheStepAfterTheBlockBegins)
 {
     GrooveTemplate groove;
-    groove.setStepDuration (0, 1.0f);
-    groove.setStepTiming (1, -0.25f);
+
+    for (int step = 0; step < 64; ++step)
+        groove.setStepDuration (step, 1.0f);
+
+    GroupedBlock block;
+    block.startStep = 4;
+    block.endStep = 7;
+    block.subdivisions = 5;
+    block.tension = 0.6f;
+    block.gridOffset = 0.45f;
+    block.id = 1000;
+    groove.addGroupedBlock (block);
+    ASSERT_EQ (groove.groupedBlocks.size(), 1u);
 
     const auto sequence = renderQuietly (groove, 1, 16);
+    expectOneNoteAtATime (*sequence);
 
-    EXPECT_EQ (sequence->getNumEvents(), 16 * 2 + 1 + 1);
-    const auto secondOn = 0.75 * ticksPerSixteenth;
-    const auto& inserted = sequence->getEventPointer (1)->message;
-    const auto& second = sequence->getEventPointer (2)->message;
-    EXPECT_TRUE (inserted.isNoteOff());
-    EXPECT_EQ (inserted.getTimeStamp(), secondOn);
-    EXPECT_TRUE (second.isNoteOn());
-    EXPECT_EQ (second.getTimeStamp(), secondOn);
+    const auto notes = notesOf (*sequence);
+    ASSERT_EQ (notes.size(), 12u + 5u);
+
+    // The block's last hit, late by 0.45 of a step, runs into step 8.
+    const auto& lastHit = notes[4 + 4];
+    EXPECT_EQ (lastHit.off, 8 * ticksPerSixteenth);
 }
 
 TEST (MidiGrooveRenderer, AGrooveThatCannotPlayGivesAnEmptySequence)

@@ -324,34 +324,47 @@ TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlace
     EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 96000 }));
 
     const auto span16 = 4.0;
-    std::vector<PlacedEvent> expected;
+    std::vector<PlacedEvent> hitEvents;
 
     for (const auto& hit : groove->calculateGroupedBlockSubdivisions (block, span16))
     {
         const auto onset = (juce::int64) std::floor ((4.0 + hit.position * span16) * 6000.0);
-        expected.push_back ({ onset, juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)) });
-        expected.push_back ({ onset + (juce::int64) (hit.length * 6000.0), 0 });
+        hitEvents.push_back ({ onset, juce::jlimit (1, 127, (int) (hit.velocity * 127.0f)) });
+        hitEvents.push_back ({ onset + (juce::int64) (hit.length * 6000.0), 0 });
     }
 
-    for (const auto step : { 0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15 })
+    // A hit lasts at most until the next one begins.
+    for (size_t i = 1; i + 2 < hitEvents.size(); i += 2)
+        hitEvents[i].sample = std::min (hitEvents[i].sample, hitEvents[i + 1].sample);
+
+    std::vector<PlacedEvent> expected;
+    const auto addStep = [&expected] (int step)
     {
         expected.push_back ({ step * 6000, 101 });
         expected.push_back ({ step * 6000 + 5400, 0 });
-    }
+    };
+
+    for (const auto step : { 0, 1, 2, 3 })
+        addStep (step);
+
+    expected.insert (expected.end(), hitEvents.begin(), hitEvents.end());
+
+    for (const auto step : { 8, 9, 10, 11, 12, 13, 14, 15 })
+        addStep (step);
 
     std::vector<PlacedEvent> placed;
 
     for (const auto& e : placer.getEvents())
         placed.push_back ({ e.sampleOffset, e.velocity });
 
-    // Hits come first, in the block's hit order, then the steps.
+    // In time order, each note-on followed by its note-off.
     EXPECT_EQ (placed, expected);
 
     // The curve spaces the hits unevenly, so each note lasts as long as its own gap.
     std::set<juce::int64> lengths;
 
     for (size_t i = 0; i < 6; i += 2)
-        lengths.insert (expected[i + 1].sample - expected[i].sample);
+        lengths.insert (hitEvents[i + 1].sample - hitEvents[i].sample);
 
     EXPECT_EQ (lengths.size(), 3u);
 }
@@ -586,7 +599,7 @@ TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
     EXPECT_EQ (placer.getEvents().size(), 2u * 60);
 }
 
-TEST (GrooveNotePlacer, AFullStoreOfHeldNotesEndsTheOldestWhenTheNextNoteBegins)
+TEST (GrooveNotePlacer, ALateNoteEndsWhereAnEarlyNextOneBeginsWhateverRoomThereIsForHeldNotes)
 {
     // Step 0 late and step 1 early overlap: step 0 sounds from 2250 to 7650, step 1 from 3750.
     auto groove = makeGroove();
@@ -611,10 +624,9 @@ TEST (GrooveNotePlacer, AFullStoreOfHeldNotesEndsTheOldestWhenTheNextNoteBegins)
             EXPECT_LE (placer.getNumHeldNotes(), heldCapacity);
         }
 
-        // With room for one held note, step 0's note ends where step 1's begins, just before it.
-        const auto expected = heldCapacity == 1
-            ? std::vector<PlacedEvent> { { 2250, 101 }, { 3750, 0 }, { 3750, 101 }, { 9150, 0 } }
-            : std::vector<PlacedEvent> { { 2250, 101 }, { 3750, 101 }, { 7650, 0 }, { 9150, 0 } };
+        // Step 0's note ends where step 1's begins, just before it: its own note-off at 7650
+        // would end step 1's note instead.
+        const std::vector<PlacedEvent> expected { { 2250, 101 }, { 3750, 0 }, { 3750, 101 }, { 9150, 0 } };
         EXPECT_EQ (events, expected) << heldCapacity;
     }
 }
@@ -683,6 +695,11 @@ namespace
         }
 
         std::sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.on < b.on; });
+
+        // One pitch sounds once at a time: a note ends at the latest where the next one begins.
+        for (size_t i = 0; i + 1 < expected.size(); ++i)
+            expected[i].length = std::min (expected[i].length, expected[i + 1].on.sample - expected[i].on.sample);
+
         return expected;
     }
 
@@ -812,3 +829,176 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ExactlyOncePerCycle,
                           ::testing::Values (Host::exact, Host::ticks1920, Host::ticks960, Host::singleFloat,
                                              Host::jittery),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });
+
+//==============================================================================
+// All notes are one pitch on one channel: a note ends at the latest where the next one begins, so
+// that no note-off ever ends a note that began after its own note-on, across blocks, the cycle's
+// wrap and a host's loop.
+
+namespace
+{
+    /** A note as a synth hears it, in samples of the host's running time. */
+    struct HeardNote
+    {
+        juce::int64 on;
+        juce::int64 off;
+
+        bool operator== (const HeardNote& other) const { return on == other.on && off == other.off; }
+    };
+
+    std::ostream& operator<< (std::ostream& os, const HeardNote& note)
+    {
+        return os << note.on << ".." << note.off;
+    }
+
+    /** Plays numSamples from firstSample in contiguous blocks of the plan's sizes, the host looping
+        back to loopStart whenever it reaches loopEnd (no loop when loopEnd is 0), then stops. Reads
+        the MIDI each block leaves, in buffer order, as the synth would: a note-on while a note
+        sounds, or a note-off while none does, fails the test. */
+    std::vector<HeardNote> hear (GrooveNotePlacer& placer, const GrooveTemplate& groove, juce::int64 firstSample,
+                                 juce::int64 numSamples, const std::vector<int>& plan,
+                                 juce::int64 loopStart = 0, juce::int64 loopEnd = 0)
+    {
+        std::vector<HeardNote> heard;
+        auto sounding = false;
+        juce::int64 hostTime = 0;
+
+        const auto listen = [&] (const juce::MidiBuffer& midi, juce::int64 blockTime)
+        {
+            for (const auto metadata : midi)
+            {
+                const auto message = metadata.getMessage();
+                const auto time = blockTime + metadata.samplePosition;
+
+                if (message.isNoteOn())
+                {
+                    EXPECT_FALSE (sounding) << "a note-on at " << time << " while the note from "
+                                            << heard.back().on << " still sounds";
+                    heard.push_back ({ time, -1 });
+                    sounding = true;
+                }
+                else if (message.isNoteOff())
+                {
+                    EXPECT_TRUE (sounding) << "a note-off at " << time << " while no note sounds";
+
+                    if (sounding)
+                        heard.back().off = time;
+
+                    sounding = false;
+                }
+            }
+        };
+
+        auto position = firstSample;
+
+        for (size_t i = 0; hostTime < numSamples; ++i)
+        {
+            if (loopEnd > 0 && position >= loopEnd)
+                position = loopStart;
+
+            auto size = std::min<juce::int64> (plan[i % plan.size()], numSamples - hostTime);
+
+            if (loopEnd > 0)
+                size = std::min (size, loopEnd - position);
+
+            placer.place (groove, { (double) position / 6000.0, 120.0, 48000.0, (int) size });
+            juce::MidiBuffer midi;
+            placer.addTo (midi);
+            listen (midi, hostTime);
+
+            hostTime += size;
+            position += size;
+        }
+
+        placer.stop();
+        juce::MidiBuffer midi;
+        placer.addTo (midi);
+        listen (midi, hostTime);
+
+        EXPECT_FALSE (sounding) << "a note still sounds after the transport stopped";
+        EXPECT_EQ (placer.getNumHeldNotes(), 0);
+        return heard;
+    }
+}
+
+TEST (GrooveNotePlacer, ANoteEndsBeforeTheNextOneBeginsAtAnySwingGateAndBlockSize)
+{
+    struct GrooveCase
+    {
+        const char* name;
+        float gate;             // of a grouped block over steps 4..7 shifted 0.45 of a step late; 0: none
+    };
+
+    const GrooveCase grooves[] { { "steps only", 0.0f }, { "a late block, short gate", 10.0f },
+                                 { "a late block, full gate", 100.0f } };
+    const float swings[] { 0.0f, 0.5f, 0.8f, 1.0f, -0.5f, -1.0f };
+    const std::vector<std::vector<int>> plans { { 1 }, { 511 }, { 1024 }, { 4096 }, { 1, 4096, 33, 517, 2 } };
+
+    for (const auto& grooveCase : grooves)
+    {
+        for (const auto swing : swings)
+        {
+            auto groove = makeGroove();
+            groove->applyTimingModulation (swing, 0.0f);
+
+            if (grooveCase.gate > 0.0f)
+            {
+                auto block = spanning (4, 7, 5);
+                block.gate = grooveCase.gate;
+                block.gridOffset = 0.45f;
+                block.id = 1000;
+                groove->addGroupedBlock (block);
+                ASSERT_EQ (groove->groupedBlocks.size(), 1u);
+            }
+
+            for (const auto& plan : plans)
+            {
+                SCOPED_TRACE (::testing::Message() << grooveCase.name << ", swing " << swing << ", first block " << plan.front());
+
+                // From step 62 over the cycle's wrap at 384000, where step 63 (odd, so swung) meets
+                // step 0, to step 9, past the grouped block and the step after it.
+                const juce::int64 first = 372000, length = 66000;
+                GrooveNotePlacer placer;
+                placer.prepare();
+                const auto heard = hear (placer, *groove, first, length, plan);
+
+                std::vector<HeardNote> expected;
+
+                for (const auto& note : expectedNotes (*groove, { 120.0, 48000.0, first, length }))
+                    expected.push_back ({ note.on.sample - first, std::min (note.on.sample + note.length, first + length) - first });
+
+                ASSERT_EQ (heard, expected);
+            }
+        }
+    }
+}
+
+TEST (GrooveNotePlacer, AHostLoopEndsTheSwungNoteThatCrossesItWhereTheLoopBeginsAgain)
+{
+    // A loop over the last bar at a swing of 0.8: every odd step sounds 1200 samples late and would
+    // last into the next step; step 63 would last past the loop's end into step 48.
+    auto groove = makeGroove();
+    groove->applyTimingModulation (0.8f, 0.0f);
+
+    for (const auto& plan : std::vector<std::vector<int>> { { 1 }, { 1000 }, { 4096 }, { 7, 1024, 333 } })
+    {
+        GrooveNotePlacer placer;
+        placer.prepare();
+        const auto heard = hear (placer, *groove, 288000, 3 * 96000, plan, 288000, 384000);
+
+        ASSERT_EQ (heard.size(), 48u) << plan.front();
+
+        for (size_t n = 0; n < heard.size(); ++n)
+        {
+            const auto step = 48 + (juce::int64) n % 16;
+            const auto pass = (juce::int64) n / 16;
+            const auto start = pass * 96000 + (step - 48) * 6000;
+
+            // A swung note ends where the next step begins, step 63's where the loop begins again.
+            const auto swung = step % 2 == 1;
+            const auto on = start + (swung ? 1200 : 0);
+            const auto off = swung ? start + 6000 : on + 5400;
+            EXPECT_EQ (heard[n], (HeardNote { on, off })) << plan.front() << ", note " << n;
+        }
+    }
+}
