@@ -13,12 +13,17 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$home/tmp"
 
+# Without a display of its own the command would fall back to whatever display it inherited,
+# another test's that may vanish under it: fail plainly instead.
 if command -v Xvfb >/dev/null 2>&1; then
     mkfifo "$home/display"
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1000x24 3>"$home/display" >/dev/null 2>&1 &
     xvfb_pid=$!
-    if read -r -t 20 number <"$home/display"; then
+    if read -r -t 60 number <"$home/display"; then
         export DISPLAY=":$number"
+    else
+        echo "with-temp-home.sh: the virtual display (Xvfb) did not start within 60 s" >&2
+        exit 1
     fi
 fi
 
