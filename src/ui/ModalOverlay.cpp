@@ -1,6 +1,7 @@
 #include "ui/ModalOverlay.h"
 
 #include "ui/ColorScheme.h"
+#include "ui/Fonts.h"
 
 namespace Colours = Swingloom::ColorScheme;
 
@@ -13,6 +14,23 @@ ModalOverlay::ModalOverlay (int width, int height)
 
     panel.setInterceptsMouseClicks (false, true);
     addAndMakeVisible (panel);
+
+    for (auto [label, name, font, colour] : { std::tuple { &titleLabel, "Title", Swingloom::Fonts::getBoldFont (14.0f), Colours::textPrimary },
+                                              std::tuple { &subtitleLabel, "Subtitle", Swingloom::Fonts::getFont (10.0f), Colours::textSecondary } })
+    {
+        label->setName (name);
+        label->setFont (font);
+        label->setColour (juce::Label::textColourId, colour);
+        label->setJustificationType (juce::Justification::centredLeft);
+        panel.addAndMakeVisible (*label);
+    }
+
+    closeButton.setName ("X");
+    closeButton.setButtonText ("X");
+    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
+    closeButton.onClick = [this] { close(); };
+    panel.addAndMakeVisible (closeButton);
 }
 
 ModalOverlay::~ModalOverlay() = default;
@@ -32,6 +50,12 @@ void ModalOverlay::openOver (juce::Component& parent, std::unique_ptr<ModalOverl
         if (auto* component = target.getComponent())
             component->grabKeyboardFocus();
     });
+}
+
+void ModalOverlay::setTitle (const juce::String& title, const juce::String& subtitle)
+{
+    titleLabel.setText (title, juce::dontSendNotification);
+    subtitleLabel.setText (subtitle, juce::dontSendNotification);
 }
 
 void ModalOverlay::deleteWithParent()
@@ -99,4 +123,11 @@ void ModalOverlay::paint (juce::Graphics& g)
 void ModalOverlay::resized()
 {
     panel.setBounds ((getWidth() - fixedPanelWidth) / 2, (getHeight() - fixedPanelHeight) / 2, fixedPanelWidth, fixedPanelHeight);
+
+    auto area = panel.getLocalBounds().reduced (20);
+    auto titleRow = area.removeFromTop (30);
+    closeButton.setBounds (titleRow.removeFromRight (30));
+    titleLabel.setBounds (titleRow);
+    subtitleLabel.setBounds (area.removeFromTop (16));
+    bodyArea = area;
 }

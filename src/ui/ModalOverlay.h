@@ -8,8 +8,10 @@
 #include <memory>
 
 /** An in-window modal card: a full-size child of its parent with a dimmed backdrop and a centred
-    panel of a fixed size that holds the derived class's controls. A click outside the panel or
-    Escape closes it; a click on the panel's empty background does nothing.
+    panel of a fixed size. The panel's top row holds a title ("Title") and an "X" button that
+    closes, with a subtitle ("Subtitle") below them; the derived class's controls fill the rest.
+    A click outside the panel or Escape closes it; a click on the panel's empty background does
+    nothing.
 
     The parent never owns it: the overlay deletes itself, asynchronously when it closes, or at once
     when its parent is being deleted while it is still open. Message thread only. */
@@ -24,7 +26,8 @@ public:
     /** Paints the backdrop and the panel's card; an override paints on top after calling it. */
     void paint (juce::Graphics& g) override;
 
-    /** Centres the panel; an override lays out the panel's children after calling it. */
+    /** Centres the panel and lays out its title row and subtitle; an override lays out its own
+        controls in getBodyArea() after calling it. */
     void resized() override;
 
 protected:
@@ -43,8 +46,13 @@ protected:
         hands the focus on to focusOnOpen (one of the overlay's children) once the opening is over. */
     static void openOver (juce::Component& parent, std::unique_ptr<ModalOverlay> overlay, juce::Component& focusOnOpen);
 
+    void setTitle (const juce::String& title, const juce::String& subtitle);
+
     /** The centred panel; the derived class puts its controls here. */
     juce::Component& getPanel() noexcept { return panel; }
+
+    /** The panel's area below the subtitle, inside its margin, in the panel's coordinates. */
+    juce::Rectangle<int> getBodyArea() const noexcept { return bodyArea; }
 
     /** Closes once: the first call posts the removal and deletion; later calls do nothing. */
     void close();
@@ -63,6 +71,10 @@ private:
     bool closing = false;
     std::unique_ptr<ParentTeardownWatcher> parentWatcher;
     juce::Component panel;
+    juce::Label titleLabel;
+    juce::Label subtitleLabel;
+    juce::TextButton closeButton;
+    juce::Rectangle<int> bodyArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModalOverlay)
 };

@@ -194,26 +194,10 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
 {
     auto& panel = getPanel();
 
-    titleLabel.setName ("Title");
-    titleLabel.setText (provider != nullptr ? provider->getBrowserTitle() : juce::String ("Preset Browser"), juce::dontSendNotification);
-    titleLabel.setFont (boldFontOf (14.0f));
-    titleLabel.setColour (juce::Label::textColourId, Colours::textPrimary);
-    titleLabel.setJustificationType (juce::Justification::centredLeft);
-    panel.addAndMakeVisible (titleLabel);
-
-    subtitleLabel.setName ("Subtitle");
-    subtitleLabel.setText (provider != nullptr ? provider->getBrowserSubtitle() : juce::String(), juce::dontSendNotification);
-    subtitleLabel.setFont (fontOf (10.0f));
-    subtitleLabel.setColour (juce::Label::textColourId, Colours::textSecondary);
-    subtitleLabel.setJustificationType (juce::Justification::centredLeft);
-    panel.addAndMakeVisible (subtitleLabel);
-
-    closeButton.setName ("X");
-    closeButton.setButtonText ("X");
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    closeButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
-    closeButton.onClick = [this] { closeOverlay(); };
-    panel.addAndMakeVisible (closeButton);
+    if (provider != nullptr)
+        setTitle (provider->getBrowserTitle(), provider->getBrowserSubtitle());
+    else
+        setTitle ("Preset Browser", {});
 
     searchBox.setName ("Search");
     searchBox.setMultiLine (false);
@@ -487,12 +471,7 @@ void PresetBrowserOverlay::resized()
 {
     ModalOverlay::resized();
 
-    auto area = getPanel().getLocalBounds().reduced (20);
-
-    auto titleRow = area.removeFromTop (30);
-    closeButton.setBounds (titleRow.removeFromRight (30));
-    titleLabel.setBounds (titleRow);
-    subtitleLabel.setBounds (area.removeFromTop (16));
+    auto area = getBodyArea();
     area.removeFromTop (4);
     searchBox.setBounds (area.removeFromTop (28));
     area.removeFromTop (8);

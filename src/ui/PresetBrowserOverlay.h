@@ -74,9 +74,6 @@ private:
     juce::String selectedCategory;          // "" selects the "All" row
     int selectedPresetIndex = -1;           // into filteredPresets; -1 for none
 
-    juce::Label titleLabel;
-    juce::Label subtitleLabel;
-    juce::TextButton closeButton;
     juce::TextEditor searchBox;
     std::unique_ptr<CategoryListModel> categoryModel;
     juce::ListBox categoryList;

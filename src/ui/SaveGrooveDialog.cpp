@@ -56,18 +56,7 @@ SaveGrooveDialog::SaveGrooveDialog (const juce::StringArray& categoriesToOffer, 
 {
     auto& card = getPanel();
 
-    styleCaption (titleLabel, "Title", "Save Groove", juce::Font (Swingloom::Fonts::getBoldFont (14.0f)), Colours::textPrimary);
-    card.addAndMakeVisible (titleLabel);
-
-    styleCaption (subtitleLabel, "Subtitle", "Name this groove and choose a category", fontOf (10.0f), Colours::textSecondary);
-    card.addAndMakeVisible (subtitleLabel);
-
-    closeButton.setName ("X");
-    closeButton.setButtonText ("X");
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    closeButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
-    closeButton.onClick = [this] { closeDialog(); };
-    card.addAndMakeVisible (closeButton);
+    setTitle ("Save Groove", "Name this groove and choose a category");
 
     styleCaption (nameLabel, "nameLabel", "GROOVE NAME", fontOf (9.0f), Colours::textDisabled);
     card.addAndMakeVisible (nameLabel);
@@ -177,12 +166,7 @@ void SaveGrooveDialog::resized()
 {
     ModalOverlay::resized();
 
-    auto area = getPanel().getLocalBounds().reduced (20);
-
-    auto titleRow = area.removeFromTop (30);
-    closeButton.setBounds (titleRow.removeFromRight (30));
-    titleLabel.setBounds (titleRow);
-    subtitleLabel.setBounds (area.removeFromTop (16));
+    auto area = getBodyArea();
     area.removeFromTop (8);
 
     nameLabel.setBounds (area.removeFromTop (14));

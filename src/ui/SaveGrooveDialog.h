@@ -42,9 +42,6 @@ private:
     SaveCallback onSave;
     const juce::StringArray categories;
 
-    juce::Label titleLabel;
-    juce::Label subtitleLabel;
-    juce::TextButton closeButton;
     juce::Label nameLabel;
     juce::TextEditor nameEditor;
     juce::Label categoryLabel;
