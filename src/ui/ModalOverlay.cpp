@@ -33,8 +33,6 @@ ModalOverlay::ModalOverlay (int width, int height)
     panel.addAndMakeVisible (closeButton);
 }
 
-ModalOverlay::~ModalOverlay() = default;
-
 void ModalOverlay::openOver (juce::Component& parent, std::unique_ptr<ModalOverlay> overlay, juce::Component& focusOnOpen)
 {
     auto* opened = overlay.release();

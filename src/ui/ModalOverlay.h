@@ -18,8 +18,6 @@
 class ModalOverlay : public juce::Component
 {
 public:
-    ~ModalOverlay() override;
-
     void mouseDown (const juce::MouseEvent& event) final;
     bool keyPressed (const juce::KeyPress& key) final;
 
