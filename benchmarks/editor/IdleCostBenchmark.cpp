@@ -50,10 +50,12 @@ namespace
     void runMessageLoopFor (int milliseconds)
     {
        #if JUCE_LINUX
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        juce::Timer::callAfterDelay (milliseconds, [] {});   // wakes the loop at the end
+        // The loop ends on this message itself: a deadline checked between messages could pass
+        // unseen while the loop sleeps, with no message left to wake it.
+        bool timeIsUp = false;
+        juce::Timer::callAfterDelay (milliseconds, [&timeIsUp] { timeIsUp = true; });
 
-        while (juce::Time::getMillisecondCounter() < end)
+        while (! timeIsUp)
             juce::dispatchNextMessageOnSystemQueue (false);
        #else
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
