@@ -1,3 +1,5 @@
+#include "ui/UiTestHarness.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -7,6 +9,9 @@ int main (int argc, char** argv)
 
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
+
+    // An editor shown in a window needs the virtual display prepared before the framework opens it.
+    UiTest::prepareVirtualDisplay();
 
     // The processor arms timers and posts messages: it needs a message manager.
     const juce::ScopedJuceInitialiser_GUI juce;

@@ -9,9 +9,13 @@ add_executable(swingloom_benchmarks
     benchmarks/ui/PresetBrowserSearchBenchmark.cpp
     benchmarks/editor/MainPanelBenchmark.cpp
     benchmarks/editor/GrooveEditorPaintBenchmark.cpp
+    benchmarks/editor/IdleCostBenchmark.cpp
     tests/TestFiles.cpp
+    tests/ui/VirtualDisplay.cpp
 )
 
 swingloom_link_shared_code(swingloom_benchmarks)
-target_include_directories(swingloom_benchmarks PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_include_directories(swingloom_benchmarks PRIVATE
+    "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks"
+    "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 target_link_libraries(swingloom_benchmarks PRIVATE benchmark::benchmark)

@@ -67,6 +67,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/VelocityPatternProvider.cpp
     src/ui/CombinationMethodProvider.cpp
     src/ui/ParentTeardownWatcher.cpp
+    src/ui/ModalOverlay.cpp
     src/ui/PresetBrowserOverlay.cpp
     src/ui/SaveGrooveDialog.cpp
     # Look, controls and dropping and dragging files

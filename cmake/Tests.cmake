@@ -10,6 +10,7 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/model/MidiTestFiles.cpp
     tests/ui/UiTestHarness.cpp
     tests/ui/VirtualDisplay.cpp
+    tests/ui/ModalOverlayFixture.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS

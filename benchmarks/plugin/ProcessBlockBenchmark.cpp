@@ -1,4 +1,5 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
+#include "plugin/RunningPlayHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,22 +8,6 @@
 
 namespace
 {
-    class RunningPlayHead final : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeInSamples (timeInSamples);
-            info.setPpqPosition ((double) timeInSamples / 48000.0 * 2.0);
-            return info;
-        }
-
-        juce::int64 timeInSamples = 0;
-    };
-
     /** A 16-by-4 groove whose 64 steps are cut into equal grouped blocks with the given hits. */
     std::unique_ptr<GrooveTemplate> makeBlockGroove (const std::vector<int>& subdivisions)
     {
@@ -103,7 +88,7 @@ namespace
             midi.clear();
             processor.processBlock (audio, midi);
             events += midi.getNumEvents();
-            playHead.timeInSamples += 512;
+            playHead.advance (512);
         }
 
         state.counters["events/block"] = benchmark::Counter ((double) events / (double) state.iterations());

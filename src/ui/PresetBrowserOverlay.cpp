@@ -179,58 +179,25 @@ void PresetBrowserOverlay::show (juce::Component* parent,
                                  std::unique_ptr<PresetBrowserDataProvider> provider,
                                  SelectCallback onSelect)
 {
-    if (parent == nullptr)
+    if (parent == nullptr || isOpenOver<PresetBrowserOverlay> (*parent))
         return;
 
-    for (auto* child : parent->getChildren())
-        if (dynamic_cast<PresetBrowserOverlay*> (child) != nullptr)
-            return;
-
-    auto* overlay = new PresetBrowserOverlay (std::move (provider));
+    auto overlay = std::make_unique<PresetBrowserOverlay> (std::move (provider));
     overlay->onPresetSelected = std::move (onSelect);
-    overlay->setBounds (parent->getLocalBounds());
-    parent->addAndMakeVisible (overlay);
-
-    // The watcher belongs to the overlay, so it never calls back into a deleted one.
-    overlay->parentWatcher = std::make_unique<ParentTeardownWatcher> (*parent, [overlay] { overlay->deleteWithParent(); });
-    overlay->toFront (true);
-
-    juce::MessageManager::callAsync ([safeOverlay = juce::Component::SafePointer<PresetBrowserOverlay> (overlay)]
-    {
-        if (auto* opened = safeOverlay.getComponent())
-            opened->searchBox.grabKeyboardFocus();
-    });
+    auto& searchBox = overlay->searchBox;
+    openOver (*parent, std::move (overlay), searchBox);
 }
 
 PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataProvider> providerToUse)
-    : provider (std::move (providerToUse))
+    : ModalOverlay (panelWidth, panelHeight),
+      provider (std::move (providerToUse))
 {
-    setInterceptsMouseClicks (true, true);
-    setWantsKeyboardFocus (true);
+    auto& panel = getPanel();
 
-    panel.setInterceptsMouseClicks (false, true);
-    addAndMakeVisible (panel);
-
-    titleLabel.setName ("Title");
-    titleLabel.setText (provider != nullptr ? provider->getBrowserTitle() : juce::String ("Preset Browser"), juce::dontSendNotification);
-    titleLabel.setFont (boldFontOf (14.0f));
-    titleLabel.setColour (juce::Label::textColourId, Colours::textPrimary);
-    titleLabel.setJustificationType (juce::Justification::centredLeft);
-    panel.addAndMakeVisible (titleLabel);
-
-    subtitleLabel.setName ("Subtitle");
-    subtitleLabel.setText (provider != nullptr ? provider->getBrowserSubtitle() : juce::String(), juce::dontSendNotification);
-    subtitleLabel.setFont (fontOf (10.0f));
-    subtitleLabel.setColour (juce::Label::textColourId, Colours::textSecondary);
-    subtitleLabel.setJustificationType (juce::Justification::centredLeft);
-    panel.addAndMakeVisible (subtitleLabel);
-
-    closeButton.setName ("X");
-    closeButton.setButtonText ("X");
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    closeButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
-    closeButton.onClick = [this] { closeOverlay(); };
-    panel.addAndMakeVisible (closeButton);
+    if (provider != nullptr)
+        setTitle (provider->getBrowserTitle(), provider->getBrowserSubtitle());
+    else
+        setTitle ("Preset Browser", {});
 
     searchBox.setName ("Search");
     searchBox.setMultiLine (false);
@@ -307,45 +274,21 @@ PresetBrowserOverlay::~PresetBrowserOverlay()
     searchBox.removeListener (this);
 }
 
-void PresetBrowserOverlay::deleteWithParent()
-{
-    isClosing = true;
-    onPresetSelected = nullptr;
-
-    // Dropping the focus first keeps the dying parent from being handed it.
-    giveAwayKeyboardFocus();
-    delete this;
-}
-
 //==============================================================================
 void PresetBrowserOverlay::closeOverlay()
 {
-    if (isClosing)
-        return;
-
-    isClosing = true;
-
-    juce::MessageManager::callAsync ([safeOverlay = juce::Component::SafePointer<PresetBrowserOverlay> (this)]
-    {
-        if (auto* overlay = safeOverlay.getComponent())
-        {
-            if (auto* parent = overlay->getParentComponent())
-                parent->removeChildComponent (overlay);
-
-            delete overlay;
-        }
-    });
+    close();
 }
 
 void PresetBrowserOverlay::report (const juce::String& presetName)
 {
-    if (! isClosing && onPresetSelected != nullptr)
+    if (! isClosing() && onPresetSelected != nullptr)
         onPresetSelected (presetName);
 }
 
 void PresetBrowserOverlay::pickPreset (int row)
 {
-    if (isClosing || ! juce::isPositiveAndBelow (row, filteredPresets.size()))
+    if (isClosing() || ! juce::isPositiveAndBelow (row, filteredPresets.size()))
         return;
 
     selectedPresetIndex = row;
@@ -355,7 +298,7 @@ void PresetBrowserOverlay::pickPreset (int row)
 
 void PresetBrowserOverlay::navigatePreset (int delta)
 {
-    if (filteredPresets.isEmpty() || isClosing)
+    if (filteredPresets.isEmpty() || isClosing())
         return;
 
     const auto numPresets = filteredPresets.size();
@@ -489,17 +432,8 @@ void PresetBrowserOverlay::textEditorTextChanged (juce::TextEditor& editor)
 }
 
 //==============================================================================
-void PresetBrowserOverlay::mouseDown (const juce::MouseEvent& event)
+bool PresetBrowserOverlay::keyPressedOnPanel (const juce::KeyPress& key)
 {
-    if (! panel.getBounds().contains (event.getEventRelativeTo (this).getPosition()))
-        closeOverlay();
-}
-
-bool PresetBrowserOverlay::keyPressed (const juce::KeyPress& key)
-{
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
     const auto code = key.getKeyCode();
 
     if (code == juce::KeyPress::upKey)
@@ -515,8 +449,6 @@ bool PresetBrowserOverlay::keyPressed (const juce::KeyPress& key)
         if (juce::isPositiveAndBelow (selectedPresetIndex, filteredPresets.size()))
             pickPreset (selectedPresetIndex);
     }
-    else if (code == juce::KeyPress::escapeKey)
-        closeOverlay();
     else
         return false;
 
@@ -525,17 +457,10 @@ bool PresetBrowserOverlay::keyPressed (const juce::KeyPress& key)
 
 void PresetBrowserOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-
-    const auto p = panel.getBounds().toFloat();
-    g.setColour (Colours::electricCyan.withAlpha ((juce::uint8) 0x14));
-    g.drawRoundedRectangle (p.expanded (2.0f), 10.0f, 2.0f);
-    g.setColour (Colours::background);
-    g.fillRoundedRectangle (p, 8.0f);
-    g.setColour (Colours::electricCyan.withAlpha ((juce::uint8) 0x66));
-    g.drawRoundedRectangle (p, 8.0f, 0.5f);
+    ModalOverlay::paint (g);
 
     // Behind the category list, the preset list and the detail column.
+    const auto p = getPanel().getBounds().toFloat();
     g.setColour (Colours::surface.withAlpha ((juce::uint8) 0x4C));
     g.fillRoundedRectangle (p.getX() + 20.0f, p.getY() + 106.0f, 200.0f, p.getHeight() - 126.0f, 4.0f);
     g.fillRoundedRectangle (p.getX() + 232.0f, p.getY() + 106.0f, 400.0f, p.getHeight() - 126.0f, 4.0f);
@@ -544,14 +469,9 @@ void PresetBrowserOverlay::paint (juce::Graphics& g)
 
 void PresetBrowserOverlay::resized()
 {
-    panel.setBounds ((getWidth() - panelWidth) / 2, (getHeight() - panelHeight) / 2, panelWidth, panelHeight);
+    ModalOverlay::resized();
 
-    auto area = panel.getLocalBounds().reduced (20);
-
-    auto titleRow = area.removeFromTop (30);
-    closeButton.setBounds (titleRow.removeFromRight (30));
-    titleLabel.setBounds (titleRow);
-    subtitleLabel.setBounds (area.removeFromTop (16));
+    auto area = getBodyArea();
     area.removeFromTop (4);
     searchBox.setBounds (area.removeFromTop (28));
     area.removeFromTop (8);

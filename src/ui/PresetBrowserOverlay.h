@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ParentTeardownWatcher.h"
+#include "ui/ModalOverlay.h"
 #include "ui/PresetBrowserDataProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,16 +8,15 @@
 #include <functional>
 #include <memory>
 
-/** The preset browser: a full-size overlay over its parent with a centred 900 x 550 panel holding a
-    search box, a category column, a preset column and a detail pane, all filled from one provider.
+/** The preset browser: a modal overlay whose centred 900 x 550 panel holds a search box, a
+    category column, a preset column and a detail pane, all filled from one provider.
 
     Stepping through the presets (Up, Down, the previous and next buttons) reports each one without
     closing, as a live preview; a click on a preset, or Return, reports it and closes. Nothing is
     reported on a close without a pick, and nothing at all once closing has begun.
 
-    The overlay deletes itself: asynchronously when it closes, or at once when its parent is being
-    deleted while it is still open. Message thread only. */
-class PresetBrowserOverlay final : public juce::Component,
+    Message thread only. */
+class PresetBrowserOverlay final : public ModalOverlay,
                                    private juce::TextEditor::Listener
 {
 public:
@@ -39,9 +38,7 @@ public:
         reached. Does nothing while no preset is listed. */
     void navigatePreset (int delta);
 
-    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
 
 private:
@@ -67,11 +64,8 @@ private:
     juce::String getSearchText() const;
     static bool matches (const juce::String& presetName, const juce::String& searchText);
 
+    bool keyPressedOnPanel (const juce::KeyPress& key) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
-
-    /** Called from the parent's destructor: nothing reaches the parent any more, and the
-        overlay goes at once, since the parent never owns it. */
-    void deleteWithParent();
 
     SelectCallback onPresetSelected;
     std::unique_ptr<PresetBrowserDataProvider> provider;
@@ -79,13 +73,7 @@ private:
     juce::StringArray filteredPresets;
     juce::String selectedCategory;          // "" selects the "All" row
     int selectedPresetIndex = -1;           // into filteredPresets; -1 for none
-    bool isClosing = false;
-    std::unique_ptr<ParentTeardownWatcher> parentWatcher;
 
-    juce::Component panel;
-    juce::Label titleLabel;
-    juce::Label subtitleLabel;
-    juce::TextButton closeButton;
     juce::TextEditor searchBox;
     std::unique_ptr<CategoryListModel> categoryModel;
     juce::ListBox categoryList;

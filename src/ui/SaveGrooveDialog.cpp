@@ -40,48 +40,23 @@ void SaveGrooveDialog::show (juce::Component* parent,
         return;
     }
 
-    for (auto* child : parent->getChildren())
-        if (dynamic_cast<SaveGrooveDialog*> (child) != nullptr)
-            return;
-
-    auto* dialog = new SaveGrooveDialog (categories, defaultName);
-    dialog->onSave = std::move (onSave);
-    dialog->setBounds (parent->getLocalBounds());
-    parent->addAndMakeVisible (dialog);
-
-    // The watcher belongs to the dialog, so it never calls back into a deleted one.
-    dialog->parentWatcher = std::make_unique<ParentTeardownWatcher> (*parent, [dialog] { dialog->deleteWithParent(); });
-    dialog->toFront (true);
+    if (isOpenOver<SaveGrooveDialog> (*parent))
+        return;
 
     // The name box selects all when it takes the focus, so typing replaces the default name.
-    juce::MessageManager::callAsync ([safeDialog = juce::Component::SafePointer<SaveGrooveDialog> (dialog)]
-    {
-        if (auto* opened = safeDialog.getComponent())
-            opened->nameEditor.grabKeyboardFocus();
-    });
+    auto dialog = std::make_unique<SaveGrooveDialog> (categories, defaultName);
+    dialog->onSave = std::move (onSave);
+    auto& nameEditor = dialog->nameEditor;
+    openOver (*parent, std::move (dialog), nameEditor);
 }
 
 SaveGrooveDialog::SaveGrooveDialog (const juce::StringArray& categoriesToOffer, const juce::String& defaultName)
-    : categories (categoriesToOffer)
+    : ModalOverlay (cardWidth, cardHeight),
+      categories (categoriesToOffer)
 {
-    setInterceptsMouseClicks (true, true);
-    setWantsKeyboardFocus (true);
+    auto& card = getPanel();
 
-    card.setInterceptsMouseClicks (false, true);
-    addAndMakeVisible (card);
-
-    styleCaption (titleLabel, "Title", "Save Groove", juce::Font (Swingloom::Fonts::getBoldFont (14.0f)), Colours::textPrimary);
-    card.addAndMakeVisible (titleLabel);
-
-    styleCaption (subtitleLabel, "Subtitle", "Name this groove and choose a category", fontOf (10.0f), Colours::textSecondary);
-    card.addAndMakeVisible (subtitleLabel);
-
-    closeButton.setName ("X");
-    closeButton.setButtonText ("X");
-    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
-    closeButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
-    closeButton.onClick = [this] { cancel(); };
-    card.addAndMakeVisible (closeButton);
+    setTitle ("Save Groove", "Name this groove and choose a category");
 
     styleCaption (nameLabel, "nameLabel", "GROOVE NAME", fontOf (9.0f), Colours::textDisabled);
     card.addAndMakeVisible (nameLabel);
@@ -96,7 +71,7 @@ SaveGrooveDialog::SaveGrooveDialog (const juce::StringArray& categoriesToOffer, 
     nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, Colours::electricCyan.withAlpha ((juce::uint8) 0x99));
     nameEditor.setSelectAllWhenFocused (true);
     nameEditor.onReturnKey = [this] { handleSaveClicked(); };
-    nameEditor.onEscapeKey = [this] { cancel(); };
+    nameEditor.onEscapeKey = [this] { closeDialog(); };
     card.addAndMakeVisible (nameEditor);
 
     styleCaption (categoryLabel, "categoryLabel", "CATEGORY", fontOf (9.0f), Colours::textDisabled);
@@ -131,7 +106,7 @@ SaveGrooveDialog::SaveGrooveDialog (const juce::StringArray& categoriesToOffer, 
     cancelButton.setColour (juce::TextButton::buttonColourId, Colours::surfaceElevated);
     cancelButton.setColour (juce::TextButton::textColourOffId, Colours::textSecondary);
     cancelButton.setColour (juce::TextButton::textColourOnId, Colours::textPrimary);
-    cancelButton.onClick = [this] { cancel(); };
+    cancelButton.onClick = [this] { closeDialog(); };
     card.addAndMakeVisible (cancelButton);
 }
 
@@ -140,20 +115,10 @@ SaveGrooveDialog::~SaveGrooveDialog()
     categoryCombo.setLookAndFeel (nullptr);
 }
 
-void SaveGrooveDialog::deleteWithParent()
-{
-    isClosing = true;
-    onSave = nullptr;
-
-    // Dropping the focus first keeps the dying parent from being handed it.
-    giveAwayKeyboardFocus();
-    delete this;
-}
-
 //==============================================================================
 void SaveGrooveDialog::handleSaveClicked()
 {
-    if (isClosing)
+    if (isClosing())
         return;
 
     const auto name = nameEditor.getText().trim();
@@ -182,80 +147,26 @@ void SaveGrooveDialog::markNameMissing()
     nameEditor.grabKeyboardFocus();
 }
 
-void SaveGrooveDialog::cancel()
-{
-    closeDialog();
-}
-
 void SaveGrooveDialog::closeDialog()
 {
-    if (isClosing)
-        return;
-
-    isClosing = true;
-
-    juce::MessageManager::callAsync ([safeDialog = juce::Component::SafePointer<SaveGrooveDialog> (this)]
-    {
-        if (auto* dialog = safeDialog.getComponent())
-        {
-            if (auto* parent = dialog->getParentComponent())
-                parent->removeChildComponent (dialog);
-
-            delete dialog;
-        }
-    });
+    close();
 }
 
 //==============================================================================
-void SaveGrooveDialog::mouseDown (const juce::MouseEvent& event)
+bool SaveGrooveDialog::keyPressedOnPanel (const juce::KeyPress& key)
 {
-    if (! card.getBounds().contains (event.getEventRelativeTo (this).getPosition()))
-        cancel();
-}
-
-bool SaveGrooveDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (key.getModifiers().isAnyModifierKeyDown())
+    if (key.getKeyCode() != juce::KeyPress::returnKey)
         return false;
 
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        handleSaveClicked();
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        cancel();
-        return true;
-    }
-
-    return false;
-}
-
-void SaveGrooveDialog::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-
-    const auto p = card.getBounds().toFloat();
-    g.setColour (Colours::electricCyan.withAlpha ((juce::uint8) 0x14));
-    g.drawRoundedRectangle (p.expanded (2.0f), 10.0f, 2.0f);
-    g.setColour (Colours::background);
-    g.fillRoundedRectangle (p, 8.0f);
-    g.setColour (Colours::electricCyan.withAlpha ((juce::uint8) 0x66));
-    g.drawRoundedRectangle (p, 8.0f, 0.5f);
+    handleSaveClicked();
+    return true;
 }
 
 void SaveGrooveDialog::resized()
 {
-    card.setBounds ((getWidth() - cardWidth) / 2, (getHeight() - cardHeight) / 2, cardWidth, cardHeight);
+    ModalOverlay::resized();
 
-    auto area = card.getLocalBounds().reduced (20);
-
-    auto titleRow = area.removeFromTop (30);
-    closeButton.setBounds (titleRow.removeFromRight (30));
-    titleLabel.setBounds (titleRow);
-    subtitleLabel.setBounds (area.removeFromTop (16));
+    auto area = getBodyArea();
     area.removeFromTop (8);
 
     nameLabel.setBounds (area.removeFromTop (14));

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "ui/ParentTeardownWatcher.h"
+#include "ui/ModalOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-/** Asks for a name and a category before the current groove is saved: a full-size child of its
-    parent with a dimmed backdrop and a centred 380 x 236 card. It saves nothing itself; the chosen
-    name (trimmed, never blank) and category go to one callback, at most once.
-
-    The dialog deletes itself: asynchronously when it closes, or at once when its parent is being
-    deleted while it is still open. Message thread only. */
-class SaveGrooveDialog final : public juce::Component
+/** Asks for a name and a category before the current groove is saved: a modal overlay with a
+    centred 380 x 236 card. It saves nothing itself; the chosen name (trimmed, never blank) and
+    category go to one callback, at most once. Message thread only. */
+class SaveGrooveDialog final : public ModalOverlay
 {
 public:
     using SaveCallback = std::function<void (const juce::String& name, const juce::String& category)>;
@@ -36,28 +33,15 @@ public:
     /** Closes once: the first call posts the removal and deletion; later calls do nothing. */
     void closeDialog();
 
-    void mouseDown (const juce::MouseEvent& event) override;
-    void paint (juce::Graphics& g) override;
-    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
 
 private:
-    void cancel();
+    bool keyPressedOnPanel (const juce::KeyPress& key) override;
     void markNameMissing();
-
-    /** Called from the parent's destructor: nothing reaches the parent any more, and the dialog
-        goes at once, since the parent never owns it. */
-    void deleteWithParent();
 
     SaveCallback onSave;
     const juce::StringArray categories;
-    bool isClosing = false;
-    std::unique_ptr<ParentTeardownWatcher> parentWatcher;
 
-    juce::Component card;
-    juce::Label titleLabel;
-    juce::Label subtitleLabel;
-    juce::TextButton closeButton;
     juce::Label nameLabel;
     juce::TextEditor nameEditor;
     juce::Label categoryLabel;

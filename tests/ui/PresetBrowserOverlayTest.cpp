@@ -1,4 +1,4 @@
-#include "ui/UiTestHarness.h"
+#include "ui/ModalOverlayFixture.h"
 
 #include "ui/ColorScheme.h"
 #include "ui/CombinationMethodProvider.h"
@@ -19,63 +19,20 @@ namespace
     template <typename List>
     auto modelOf (List& list, long) -> decltype (list.getModel()) { return list.getModel(); }
 
-    /** A browser over a 1200 x 700 main-panel stand-in on the virtual desktop, fed by providers over
-        a real processor. Every pick is recorded. */
-    class PresetBrowserOverlayTest : public UiTest::ProcessorFixture
+    /** A browser over a main-panel stand-in, fed by providers over a real processor. Every pick
+        is recorded. */
+    class PresetBrowserOverlayTest : public UiTest::ModalOverlayFixture<PresetBrowserOverlay, UiTest::ProcessorFixture>
     {
     protected:
-        void SetUp() override
-        {
-            UiTest::ProcessorFixture::SetUp();
-            parent = std::make_unique<juce::Component>();
-            parent->setSize (1200, 700);
-            window = std::make_unique<UiTest::ScopedDesktopWindow> (*parent);
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            parent.reset();
-            UiTest::pumpFor (20);
-            UiTest::ProcessorFixture::TearDown();
-        }
-
         PresetBrowserOverlay* open (std::unique_ptr<PresetBrowserDataProvider> provider)
         {
             PresetBrowserOverlay::show (parent.get(), std::move (provider), [this] (const juce::String& name) { picks.add (name); });
-            auto* opened = findOverlay();
-
-            if (opened != nullptr)
-                overlay = opened;
-
-            return opened;
+            return trackOpenOverlay();
         }
 
         PresetBrowserOverlay* openGrooves()
         {
             return open (std::make_unique<TemplatePresetProvider> (&getProcessor(), "Groove A", "Load a groove into the editor"));
-        }
-
-        PresetBrowserOverlay* findOverlay() const
-        {
-            PresetBrowserOverlay* found = nullptr;
-
-            for (auto* child : parent->getChildren())
-                if (auto* candidate = dynamic_cast<PresetBrowserOverlay*> (child))
-                {
-                    EXPECT_EQ (found, nullptr) << "more than one browser is open";
-                    found = candidate;
-                }
-
-            return found;
-        }
-
-        template <typename ComponentType>
-        ComponentType& child (const juce::String& name)
-        {
-            auto* found = UiTest::findChild<ComponentType> (*overlay, name);
-            EXPECT_NE (found, nullptr) << name;
-            return *found;
         }
 
         juce::ListBox& presetList()   { return child<juce::ListBox> ("Presets"); }
@@ -147,19 +104,8 @@ namespace
             return UiTest::pressKey (*overlay, juce::KeyPress (keyCode));
         }
 
-        juce::Rectangle<int> panelBounds() const
-        {
-            return { (parent->getWidth() - 900) / 2, (parent->getHeight() - 550) / 2, 900, 550 };
-        }
+        juce::Rectangle<int> panelBounds() const { return centredPanel (900, 550); }
 
-        bool overlayGone (const juce::Component::SafePointer<PresetBrowserOverlay>& watched)
-        {
-            return UiTest::pumpUntil ([&] { return watched == nullptr; }, 1000);
-        }
-
-        std::unique_ptr<juce::Component> parent;
-        std::unique_ptr<UiTest::ScopedDesktopWindow> window;
-        PresetBrowserOverlay* overlay = nullptr;
         juce::StringArray picks;
     };
 
@@ -405,7 +351,7 @@ TEST_F (PresetBrowserOverlayTest, ClosesWithoutAPickFromTheButtonEscapeOrAClickO
 {
     const auto panel = panelBounds();
 
-    const std::function<void()> ways[] = {
+    expectEachWayClosesSilently ([this] { return openGrooves(); }, {
         [this] { UiTest::click (child<juce::TextButton> ("X"), { 15.0f, 15.0f }); },
         [this, panel]
         {
@@ -418,18 +364,7 @@ TEST_F (PresetBrowserOverlayTest, ClosesWithoutAPickFromTheButtonEscapeOrAClickO
         },
         [this, panel] { UiTest::click (*overlay, { (float) panel.getX() - 30.0f, 40.0f }); },
         [this, panel] { UiTest::click (*overlay, panel.getBottomRight().toFloat() + juce::Point<float> (5.0f, 5.0f)); },
-    };
-
-    for (size_t way = 0; way < std::size (ways); ++way)
-    {
-        ASSERT_NE (openGrooves(), nullptr) << way;
-        const juce::Component::SafePointer<PresetBrowserOverlay> watched (overlay);
-
-        ways[way]();
-
-        EXPECT_TRUE (overlayGone (watched)) << way;
-        EXPECT_TRUE (picks.isEmpty()) << way;
-    }
+    }, [this] { return picks.isEmpty(); });
 }
 
 TEST_F (PresetBrowserOverlayTest, AClickOnThePanelBetweenTheColumnsKeepsItOpen)
@@ -466,8 +401,7 @@ TEST_F (PresetBrowserOverlayTest, GoesWithItsParentAndIgnoresWhatArrivesAfterwar
     // Open, closing (a close is pending) and open with its deferred focus still pending.
     for (const auto closeFirst : { false, true })
     {
-        parent = std::make_unique<juce::Component>();
-        parent->setSize (1200, 700);
+        parent = UiTest::makeOverlayParent();
 
         ASSERT_NE (openGrooves(), nullptr);
         const juce::Component::SafePointer<PresetBrowserOverlay> watched (overlay);

@@ -1,4 +1,4 @@
-#include "ui/UiTestHarness.h"
+#include "ui/ModalOverlayFixture.h"
 
 #include "ui/ColorScheme.h"
 #include "ui/ComboBoxPopupStyler.h"
@@ -28,25 +28,10 @@ namespace
         return out << "(" << save.name << ", " << save.category << ")";
     }
 
-    /** A dialog over a 1200 x 700 main-panel stand-in on the virtual desktop; every save is
-        recorded. */
-    class SaveGrooveDialogTest : public testing::Test
+    /** A dialog over a main-panel stand-in; every save is recorded. */
+    class SaveGrooveDialogTest : public UiTest::ModalOverlayFixture<SaveGrooveDialog>
     {
     protected:
-        void SetUp() override
-        {
-            parent = std::make_unique<juce::Component>();
-            parent->setSize (1200, 700);
-            window = std::make_unique<UiTest::ScopedDesktopWindow> (*parent);
-        }
-
-        void TearDown() override
-        {
-            window.reset();
-            parent.reset();
-            UiTest::pumpFor (20);
-        }
-
         SaveGrooveDialog* open (const juce::StringArray& categories = { "User Creations", "Imported" },
                                 const juce::String& defaultName = "My_Groove_2026-12-16_1540")
         {
@@ -54,32 +39,9 @@ namespace
                                     [this] (const juce::String& name, const juce::String& category)
                                     {
                                         saves.push_back ({ name, category });
-                                        openDuringSave = findDialog() != nullptr;
+                                        openDuringSave = findOverlay() != nullptr;
                                     });
-            dialog = findDialog();
-            return dialog;
-        }
-
-        SaveGrooveDialog* findDialog() const
-        {
-            SaveGrooveDialog* found = nullptr;
-
-            for (auto* child : parent->getChildren())
-                if (auto* candidate = dynamic_cast<SaveGrooveDialog*> (child))
-                {
-                    EXPECT_EQ (found, nullptr) << "more than one dialog is open";
-                    found = candidate;
-                }
-
-            return found;
-        }
-
-        template <typename ComponentType>
-        ComponentType& child (const juce::String& name)
-        {
-            auto* found = UiTest::findChild<ComponentType> (*dialog, name);
-            EXPECT_NE (found, nullptr) << name;
-            return *found;
+            return trackOpenOverlay();
         }
 
         juce::TextEditor& nameEditor()  { return child<juce::TextEditor> ("nameEditor"); }
@@ -97,19 +59,8 @@ namespace
             UiTest::typeText (nameEditor(), text);
         }
 
-        juce::Rectangle<int> cardBounds() const
-        {
-            return { (parent->getWidth() - 380) / 2, (parent->getHeight() - 236) / 2, 380, 236 };
-        }
+        juce::Rectangle<int> cardBounds() const { return centredPanel (380, 236); }
 
-        bool dialogGone (const juce::Component::SafePointer<SaveGrooveDialog>& watched)
-        {
-            return UiTest::pumpUntil ([&] { return watched == nullptr; }, 1000);
-        }
-
-        std::unique_ptr<juce::Component> parent;
-        std::unique_ptr<UiTest::ScopedDesktopWindow> window;
-        SaveGrooveDialog* dialog = nullptr;
         std::vector<Save> saves;
         bool openDuringSave = false;
     };
@@ -120,9 +71,9 @@ TEST_F (SaveGrooveDialogTest, OpensOneCardWithTheNameSelectedForTyping)
     ASSERT_NE (open(), nullptr);
 
     SaveGrooveDialog::show (parent.get(), { "Other" }, "Other", [this] (const juce::String&, const juce::String&) { saves.push_back ({}); });
-    EXPECT_EQ (findDialog(), dialog);
-    EXPECT_EQ (dialog->getBounds(), parent->getLocalBounds());
-    EXPECT_EQ (parent->getChildren().getLast(), dialog);
+    EXPECT_EQ (findOverlay(), overlay);
+    EXPECT_EQ (overlay->getBounds(), parent->getLocalBounds());
+    EXPECT_EQ (parent->getChildren().getLast(), overlay);
 
     EXPECT_EQ (child<juce::Label> ("Title").getText(), "Save Groove");
     EXPECT_EQ (child<juce::Label> ("Subtitle").getText(), "Name this groove and choose a category");
@@ -175,7 +126,7 @@ TEST_F (SaveGrooveDialogTest, ANullParentIsReportedAndNothingOpens)
 TEST_F (SaveGrooveDialogTest, ABlankNameIsRefusedInPlaceWithAWarning)
 {
     ASSERT_NE (open(), nullptr);
-    const juce::Component::SafePointer<SaveGrooveDialog> watched (dialog);
+    const juce::Component::SafePointer<SaveGrooveDialog> watched (overlay);
 
     for (const auto* blank : { "", "   ", "\t " })
     {
@@ -196,7 +147,7 @@ TEST_F (SaveGrooveDialogTest, ABlankNameIsRefusedInPlaceWithAWarning)
     EXPECT_EQ (nameEditor().findColour (juce::TextEditor::outlineColourId), Colours::warning);
     clickButton ("Save");
     EXPECT_EQ (saves, std::vector<Save> ({ { "Late Night", "User Creations" } }));
-    EXPECT_TRUE (dialogGone (watched));
+    EXPECT_TRUE (overlayGone (watched));
 }
 
 TEST_F (SaveGrooveDialogTest, SavesTheTrimmedNameWithTheShownCategory)
@@ -204,14 +155,14 @@ TEST_F (SaveGrooveDialogTest, SavesTheTrimmedNameWithTheShownCategory)
     const std::function<void()> ways[] = {
         [this] { clickButton ("Save"); },
         [this] { EXPECT_TRUE (UiTest::pressKey (nameEditor(), juce::KeyPress (juce::KeyPress::returnKey))); },
-        [this] { EXPECT_TRUE (UiTest::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey))); },
+        [this] { EXPECT_TRUE (UiTest::pressKey (*overlay, juce::KeyPress (juce::KeyPress::returnKey))); },
     };
 
     for (size_t way = 0; way < std::size (ways); ++way)
     {
         saves.clear();
         ASSERT_NE (open(), nullptr) << way;
-        const juce::Component::SafePointer<SaveGrooveDialog> watched (dialog);
+        const juce::Component::SafePointer<SaveGrooveDialog> watched (overlay);
 
         typeName ("  Swung Sixteenths  ");
         categoryBox().setSelectedId (2);
@@ -221,22 +172,22 @@ TEST_F (SaveGrooveDialogTest, SavesTheTrimmedNameWithTheShownCategory)
         UiTest::pumpUntil ([this] { return ! saves.empty(); }, 500);
         EXPECT_EQ (saves, std::vector<Save> ({ { "Swung Sixteenths", "Imported" } })) << way;
         EXPECT_TRUE (openDuringSave) << "the dialog closes only after the save has been reported";
-        EXPECT_TRUE (dialogGone (watched)) << way;
+        EXPECT_TRUE (overlayGone (watched)) << way;
     }
 }
 
 TEST_F (SaveGrooveDialogTest, SavingTwiceQuicklyReportsOnce)
 {
     ASSERT_NE (open(), nullptr);
-    const juce::Component::SafePointer<SaveGrooveDialog> watched (dialog);
+    const juce::Component::SafePointer<SaveGrooveDialog> watched (overlay);
 
     clickButton ("Save");
     clickButton ("Save");
-    EXPECT_TRUE (UiTest::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey)));
-    dialog->handleSaveClicked();
+    EXPECT_TRUE (UiTest::pressKey (*overlay, juce::KeyPress (juce::KeyPress::returnKey)));
+    overlay->handleSaveClicked();
 
     EXPECT_EQ (saves.size(), (size_t) 1);
-    EXPECT_TRUE (dialogGone (watched));
+    EXPECT_TRUE (overlayGone (watched));
     EXPECT_EQ (saves.size(), (size_t) 1);
 }
 
@@ -244,25 +195,14 @@ TEST_F (SaveGrooveDialogTest, EveryWayOfCancellingClosesSilently)
 {
     const auto card = cardBounds();
 
-    const std::function<void()> ways[] = {
+    expectEachWayClosesSilently ([this] { return open(); }, {
         [this] { clickButton ("Cancel"); },
         [this] { clickButton ("X"); },
         [this] { EXPECT_TRUE (UiTest::pressKey (nameEditor(), juce::KeyPress (juce::KeyPress::escapeKey))); },
-        [this] { EXPECT_TRUE (UiTest::pressKey (*dialog, juce::KeyPress (juce::KeyPress::escapeKey))); },
-        [this, card] { UiTest::click (*dialog, { (float) card.getX() - 10.0f, (float) card.getY() + 20.0f }); },
-        [this, card] { UiTest::click (*dialog, { (float) card.getCentreX(), (float) card.getBottom() + 3.0f }); },
-    };
-
-    for (size_t way = 0; way < std::size (ways); ++way)
-    {
-        ASSERT_NE (open(), nullptr) << way;
-        const juce::Component::SafePointer<SaveGrooveDialog> watched (dialog);
-
-        ways[way]();
-
-        EXPECT_TRUE (dialogGone (watched)) << way;
-        EXPECT_TRUE (saves.empty()) << way;
-    }
+        [this] { EXPECT_TRUE (UiTest::pressKey (*overlay, juce::KeyPress (juce::KeyPress::escapeKey))); },
+        [this, card] { UiTest::click (*overlay, { (float) card.getX() - 10.0f, (float) card.getY() + 20.0f }); },
+        [this, card] { UiTest::click (*overlay, { (float) card.getCentreX(), (float) card.getBottom() + 3.0f }); },
+    }, [this] { return saves.empty(); });
 }
 
 TEST_F (SaveGrooveDialogTest, AClickOnTheCardOrAModifiedKeyDoesNothing)
@@ -270,14 +210,14 @@ TEST_F (SaveGrooveDialogTest, AClickOnTheCardOrAModifiedKeyDoesNothing)
     ASSERT_NE (open(), nullptr);
     const auto card = cardBounds();
 
-    UiTest::click (*dialog, { (float) card.getX() + 10.0f, (float) card.getY() + 120.0f });
-    UiTest::click (*dialog, { (float) card.getX() + 100.0f, (float) card.getBottom() - 8.0f });
-    EXPECT_FALSE (UiTest::pressKey (*dialog, juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_FALSE (UiTest::pressKey (*dialog, juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_FALSE (UiTest::pressKey (*dialog, juce::KeyPress ('a')));
+    UiTest::click (*overlay, { (float) card.getX() + 10.0f, (float) card.getY() + 120.0f });
+    UiTest::click (*overlay, { (float) card.getX() + 100.0f, (float) card.getBottom() - 8.0f });
+    EXPECT_FALSE (UiTest::pressKey (*overlay, juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (UiTest::pressKey (*overlay, juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (UiTest::pressKey (*overlay, juce::KeyPress ('a')));
     UiTest::pumpFor (30);
 
-    EXPECT_EQ (findDialog(), dialog);
+    EXPECT_EQ (findOverlay(), overlay);
     EXPECT_TRUE (saves.empty());
 }
 
@@ -285,15 +225,14 @@ TEST_F (SaveGrooveDialogTest, GoesWithItsParentAndIgnoresWhatArrivesAfterwards)
 {
     for (const auto saveFirst : { false, true })
     {
-        parent = std::make_unique<juce::Component>();
-        parent->setSize (1200, 700);
+        parent = UiTest::makeOverlayParent();
         saves.clear();
 
         ASSERT_NE (open(), nullptr);
-        const juce::Component::SafePointer<SaveGrooveDialog> watched (dialog);
+        const juce::Component::SafePointer<SaveGrooveDialog> watched (overlay);
 
         if (saveFirst)
-            dialog->handleSaveClicked();
+            overlay->handleSaveClicked();
 
         parent.reset();
 
@@ -317,7 +256,7 @@ TEST_F (SaveGrooveDialogTest, PaintsTheDimmedBackdropTheCardAndTheWarningOutline
 {
     ASSERT_NE (open(), nullptr);
     const auto card = cardBounds();
-    const auto image = UiTest::snapshotOver (*dialog, juce::Colours::white);
+    const auto image = UiTest::snapshotOver (*overlay, juce::Colours::white);
 
     EXPECT_TRUE (UiTest::pixelIs (image, 5, 5, juce::Colours::white.overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 0x99))));
     EXPECT_TRUE (UiTest::pixelIs (image, card.getX() + 10, card.getY() + 70, Colours::background));
@@ -329,7 +268,7 @@ TEST_F (SaveGrooveDialogTest, PaintsTheDimmedBackdropTheCardAndTheWarningOutline
 
     typeName (" ");
     clickButton ("Save");
-    const auto warned = UiTest::snapshotOver (*dialog, juce::Colours::white);
+    const auto warned = UiTest::snapshotOver (*overlay, juce::Colours::white);
     EXPECT_GT (UiTest::countPixels (warned, outline.expanded (0, 1), Colours::warning, 30), 100);
 }
 
