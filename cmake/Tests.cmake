@@ -30,6 +30,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/editing/LiveGrooveEditorTest.cpp
     tests/model/editing/UndoHistoryTest.cpp
     tests/model/editing/GroupedBlockEditingTest.cpp
+    tests/model/editing/GroupedBlockUndoTest.cpp
     tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
 
     tests/model/library/FactoryGrooveResourcesTest.cpp
