@@ -205,6 +205,7 @@ set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/editor/TimingDivisionChoicesTest.cpp
     tests/editor/StepEditorFixture.cpp
     tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/GrooveEditorUndoTest.cpp
     tests/editor/StepContextMenuTest.cpp
     tests/editor/TimingParadigmSelectorTest.cpp
     tests/editor/GrooveEditorDisplayTest.cpp

@@ -324,6 +324,10 @@ void GrooveEditor::refreshFromLiveEditor()
     if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
         return;
 
+    // An undo may have taken the selected block away; the panels no longer show it.
+    if (const int active = blockControlPanel->getActiveBlockId(); active > 0 && ! e->findGroupedBlock (active).has_value())
+        clearActiveBlocks();
+
     refreshDisplayCache();
     repaint();
 }
@@ -878,8 +882,32 @@ void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
 
 void GrooveEditor::groupSelection()
 {
-    if (onGroupSelection != nullptr)
+    auto* e = engine();
+
+    if (onGroupSelection == nullptr)
+        return;
+
+    if (e == nullptr)
+    {
         onGroupSelection();
+        return;
+    }
+
+    // The new block's hits go onto its steps in the same undo step as the grouping: the
+    // microtiming panel lays the same hits once it loads the block, which then changes nothing
+    // and leaves no second step behind.
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Group Steps");
+    const auto before = e->getGroupedBlocks();
+    onGroupSelection();
+
+    for (const auto& block : e->getGroupedBlocks())
+    {
+        const bool isNew = std::none_of (before.begin(), before.end(), [&block] (const GroupedBlock& b) { return b.id == block.id; });
+
+        if (isNew)
+            e->updateGroupedBlock (block.id, block.subdivisions, block.tension, block.rotation,
+                                   block.gate, block.fade, block.envelopeType);
+    }
 }
 
 //==============================================================================

@@ -62,12 +62,44 @@ GroupedBlockMicrotimingPanel::GroupedBlockMicrotimingPanel()
 
     // Only the controls take the mouse; the preview and the frame are for looking at.
     setInterceptsMouseClicks (false, true);
+    addMouseListener (this, true);
     setSize (400, 220);
 }
 
 GroupedBlockMicrotimingPanel::~GroupedBlockMicrotimingPanel()
 {
+    removeMouseListener (this);
     envelopeSelector.setLookAndFeel (nullptr);
+}
+
+void GroupedBlockMicrotimingPanel::mouseDown (const juce::MouseEvent& event)
+{
+    // The knobs only: the envelope selector changes its value from its pop-up, after the release.
+    const auto* knob = dynamic_cast<const ParameterKnob*> (event.eventComponent);
+
+    if (gestureInProgress || knob == nullptr)
+        return;
+
+    gestureInProgress = true;
+
+    if (onGestureStarted != nullptr)
+        onGestureStarted();
+}
+
+void GroupedBlockMicrotimingPanel::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
+}
+
+void GroupedBlockMicrotimingPanel::endGesture()
+{
+    if (! gestureInProgress)
+        return;
+
+    gestureInProgress = false;
+
+    if (onGestureEnded != nullptr)
+        onGestureEnded();
 }
 
 void GroupedBlockMicrotimingPanel::setUpKnob (ParameterKnob& knob, const juce::String& name, const juce::String& label,

@@ -27,6 +27,14 @@ public:
     /** True when a block is loaded, false when cleared; the owner relays it to its layout. */
     std::function<void (bool)> onActiveStateChanged;
 
+    /** A press on one of the knobs begins a gesture, its release ends it: the reports in between
+        (a knob drag, a reset) are one user action. Called in pairs. */
+    std::function<void()> onGestureStarted;
+    std::function<void()> onGestureEnded;
+
+    /** Ends a gesture in progress (onGestureEnded), for an owner going away mid-drag. */
+    void endGesture();
+
     /** Loads a block: its values go to the knobs and the selector without their callbacks, the
         hit limit follows its member steps, and the loaded values are reported at once. */
     void setActiveBlock (const GroupedBlock& block);
@@ -57,6 +65,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
     void applyHitLimit (int limit);
@@ -74,6 +84,7 @@ private:
     int envelopeType = 0;           // GroupedBlock::EnvelopeType
     std::vector<float> subdivisionPositions { 0.0f };
     int activeBlockId = -1;
+    bool gestureInProgress = false;
     juce::Colour accentColour;
     int maxSubdivisions = 256;      // the DIVISIONS knob's upper end once a block is loaded
     int blockStepCount = 1;

@@ -430,7 +430,9 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     for (int step = 0; step < 64; ++step)
     {
         if (step < 8 || step > 11)
+        {
             EXPECT_FLOAT_EQ (redone->getStepTiming (step), shaped->getStepTiming (step)) << "step " << step;
+        }
     }
 
     EXPECT_FLOAT_EQ (redone->getStepTiming (9), 0.1f);
