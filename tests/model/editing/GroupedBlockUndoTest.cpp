@@ -36,6 +36,11 @@ namespace
         bool changes = true;                                // false: the operation leaves no step
     };
 
+    void PrintTo (const Operation& operation, std::ostream* out)
+    {
+        *out << operation.name;
+    }
+
     const std::function<int (LiveGrooveEditor&)> noBlock = [] (LiveGrooveEditor&) { return -1; };
 
     const Operation operations[] = {
