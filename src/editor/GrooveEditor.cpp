@@ -324,9 +324,21 @@ void GrooveEditor::refreshFromLiveEditor()
     if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
         return;
 
-    // An undo may have taken the selected block away; the panels no longer show it.
-    if (const int active = blockControlPanel->getActiveBlockId(); active > 0 && ! e->findGroupedBlock (active).has_value())
-        clearActiveBlocks();
+    // An undo may have taken the selected block away, or changed it under the microtiming
+    // panel's knobs, whose next turn would otherwise send the old values back.
+    if (const int active = blockControlPanel->getActiveBlockId(); active > 0)
+    {
+        if (const auto block = e->findGroupedBlock (active))
+        {
+            if (ownerUI != nullptr)
+                if (auto* panel = ownerUI->getMicrotimingPanel())
+                    panel->refreshActiveBlock (*block);
+        }
+        else
+        {
+            clearActiveBlocks();
+        }
+    }
 
     refreshDisplayCache();
     repaint();

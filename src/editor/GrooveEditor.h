@@ -95,8 +95,9 @@ public:
     /** Rebuilds the display cache from the published groove (empty without one). */
     void refreshDisplayCache();
 
-    /** Rebuilds the cache and repaints when a groove is published, and lets the panels forget a
-        selected block the engine no longer has; otherwise does nothing. */
+    /** Rebuilds the cache and repaints when a groove is published, and brings the panels in line
+        with the selected block: forgotten when the engine no longer has it, shown again when it
+        changed. Otherwise does nothing. */
     void refreshFromLiveEditor();
 
     /** Steps per bar times bars of the published groove; 64 without a usable one. */

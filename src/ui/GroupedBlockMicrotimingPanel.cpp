@@ -139,6 +139,31 @@ void GroupedBlockMicrotimingPanel::applyHitLimit (int limit)
 
 void GroupedBlockMicrotimingPanel::setActiveBlock (const GroupedBlock& block)
 {
+    loadBlock (block);
+
+    if (onActiveStateChanged != nullptr)
+        onActiveStateChanged (true);
+
+    requestMicrotimingUpdate();
+    resized();
+    repaint();
+}
+
+void GroupedBlockMicrotimingPanel::refreshActiveBlock (const GroupedBlock& block)
+{
+    const auto shown = block.id == activeBlockId && block.subdivisions == subdivisions && block.tension == tension
+                    && block.rotation == rotation && block.gate == gate && block.fade == fade
+                    && block.envelopeType == envelopeType;
+
+    if (block.id != activeBlockId || gestureInProgress || shown)
+        return;
+
+    loadBlock (block);
+    repaint();
+}
+
+void GroupedBlockMicrotimingPanel::loadBlock (const GroupedBlock& block)
+{
     activeBlockId = block.id;
     subdivisions = block.subdivisions;
     tension = block.tension;
@@ -157,13 +182,6 @@ void GroupedBlockMicrotimingPanel::setActiveBlock (const GroupedBlock& block)
     gateKnob.setValue (gate, false);
     fadeKnob.setValue (fade, false);
     envelopeSelector.setSelectedId (envelopeType + 1, juce::dontSendNotification);
-
-    if (onActiveStateChanged != nullptr)
-        onActiveStateChanged (true);
-
-    requestMicrotimingUpdate();
-    resized();
-    repaint();
 }
 
 void GroupedBlockMicrotimingPanel::clearActiveBlock()

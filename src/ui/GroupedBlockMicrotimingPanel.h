@@ -39,6 +39,11 @@ public:
         hit limit follows its member steps, and the loaded values are reported at once. */
     void setActiveBlock (const GroupedBlock& block);
 
+    /** Shows the loaded block's values again without reporting them, for a block an undo or redo
+        changed; nothing when another block (or none) is loaded, during a gesture, or when the
+        panel shows these values already. */
+    void refreshActiveBlock (const GroupedBlock& block);
+
     /** No block shown; the knobs keep their values. */
     void clearActiveBlock();
 
@@ -69,6 +74,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    void loadBlock (const GroupedBlock& block);
     void applyHitLimit (int limit);
     void envelopeChanged();
     void paintBars (juce::Graphics&);

@@ -286,6 +286,20 @@ TEST_F (MainPanelUndo, AMicrotimingKnobDragIsOneStep)
     EXPECT_EQ (engine().findGroupedBlock (id)->subdivisions, 1);
     EXPECT_TRUE (redoesTo (turned));
 
+    // After an undo the panel shows the block's values again, so turning another knob does not
+    // send the undone hits back.
+    engine().undo();
+    stepEditor().refreshFromLiveEditor();
+    EXPECT_EQ (microtiming().getSubdivisions(), 1);
+    EXPECT_TRUE (engine().canRedo()) << "showing the values again is no edit";
+
+    auto* tension = UiTest::findChild<ParameterKnob> (microtiming(), "TensionKnob");
+    ASSERT_NE (tension, nullptr);
+    const auto tensionCentre = tension->getLocalBounds().getCentre().toFloat();
+    UiTest::drag (*tension, tensionCentre, tensionCentre + juce::Point<float> (0.0f, -30.0f), 5);
+    EXPECT_EQ (engine().findGroupedBlock (id)->subdivisions, 1);
+    EXPECT_GT (engine().findGroupedBlock (id)->tension, 0.0f);
+
     // A reset by double-click is one step as well.
     engine().clearUndoHistory();
     const auto beforeReset = published();
