@@ -894,10 +894,10 @@ void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
 
 void GrooveEditor::groupSelection()
 {
-    auto* e = engine();
-
     if (onGroupSelection == nullptr)
         return;
+
+    auto* e = engine();
 
     if (e == nullptr)
     {

@@ -78,7 +78,8 @@ public:
     };
 
     /** Asks the main panel to group the selected steps (its createGroupedBlockFromSelection); the
-        G key and the menu's "Group (G)" call it. */
+        G key and the menu's "Group (G)" call it, and lay the new block's first hits in the same
+        undo step. */
     std::function<void()> onGroupSelection;
 
     /** The processor is borrowed and may be null (everything then draws empty and does nothing). */

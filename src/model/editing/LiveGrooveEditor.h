@@ -22,8 +22,9 @@
     Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
     the live swing, beat magnetism and velocity depth where the operation calls for it, and published
     in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
-    history of step edits and humanisations, and the grouped blocks of the groove being edited
-    (GroupedBlockEditor), which post their messages to the registered block listener. Its lock,
+    history of step edits, humanisations, mute toggles and block operations, and the grouped blocks
+    of the groove being edited (GroupedBlockEditor), which post their messages to the registered
+    block listener. Its lock,
     double buffer, block list and history are its own: callers change the groove only through
     the operations below.
 
