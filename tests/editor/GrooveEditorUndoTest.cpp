@@ -333,3 +333,27 @@ TEST_F (MainPanelUndo, ClosingTheWindowMidDragClosesTheStep)
     EXPECT_EQ (published(), before);
     EXPECT_EQ (engine().findGroupedBlock (id)->subdivisions, turned);
 }
+
+TEST_F (StepEditorUndo, ARestoredStateLeavesNothingToUndoButItsBlocksUndoAsUsual)
+{
+    addShapedBlock();
+    UiTest::rightClick (editor(), stepCentre (3));
+    getProcessor().stateReady = true;      // as a second after the host prepared the plug-in
+    juce::MemoryBlock state;
+    getProcessor().getStateInformation (state);
+
+    UiTest::rightClick (editor(), stepCentre (3));
+    getProcessor().setStateInformation (state.getData(), (int) state.getSize());
+    UiTest::pumpFor (20);
+    UiTest::snapshot (editor());
+    EXPECT_FALSE (engine().canUndo()) << "the restore rebuilt blocks and mutes without undo steps";
+    EXPECT_TRUE (published().mutes[3]);
+    ASSERT_EQ (engine().getGroupedBlocks().size(), 1u);
+
+    const auto restored = published();
+    const int id = engine().getGroupedBlocks().front().id;
+    UiTest::click (editor(), blockCentre (id));
+    ASSERT_TRUE (UiTest::pressKey (editor(), juce::KeyPress ('g', {}, 'g')));
+    EXPECT_TRUE (engine().getGroupedBlocks().empty());
+    EXPECT_TRUE (undoesInOneStepTo (restored));
+}
