@@ -31,6 +31,7 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/editing/LiveGrooveEditorTest.cpp
     tests/model/editing/UndoHistoryTest.cpp
     tests/model/editing/GroupedBlockEditingTest.cpp
+    tests/model/editing/GroupedBlockUndoTest.cpp
     tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
 
     tests/model/library/FactoryGrooveResourcesTest.cpp
@@ -205,6 +206,7 @@ set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/editor/TimingDivisionChoicesTest.cpp
     tests/editor/StepEditorFixture.cpp
     tests/editor/GrooveEditorGestureTest.cpp
+    tests/editor/GrooveEditorUndoTest.cpp
     tests/editor/StepContextMenuTest.cpp
     tests/editor/TimingParadigmSelectorTest.cpp
     tests/editor/GrooveEditorDisplayTest.cpp

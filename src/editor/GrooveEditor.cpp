@@ -324,6 +324,22 @@ void GrooveEditor::refreshFromLiveEditor()
     if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
         return;
 
+    // An undo may have taken the selected block away, or changed it under the microtiming
+    // panel's knobs, whose next turn would otherwise send the old values back.
+    if (const int active = blockControlPanel->getActiveBlockId(); active > 0)
+    {
+        if (const auto block = e->findGroupedBlock (active))
+        {
+            if (ownerUI != nullptr)
+                if (auto* panel = ownerUI->getMicrotimingPanel())
+                    panel->refreshActiveBlock (*block);
+        }
+        else
+        {
+            clearActiveBlocks();
+        }
+    }
+
     refreshDisplayCache();
     repaint();
 }
@@ -878,8 +894,32 @@ void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
 
 void GrooveEditor::groupSelection()
 {
-    if (onGroupSelection != nullptr)
+    if (onGroupSelection == nullptr)
+        return;
+
+    auto* e = engine();
+
+    if (e == nullptr)
+    {
         onGroupSelection();
+        return;
+    }
+
+    // The new block's hits go onto its steps in the same undo step as the grouping: the
+    // microtiming panel lays the same hits once it loads the block, which then changes nothing
+    // and leaves no second step behind.
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Group Steps");
+    const auto before = e->getGroupedBlocks();
+    onGroupSelection();
+
+    for (const auto& block : e->getGroupedBlocks())
+    {
+        const bool isNew = std::none_of (before.begin(), before.end(), [&block] (const GroupedBlock& b) { return b.id == block.id; });
+
+        if (isNew)
+            e->updateGroupedBlock (block.id, block.subdivisions, block.tension, block.rotation,
+                                   block.gate, block.fade, block.envelopeType);
+    }
 }
 
 //==============================================================================

@@ -78,7 +78,8 @@ public:
     };
 
     /** Asks the main panel to group the selected steps (its createGroupedBlockFromSelection); the
-        G key and the menu's "Group (G)" call it. */
+        G key and the menu's "Group (G)" call it, and lay the new block's first hits in the same
+        undo step. */
     std::function<void()> onGroupSelection;
 
     /** The processor is borrowed and may be null (everything then draws empty and does nothing). */
@@ -95,7 +96,9 @@ public:
     /** Rebuilds the display cache from the published groove (empty without one). */
     void refreshDisplayCache();
 
-    /** Rebuilds the cache and repaints when a groove is published; otherwise does nothing. */
+    /** Rebuilds the cache and repaints when a groove is published, and brings the panels in line
+        with the selected block: forgotten when the engine no longer has it, shown again when it
+        changed. Otherwise does nothing. */
     void refreshFromLiveEditor();
 
     /** Steps per bar times bars of the published groove; 64 without a usable one. */

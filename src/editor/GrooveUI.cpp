@@ -192,6 +192,9 @@ GrooveUI::~GrooveUI()
     {
         processor->removeChangeListener (this);
 
+        // A knob drag cut short by the window closing still closes its undo step.
+        microtimingPanel->endGesture();
+
         // From here on the engine drops block messages instead of posting them to a dying panel;
         // those already queued are discarded with the message listener base.
         if (auto* engine = processor->getLiveGrooveEditor())
@@ -420,6 +423,19 @@ void GrooveUI::setupEventListeners()
         }
 
         microtimingPanel->repaint();
+    };
+
+    // A knob drag reports on every step; the engine keeps the whole drag as one undo step.
+    microtimingPanel->onGestureStarted = [this]
+    {
+        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
+            engine->beginUndoGroup ("Change Grouped Block");
+    };
+
+    microtimingPanel->onGestureEnded = [this]
+    {
+        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
+            engine->endUndoGroup();
     };
 
     // The bottom row's split depends on whether a block is shown.

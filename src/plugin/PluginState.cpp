@@ -572,8 +572,10 @@ std::optional<PluginState::Settings> PluginState::restore (const void* data, int
                                                            LiveGrooveEditor& engine,
                                                            VelocityPatterns& patterns)
 {
-    // Whatever the bytes hold, the edits before the restore are no longer the user's to undo.
+    // Whatever the bytes hold, the edits before the restore are no longer the user's to undo, and
+    // the rebuilding of the groove is none of theirs either.
     engine.clearUndoHistory();
+    const LiveGrooveEditor::ScopedUnrecordedChanges unrecorded (engine);
 
     const auto xml = StateChunk::read (data, sizeInBytes);
 

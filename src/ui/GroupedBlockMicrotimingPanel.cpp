@@ -62,12 +62,44 @@ GroupedBlockMicrotimingPanel::GroupedBlockMicrotimingPanel()
 
     // Only the controls take the mouse; the preview and the frame are for looking at.
     setInterceptsMouseClicks (false, true);
+    addMouseListener (this, true);
     setSize (400, 220);
 }
 
 GroupedBlockMicrotimingPanel::~GroupedBlockMicrotimingPanel()
 {
+    removeMouseListener (this);
     envelopeSelector.setLookAndFeel (nullptr);
+}
+
+void GroupedBlockMicrotimingPanel::mouseDown (const juce::MouseEvent& event)
+{
+    // The knobs only: the envelope selector changes its value from its pop-up, after the release.
+    const auto* knob = dynamic_cast<const ParameterKnob*> (event.eventComponent);
+
+    if (gestureInProgress || knob == nullptr)
+        return;
+
+    gestureInProgress = true;
+
+    if (onGestureStarted != nullptr)
+        onGestureStarted();
+}
+
+void GroupedBlockMicrotimingPanel::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
+}
+
+void GroupedBlockMicrotimingPanel::endGesture()
+{
+    if (! gestureInProgress)
+        return;
+
+    gestureInProgress = false;
+
+    if (onGestureEnded != nullptr)
+        onGestureEnded();
 }
 
 void GroupedBlockMicrotimingPanel::setUpKnob (ParameterKnob& knob, const juce::String& name, const juce::String& label,
@@ -107,6 +139,31 @@ void GroupedBlockMicrotimingPanel::applyHitLimit (int limit)
 
 void GroupedBlockMicrotimingPanel::setActiveBlock (const GroupedBlock& block)
 {
+    loadBlock (block);
+
+    if (onActiveStateChanged != nullptr)
+        onActiveStateChanged (true);
+
+    requestMicrotimingUpdate();
+    resized();
+    repaint();
+}
+
+void GroupedBlockMicrotimingPanel::refreshActiveBlock (const GroupedBlock& block)
+{
+    const auto shown = block.id == activeBlockId && block.subdivisions == subdivisions && block.tension == tension
+                    && block.rotation == rotation && block.gate == gate && block.fade == fade
+                    && block.envelopeType == envelopeType;
+
+    if (block.id != activeBlockId || gestureInProgress || shown)
+        return;
+
+    loadBlock (block);
+    repaint();
+}
+
+void GroupedBlockMicrotimingPanel::loadBlock (const GroupedBlock& block)
+{
     activeBlockId = block.id;
     subdivisions = block.subdivisions;
     tension = block.tension;
@@ -125,13 +182,6 @@ void GroupedBlockMicrotimingPanel::setActiveBlock (const GroupedBlock& block)
     gateKnob.setValue (gate, false);
     fadeKnob.setValue (fade, false);
     envelopeSelector.setSelectedId (envelopeType + 1, juce::dontSendNotification);
-
-    if (onActiveStateChanged != nullptr)
-        onActiveStateChanged (true);
-
-    requestMicrotimingUpdate();
-    resized();
-    repaint();
 }
 
 void GroupedBlockMicrotimingPanel::clearActiveBlock()

@@ -27,9 +27,22 @@ public:
     /** True when a block is loaded, false when cleared; the owner relays it to its layout. */
     std::function<void (bool)> onActiveStateChanged;
 
+    /** A press on one of the knobs begins a gesture, its release ends it: the reports in between
+        (a knob drag, a reset) are one user action. Called in pairs. */
+    std::function<void()> onGestureStarted;
+    std::function<void()> onGestureEnded;
+
+    /** Ends a gesture in progress (onGestureEnded), for an owner going away mid-drag. */
+    void endGesture();
+
     /** Loads a block: its values go to the knobs and the selector without their callbacks, the
         hit limit follows its member steps, and the loaded values are reported at once. */
     void setActiveBlock (const GroupedBlock& block);
+
+    /** Shows the loaded block's values again without reporting them, for a block an undo or redo
+        changed; nothing when another block (or none) is loaded, during a gesture, or when the
+        panel shows these values already. */
+    void refreshActiveBlock (const GroupedBlock& block);
 
     /** No block shown; the knobs keep their values. */
     void clearActiveBlock();
@@ -57,8 +70,11 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
+    void loadBlock (const GroupedBlock& block);
     void applyHitLimit (int limit);
     void envelopeChanged();
     void paintBars (juce::Graphics&);
@@ -74,6 +90,7 @@ private:
     int envelopeType = 0;           // GroupedBlock::EnvelopeType
     std::vector<float> subdivisionPositions { 0.0f };
     int activeBlockId = -1;
+    bool gestureInProgress = false;
     juce::Colour accentColour;
     int maxSubdivisions = 256;      // the DIVISIONS knob's upper end once a block is loaded
     int blockStepCount = 1;

@@ -5,7 +5,18 @@
 
 bool PublishedGroove::operator== (const PublishedGroove& other) const
 {
-    return velocities == other.velocities && timings == other.timings && mutes == other.mutes && blocks == other.blocks;
+    return velocities == other.velocities && timings == other.timings && mutes == other.mutes && blocks == other.blocks
+        && playingBlocks == other.playingBlocks;
+}
+
+namespace
+{
+    std::vector<float> fieldsOf (const GroupedBlock& block)
+    {
+        return { (float) block.id, (float) block.startStep, (float) block.endStep, (float) block.subdivisions,
+                 block.gridOffset, block.tension, block.rotation, block.velocity, block.gate, block.fade,
+                 (float) block.envelopeType };
+    }
 }
 
 std::ostream& operator<< (std::ostream& out, const PublishedGroove& groove)
@@ -15,7 +26,11 @@ std::ostream& operator<< (std::ostream& out, const PublishedGroove& groove)
     for (size_t i = 0; i < groove.velocities.size(); ++i)
         out << " [" << i << "] " << groove.velocities[i] << "/" << groove.timings[i] << (groove.mutes[i] ? "m" : "");
 
-    out << "; " << groove.blocks.size() << " blocks";
+    out << "; " << groove.blocks.size() << " blocks listed, " << groove.playingBlocks.size() << " playing:";
+
+    for (const auto& block : groove.blocks)
+        out << " #" << block[0] << " " << block[1] << ".." << block[2] << " x" << block[3];
+
     return out;
 }
 
@@ -74,8 +89,11 @@ PublishedGroove StepEditorFixture::published() const
         result.mutes.push_back (groove->isStepMuted (i));
     }
 
+    for (const auto& block : groove->getGroupedBlocks())
+        result.playingBlocks.push_back (fieldsOf (block));
+
     for (const auto& block : engine().getGroupedBlocks())
-        result.blocks.push_back ({ (float) block.startStep, (float) block.endStep, (float) block.subdivisions, block.gridOffset });
+        result.blocks.push_back (fieldsOf (block));
 
     return result;
 }

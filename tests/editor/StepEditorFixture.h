@@ -8,13 +8,15 @@
 #include <vector>
 
 /** What the published groove holds, as a musician would check it: every step's velocity, timing
-    and mute flag, and the grouped blocks' spans, hits and offsets. */
+    and mute flag, and the grouped blocks as the editor lists them and as they play. */
 struct PublishedGroove
 {
     std::vector<float> velocities;
     std::vector<float> timings;
     std::vector<bool> mutes;
-    std::vector<std::vector<float>> blocks;     // start, end, subdivisions, grid offset
+    std::vector<std::vector<float>> blocks;         // the engine's list: id, start, end, subdivisions, grid
+                                                    // offset, tension, rotation, velocity, gate, fade, envelope
+    std::vector<std::vector<float>> playingBlocks;  // the published groove's, the same fields
 
     bool operator== (const PublishedGroove& other) const;
 };

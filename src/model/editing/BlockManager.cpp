@@ -55,3 +55,16 @@ bool BlockManager::updateBlock (int id, const std::function<void (GroupedBlock&)
     change (*found);
     return true;
 }
+
+BlockManager::Contents BlockManager::getContents() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return { blocks, nextBlockId.load() };
+}
+
+void BlockManager::setContents (const Contents& contents)
+{
+    const juce::ScopedWriteLock sl (lock);
+    blocks = contents.blocks;
+    nextBlockId = contents.nextId;
+}

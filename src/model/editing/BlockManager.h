@@ -16,6 +16,8 @@
 class BlockManager
 {
 public:
+    static constexpr int firstBlockId = 1000;
+
     /** Appends a copy of the block under a new id (its own id is ignored) and returns that id. */
     int addBlock (const GroupedBlock& block);
 
@@ -34,7 +36,17 @@ public:
     /** Lets change edit the first block with this id under the write lock; false when there is none. */
     bool updateBlock (int id, const std::function<void (GroupedBlock&)>& change);
 
-    static constexpr int firstBlockId = 1000;
+    /** The whole list with the id it issues next: what an undo step puts back. */
+    struct Contents
+    {
+        std::vector<GroupedBlock> blocks;
+        int nextId = firstBlockId;
+    };
+
+    Contents getContents() const;
+
+    /** Replaces the list and the next id by these, exactly as they were taken. */
+    void setContents (const Contents& contents);
 
 private:
     std::vector<GroupedBlock> blocks;           // guarded by lock

@@ -20,7 +20,8 @@ public:
     enum Type : int
     {
         stepEdit = 0,
-        humanise = 4
+        humanise = 4,
+        recordedChange = 5     // a mute toggle or a grouped-block operation (GrooveChangeCommand)
     };
 
     /** One step's edit: the values before (played and unmodulated) and the new values. */

@@ -1,5 +1,6 @@
 #include "model/editing/GroupedBlockEditor.h"
 
+#include "model/editing/GrooveChangeCommand.h"
 #include "model/groove/FiniteClamp.h"
 #include "model/groove/GrooveTemplate.h"
 #include "model/groove/GrooveTemplateManager.h"
@@ -320,6 +321,36 @@ std::vector<GroupedBlock> GroupedBlockEditor::getBlocks() const
 std::optional<GroupedBlock> GroupedBlockEditor::find (int id) const
 {
     return blockManager.findBlock (id);
+}
+
+BlockManager::Contents GroupedBlockEditor::getListContents() const
+{
+    return blockManager.getContents();
+}
+
+void GroupedBlockEditor::setListContents (const BlockManager::Contents& contents)
+{
+    blockManager.setContents (contents);
+}
+
+void GroupedBlockEditor::announceChangesSince (const std::vector<GroupedBlock>& before)
+{
+    for (const auto& old : before)
+    {
+        const auto now = blockManager.findBlock (old.id);
+
+        if (! now.has_value())
+        {
+            post (std::make_unique<BlockDeletedMessage> (old.id));
+        }
+        else if (! GrooveChangeCommand::isSameBlock (*now, old))
+        {
+            std::vector<float> positions;
+            SubdivisionPositions::forEditing (*now, positions);
+            post (std::make_unique<BlockUpdatedMessage> (now->id, now->subdivisions, now->tension,
+                                                         now->rotation, std::move (positions)));
+        }
+    }
 }
 
 void GroupedBlockEditor::post (std::unique_ptr<BlockMessage> message)

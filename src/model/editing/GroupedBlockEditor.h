@@ -75,6 +75,17 @@ public:
     /** A copy of the first listed block with this id. */
     std::optional<GroupedBlock> find (int id) const;
 
+    /** The block list with its next id, and putting it back exactly (undo and redo); neither
+        touches the editing copy, publishes or posts. */
+    BlockManager::Contents getListContents() const;
+    void setListContents (const BlockManager::Contents& contents);
+
+    /** After an undo or redo: posts a BlockDeletedMessage for every block of before that is no
+        longer listed and a BlockUpdatedMessage for every block of before whose settings changed.
+        A block that came back is not announced: the main panel would select it and lay its hits
+        again, an edit of its own; it shows from the next refresh of the step editor. */
+    void announceChangesSince (const std::vector<GroupedBlock>& before);
+
     /** The receiver of the block messages, not owned; null drops them. */
     void setListener (juce::MessageListener* listener) noexcept    { blockListener = listener; }
 

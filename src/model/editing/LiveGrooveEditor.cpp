@@ -1,9 +1,10 @@
 #include "model/editing/LiveGrooveEditor.h"
 
-#include "model/groove/FiniteClamp.h"
+#include "model/editing/GrooveChangeCommand.h"
 #include "model/editing/InfectifyCommand.h"
 #include "model/editing/MultiStepChangeCommand.h"
 #include "model/editing/StepChangeCommand.h"
+#include "model/groove/FiniteClamp.h"
 #include "model/groove/SubdivisionPositions.h"
 
 #include <algorithm>
@@ -87,8 +88,13 @@ void LiveGrooveEditor::editStep (int step, float velocity, float timing)
         groove->unmodulatedTimings.resize (groove->stepTimings.size(), 0.0f);
     }
 
-    performUndoable (std::make_unique<StepChangeCommand> (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing)));
-    groove->setStepMutedDirect (step, false);
+    auto command = std::make_unique<StepChangeCommand> (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing));
+    const ScopedUndoGroup undoStep (*this, command->getDescription());
+    performUndoable (std::move (command));
+
+    // An edited step sounds; undoing the edit mutes it again.
+    if (groove->isStepMuted (step))
+        recordChange ("Unmute Step " + juce::String (step), [groove, step] { groove->setStepMutedDirect (step, false); });
 
     if (onStepChanged)
         onStepChanged (step);
@@ -206,17 +212,20 @@ void LiveGrooveEditor::toggleStepMute (int step)
     if (groove == nullptr || step < 0 || step >= groove->getTotalSteps())
         return;
 
+    recordChange ("Toggle Step " + juce::String (step) + " Mute", [this, groove, step]
     {
-        const juce::ScopedLock gl (groove->getLock());
-        const auto total = (size_t) groove->getTotalSteps();
+        {
+            const juce::ScopedLock gl (groove->getLock());
+            const auto total = (size_t) groove->getTotalSteps();
 
-        if (groove->stepMutes.size() != total)
-            groove->stepMutes.assign (total, false);
+            if (groove->stepMutes.size() != total)
+                groove->stepMutes.assign (total, false);
 
-        groove->stepMutes[(size_t) step] = ! groove->stepMutes[(size_t) step];
-    }
+            groove->stepMutes[(size_t) step] = ! groove->stepMutes[(size_t) step];
+        }
 
-    commitTemplateChange();
+        commitTemplateChange();
+    });
 
     if (onStepChanged)
         onStepChanged (step);
@@ -459,8 +468,9 @@ void LiveGrooveEditor::undo()
 
     if (undoManager.canUndo())
     {
+        const auto listed = blocks.getBlocks();
         undoManager.undo();
-        publishHistoryStep();
+        publishHistoryStep (listed);
     }
 }
 
@@ -470,8 +480,9 @@ void LiveGrooveEditor::redo()
 
     if (undoManager.canRedo())
     {
+        const auto listed = blocks.getBlocks();
         undoManager.redo();
-        publishHistoryStep();
+        publishHistoryStep (listed);
     }
 }
 
@@ -514,7 +525,31 @@ void LiveGrooveEditor::performUndoable (std::unique_ptr<GrooveCommand> command)
     undoManager.perform (command.release());
 }
 
-void LiveGrooveEditor::publishHistoryStep()
+void LiveGrooveEditor::recordChange (const juce::String& actionName, const std::function<void()>& change)
+{
+    const auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr || unrecordedDepth > 0)
+    {
+        change();
+        return;
+    }
+
+    const auto before = GrooveChangeCommand::Snapshot::take (*groove, blocks);
+    change();
+
+    // Publishing inside change swaps the records: the editing copy is read again.
+    if (const auto* edited = templateManager->getInactiveForWriting())
+    {
+        auto command = std::make_unique<GrooveChangeCommand> (*templateManager, blocks, before,
+                                                              GrooveChangeCommand::Snapshot::take (*edited, blocks),
+                                                              actionName);
+        if (! command->isEmpty())
+            performUndoable (std::move (command));
+    }
+}
+
+void LiveGrooveEditor::publishHistoryStep (const std::vector<GroupedBlock>& listedBefore)
 {
     reapplyLiveModulation();
     templateManager->publish();
@@ -524,6 +559,21 @@ void LiveGrooveEditor::publishHistoryStep()
 
     if (onEditPreview)
         onEditPreview();
+
+    blocks.announceChangesSince (listedBefore);
+}
+
+LiveGrooveEditor::ScopedUnrecordedChanges::ScopedUnrecordedChanges (LiveGrooveEditor& editorToPause)
+    : editor (editorToPause)
+{
+    const juce::ScopedLock sl (editor.editLock);
+    ++editor.unrecordedDepth;
+}
+
+LiveGrooveEditor::ScopedUnrecordedChanges::~ScopedUnrecordedChanges()
+{
+    const juce::ScopedLock sl (editor.editLock);
+    --editor.unrecordedDepth;
 }
 
 //==============================================================================
@@ -604,47 +654,54 @@ void LiveGrooveEditor::reapplyLiveModulation()
 int LiveGrooveEditor::createGroupedBlock (const std::vector<int>& steps)
 {
     const juce::ScopedLock sl (editLock);
-    return blocks.create (steps);
+    int id = -1;
+    recordChange ("Group Steps", [this, &steps, &id] { id = blocks.create (steps); });
+    return id;
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation)
 {
     const juce::ScopedLock sl (editLock);
-    blocks.update (id, subdivisions, tension, rotation);
+    recordChange ("Change Grouped Block", [&] { blocks.update (id, subdivisions, tension, rotation); });
 }
 
 void LiveGrooveEditor::updateGroupedBlock (int id, int subdivisions, float tension, float rotation,
                                            float gate, float fade, int envelopeType)
 {
     const juce::ScopedLock sl (editLock);
-    blocks.update (id, subdivisions, tension, rotation, gate, fade, envelopeType);
+    recordChange ("Change Grouped Block", [&] { blocks.update (id, subdivisions, tension, rotation, gate, fade, envelopeType); });
 }
 
 void LiveGrooveEditor::setGroupedBlockVelocity (int id, float velocity)
 {
     const juce::ScopedLock sl (editLock);
-    blocks.setVelocity (id, velocity);
+    recordChange ("Change Grouped Block Velocity", [&] { blocks.setVelocity (id, velocity); });
 }
 
 void LiveGrooveEditor::applyBlockQuantizationToGroove (int id)
 {
     const juce::ScopedLock sl (editLock);
-    blocks.project (id);
-    templateManager->publish();
+    recordChange ("Lay Grouped Block Hits", [&]
+    {
+        blocks.project (id);
+        templateManager->publish();
+    });
 }
 
 void LiveGrooveEditor::ungroupBlock (int id)
 {
     const juce::ScopedLock sl (editLock);
-
-    if (blocks.ungroup (id) && onGrooveChanged)
-        onGrooveChanged();
+    recordChange ("Ungroup Block", [&]
+    {
+        if (blocks.ungroup (id) && onGrooveChanged)
+            onGrooveChanged();
+    });
 }
 
 void LiveGrooveEditor::setBlockGridOffset (int id, float offset)
 {
     const juce::ScopedLock sl (editLock);
-    blocks.setGridOffset (id, offset);
+    recordChange ("Move Grouped Block", [&] { blocks.setGridOffset (id, offset); });
 
     if (onGrooveChanged)
         onGrooveChanged();

@@ -22,8 +22,9 @@
     Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
     the live swing, beat magnetism and velocity depth where the operation calls for it, and published
     in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
-    history of step edits and humanisations, and the grouped blocks of the groove being edited
-    (GroupedBlockEditor), which post their messages to the registered block listener. Its lock,
+    history of step edits, humanisations, mute toggles and block operations, and the grouped blocks
+    of the groove being edited (GroupedBlockEditor), which post their messages to the registered
+    block listener. Its lock,
     double buffer, block list and history are its own: callers change the groove only through
     the operations below.
 
@@ -93,8 +94,8 @@ public:
     // Step editing. Steps are flat indices across all bars; an index outside the editing copy's
     // grid is ignored.
 
-    /** Undoable edit of one step (velocity clamped to 0..1, timing to -0.5..0.5); unmutes the step.
-        Does not publish: end a run of calls with commitEdit(). */
+    /** Undoable edit of one step (velocity clamped to 0..1, timing to -0.5..0.5); unmutes the step,
+        in the same undo step. Does not publish: end a run of calls with commitEdit(). */
     void editStep (int step, float velocity, float timing);
 
     /** Publishes the editing copy as it is. */
@@ -126,7 +127,7 @@ public:
         writes are the base the live modulation works from. Nothing happens without an editing copy. */
     void changeEditingGroove (const std::function<void (GrooveTemplate& editingCopy)>& change);
 
-    /** Flips one step's mute flag and publishes. */
+    /** Flips one step's mute flag and publishes; undoable. */
     void toggleStepMute (int step);
 
     /** Mutes exactly the listed steps (those inside the grid) and unmutes the others; publishes
@@ -178,11 +179,12 @@ public:
     void redo();
 
     //==============================================================================
-    // Undo steps. Every undoable operation (editStep, editMultipleSteps) is an undo step of its
-    // own, unless a group is open: then every undoable operation until the group closes joins one
-    // step, named after the group (a drag, a run of nudges, a menu action that edits several
-    // times). Loading a groove, switching the division and restoring a state clear the history
-    // and close any open group. Message thread.
+    // Undo steps. Every undoable operation (the step edits, the humanisation, the mute toggle and
+    // the grouped-block operations) is an undo step of its own, unless a group is open: then every
+    // undoable operation until the group closes joins one step, named after the group (a drag, a
+    // run of nudges, a knob drag, a menu action that edits several times). An operation that
+    // changes nothing leaves no step. Loading a groove, switching the division and restoring a
+    // state clear the history and close any open group. Message thread.
 
     /** Opens a group, or nests in the open one (only the outermost name counts). A group that
         closes without an undoable operation in it leaves no undo step. */
@@ -210,6 +212,21 @@ public:
         JUCE_DECLARE_NON_COPYABLE (ScopedUndoGroup)
     };
 
+    /** While one lives, the operations change the groove without recording undo steps: for the
+        plug-in state restore, which rebuilds the groove through them and is no edit of the user's.
+        Any thread the operations may run on. */
+    class ScopedUnrecordedChanges
+    {
+    public:
+        explicit ScopedUnrecordedChanges (LiveGrooveEditor& editorToPause);
+        ~ScopedUnrecordedChanges();
+
+    private:
+        LiveGrooveEditor& editor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedUnrecordedChanges)
+    };
+
     //==============================================================================
     // Live modulation: the knobs, and the plug-in state restore (possibly from a host thread). Each
     // setter stores its value under editLock, in one step with the re-modulation.
@@ -225,7 +242,10 @@ public:
 
     //==============================================================================
     // Grouped blocks. Each exists twice under one id: in the block list (what the editor shows)
-    // and in the editing copy (what plays once published).
+    // and in the editing copy (what plays once published). Every operation that changes a block
+    // is undoable (clearAllBlocks excepted); its undo puts back the steps, both block lists and
+    // their ids as they were, and posts a BlockDeletedMessage or BlockUpdatedMessage for each
+    // listed block it removes or changes.
 
     /** Groups the steps into one block of one hit spanning the lowest to the highest step; returns
         its id (1000 or more), or -1 when the steps are empty, reach outside the grid or overlap a
@@ -282,12 +302,19 @@ private:
         is in force and keeps them. Caller holds editLock. */
     void removeLiveModulation (GrooveTemplate& groove) const;
 
-    /** After an undo or redo: re-modulates, publishes and reports. Caller holds editLock. */
-    void publishHistoryStep();
-
     /** Hands the command to the undo history: a step of its own, or part of the open group.
         Caller holds editLock. */
     void performUndoable (std::unique_ptr<GrooveCommand> command);
+
+    /** Runs change, an edit of the editing copy and the block list with no command of its own, and
+        hands what it changed to the undo history as a GrooveChangeCommand named actionName.
+        Records nothing when change changed nothing or while changes go unrecorded. Caller holds
+        editLock. */
+    void recordChange (const juce::String& actionName, const std::function<void()>& change);
+
+    /** After an undo or redo: re-modulates, publishes, reports, and announces the block changes
+        since listedBefore. Caller holds editLock. */
+    void publishHistoryStep (const std::vector<GroupedBlock>& listedBefore);
 
     //==============================================================================
     // Destruction runs bottom-up: the undo history goes before the double buffer its commands
@@ -308,6 +335,7 @@ private:
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
     int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
+    int unrecordedDepth = 0;                            // live ScopedUnrecordedChanges; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)
 };

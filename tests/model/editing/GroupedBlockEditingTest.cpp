@@ -376,7 +376,7 @@ TEST_F (GroupedBlockEditingTest, ProjectedAndUngroupedValuesSurviveTheNextDepthS
 
 TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
 {
-    // Load, edit a step, swing, group, shape the block, undo the step edit, dissolve the block.
+    // Load, edit a step, swing, group, shape the block, undo and redo all three, dissolve the block.
     editor.loadGrooveForEditing (*makeGroove());
     const auto loaded = published();
 
@@ -401,14 +401,41 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     for (int step = 8; step <= 11; ++step)
         EXPECT_FLOAT_EQ (shaped->getStepVelocity (step), editor.findGroupedBlock (id)->velocity) << "step " << step;
 
+    // Shaping, grouping and the step edit come undone one by one, the swing staying on.
+    editor.undo();
+    EXPECT_EQ (editor.findGroupedBlock (id)->subdivisions, 1);
+    EXPECT_EQ (publishedBlock (*published(), id)->gate, 100.0f);
+    editor.undo();
+    EXPECT_TRUE (editor.getGroupedBlocks().empty());
+    EXPECT_TRUE (published()->groupedBlocks.empty());
     editor.undo();
     EXPECT_FLOAT_EQ (editor.getStepVelocity (1), loaded->getStepVelocity (1));
     EXPECT_FLOAT_EQ (editor.getStepTiming (1), loaded->getStepTiming (1) + 0.1f) << "the swing stays on";
-    EXPECT_EQ (published()->groupedBlocks.size(), 1u) << "blocks are not part of the undo history";
+    EXPECT_FALSE (editor.canUndo());
 
+    editor.redo();
+    editor.redo();
     editor.redo();
     EXPECT_FLOAT_EQ (editor.getStepVelocity (1), 0.9f);
     EXPECT_FLOAT_EQ (editor.getStepTiming (1), 0.2f);
+    EXPECT_EQ (editor.findGroupedBlock (id)->subdivisions, 4);
+
+    // A step of the history re-applies the swing, the block's hits on the steps included; the
+    // shaping itself laid them unswung.
+    const auto redone = published();
+    EXPECT_EQ (redone->stepVelocities, shaped->stepVelocities);
+    EXPECT_EQ (redone->unmodulatedTimings, shaped->unmodulatedTimings);
+    EXPECT_EQ (publishedBlock (*redone, id)->subdivisions, 4);
+
+    for (int step = 0; step < 64; ++step)
+    {
+        if (step < 8 || step > 11)
+        {
+            EXPECT_FLOAT_EQ (redone->getStepTiming (step), shaped->getStepTiming (step)) << "step " << step;
+        }
+    }
+
+    EXPECT_FLOAT_EQ (redone->getStepTiming (9), 0.1f);
 
     editor.ungroupBlock (id);
     const auto dissolved = published();
@@ -418,6 +445,9 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     EXPECT_FLOAT_EQ (dissolved->getStepTiming (9), 0.0f) << "the dissolved span plays unswung until the swing is set again";
 
     deliverPostedMessages();
+    // The undone update and grouping are announced; the block that comes back with the redo is
+    // not created again, only its shaping is announced.
     EXPECT_THAT (typesOf (listener.messages), ElementsAre (BlockMessage::BlockCreated, BlockMessage::BlockUpdated,
-                                                          BlockMessage::BlockDeleted));
+                                                          BlockMessage::BlockUpdated, BlockMessage::BlockDeleted,
+                                                          BlockMessage::BlockUpdated, BlockMessage::BlockDeleted));
 }

@@ -140,8 +140,8 @@ TEST_F (UndoHistoryTest, AnEmptyGroupLeavesNoStepAndAnUnmatchedEndIsIgnored)
 
     {
         const LiveGrooveEditor::ScopedUndoGroup nothing (editor, "Nothing");
-        editor.toggleStepMute (1);      // not an undoable operation
-        editor.toggleStepMute (1);
+        editor.setActiveStepCount (12);     // not an undoable operation
+        editor.setActiveStepCount (64);
     }
 
     // One undo reaches the edit before the empty group, and that is the last step there is.
