@@ -3,8 +3,6 @@
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/library/TemplateLibrary.h"
 
-#include <vector>
-
 bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
                            const juce::String& name, const SignalChange& signalChange)
 {
@@ -27,15 +25,6 @@ bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
         return false;
     }
 
-    // The engine's copy keeps the mute flags the groove before had: a step muted there would stay
-    // silent in this one, and a step this groove rests on would sound.
-    std::vector<int> mutedSteps;
-
-    for (int step = 0; step < stored->getTotalSteps(); ++step)
-        if (stored->isStepMuted (step))
-            mutedSteps.push_back (step);
-
-    engine.setMutedSteps (mutedSteps);
     return true;
 }
 

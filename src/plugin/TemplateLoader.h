@@ -20,8 +20,7 @@ public:
     /** Switches the engine to the division of the named groove's grid (see
         Swingloom::divisionForGrid; the switch drops its grouped blocks and rebuilds its grid, also
         for the division it has), raises TimingParadigmChanged, then hands
-        the groove to the engine, which copies it with neutral modulation, and gives the copy the
-        groove's own mute flags; publishes it.
+        the groove to the engine, which copies it with neutral modulation and publishes it.
         False, with nothing changed, for an unknown name; false after the division switch when
         the engine cannot take the groove. The library's groove is read in place, never changed. */
     static bool load (TemplateLibrary& library, LiveGrooveEditor& engine,

@@ -49,7 +49,7 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
 
     const auto depth = patterns.getVelocityPatternDepth();
 
-    engine.changeEditingGroove ([&] (GrooveTemplate& groove)
+    engine.changeEditingGroove ("Apply Velocity Pattern", [&] (GrooveTemplate& groove)
     {
         const juce::ScopedLock grooveLock (groove.getLock());
 
@@ -64,7 +64,7 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
 
 void VelocityPatternApplier::resetGroove (LiveGrooveEditor& engine)
 {
-    engine.changeEditingGroove ([] (GrooveTemplate& groove)
+    engine.changeEditingGroove ("Reset Velocities", [] (GrooveTemplate& groove)
     {
         const juce::ScopedLock grooveLock (groove.getLock());
         groove.setVelocityPatternID ("None");

@@ -120,13 +120,8 @@ TEST_F (GrooveFacadeTest, LoadingIntoTheSameDivisionStillRebuildsAndAnnouncesIt)
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::TimingParadigmChanged), 0u);
 }
 
-TEST_F (GrooveFacadeTest, ALoadedGroovePlaysItsOwnMutesNotThoseOfTheGrooveBefore)
+TEST_F (GrooveFacadeTest, ALoadedGrooveStartsFromAnUnmutedGridNotTheMutesOfTheGrooveBefore)
 {
-    auto resting = std::make_unique<GrooveTemplate>();
-    resting->setStepMutedDirect (5, true);
-    resting->setStepMutedDirect (63, true);
-    processor.getTemplateLibrary().addTemplate ("Resting", std::move (resting));
-
     const auto mutedSteps = [this]
     {
         std::vector<int> muted;
@@ -139,14 +134,16 @@ TEST_F (GrooveFacadeTest, ALoadedGroovePlaysItsOwnMutesNotThoseOfTheGrooveBefore
         return muted;
     };
 
-    engine().toggleStepMute (3);
-    ASSERT_EQ (mutedSteps(), std::vector<int> { 3 });
+    // The same division and another: the grid is laid afresh in both.
+    for (const auto* name : { "Straight", "Swing67" })
+    {
+        engine().toggleStepMute (3);
+        engine().toggleStepMute (40);
+        ASSERT_EQ (mutedSteps(), (std::vector<int> { 3, 40 }));
 
-    EXPECT_TRUE (processor.loadTemplate ("Resting"));
-    EXPECT_EQ (mutedSteps(), (std::vector<int> { 5, 63 }));
-
-    EXPECT_TRUE (processor.loadTemplate ("Straight"));
-    EXPECT_TRUE (mutedSteps().empty()) << "the straight grid plays every step";
+        EXPECT_TRUE (processor.loadTemplate (name));
+        EXPECT_TRUE (mutedSteps().empty()) << name << " plays every step";
+    }
 }
 
 TEST_F (GrooveFacadeTest, AnUnknownNameChangesNothing)

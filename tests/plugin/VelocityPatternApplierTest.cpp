@@ -232,3 +232,52 @@ TEST_F (VelocityPatternApplierTest, AResetWithAVelocityDepthScalesTheResetStepsN
     for (int step = 1; step < 64; ++step)
         EXPECT_FLOAT_EQ (groove->getStepVelocity (step), groove->getStepVelocity (0)) << step;
 }
+
+TEST_F (VelocityPatternApplierTest, APatternOrAResetIsOneUndoStepThatGivesBackTheGrooveBeforeIt)
+{
+    struct Case { const char* text; float depth; };
+
+    for (const auto& c : { Case { "test-ramp", 1.0f }, Case { "test-rests", 1.0f }, Case { "test-silent", 1.0f },
+                           Case { "None", 1.0f }, Case { "test-ramp", 0.5f }, Case { "None", 1.4f } })
+    {
+        SCOPED_TRACE (juce::String (c.text) + " at depth " + juce::String (c.depth));
+        engine.clearUndoHistory();
+        engine.setVelocityDepth (c.depth);
+        engine.toggleStepMute (5);
+        const auto before = published();
+
+        ASSERT_TRUE (apply (c.text).has_value());
+        const auto after = published();
+        ASSERT_NE (after->stepVelocities, before->stepVelocities);
+
+        engine.undo();
+        auto undone = published();
+        EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
+        EXPECT_EQ (undone->stepMutes, before->stepMutes);
+        EXPECT_EQ (undone->velocityPatternID, before->velocityPatternID);
+        EXPECT_TRUE (engine.canUndo()) << "the mute before the pattern is a step of its own";
+
+        engine.redo();
+        const auto redone = published();
+        EXPECT_EQ (redone->stepVelocities, after->stepVelocities);
+        EXPECT_EQ (redone->stepMutes, after->stepMutes);
+        EXPECT_EQ (redone->velocityPatternID, after->velocityPatternID);
+
+        // Back to where the next case starts: the groove before the pattern, the mute undone too.
+        engine.undo();
+        engine.undo();
+        EXPECT_FALSE (engine.canUndo());
+        engine.setVelocityDepth (1.0f);
+    }
+}
+
+TEST_F (VelocityPatternApplierTest, APatternThatSwitchesTheDivisionUndoesToTheNewDivisionsGrid)
+{
+    apply ("test-triplets");
+
+    engine.undo();
+    const auto groove = published();
+    EXPECT_EQ (groove->numSteps, 12);
+    EXPECT_EQ (groove->stepVelocities, std::vector<float> (48, 0.8f));
+    EXPECT_FALSE (engine.canUndo()) << "the switch erased the history before it";
+}

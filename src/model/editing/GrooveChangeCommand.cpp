@@ -34,6 +34,7 @@ GrooveChangeCommand::Snapshot GrooveChangeCommand::Snapshot::take (const GrooveT
         snapshot.baseVelocities = editingCopy.unmodulatedVelocities;
         snapshot.baseTimings = editingCopy.unmodulatedTimings;
         snapshot.mutes = editingCopy.stepMutes;
+        snapshot.patternId = editingCopy.velocityPatternID;
         snapshot.grooveBlocks = editingCopy.groupedBlocks;
     }
 
@@ -62,14 +63,15 @@ GrooveChangeCommand::GrooveChangeCommand (GrooveTemplateManager& manager, Groupe
             steps.push_back ({ step, old, now });
     }
 
-    before = { beforeEdit.grooveBlocks, beforeEdit.listedBlocks };
-    after = { afterEdit.grooveBlocks, afterEdit.listedBlocks };
+    before = { beforeEdit.patternId, beforeEdit.baseVelocities, beforeEdit.grooveBlocks, beforeEdit.listedBlocks };
+    after = { afterEdit.patternId, afterEdit.baseVelocities, afterEdit.grooveBlocks, afterEdit.listedBlocks };
     blocksChanged = differ (before, after);
+    patternChanged = before.patternId != after.patternId;
 }
 
 bool GrooveChangeCommand::isEmpty() const noexcept
 {
-    return steps.empty() && ! blocksChanged;
+    return steps.empty() && ! blocksChanged && ! patternChanged;
 }
 
 bool GrooveChangeCommand::perform()
@@ -92,6 +94,9 @@ bool GrooveChangeCommand::write (bool afterEdit)
     {
         const juce::ScopedLock sl (groove->getLock());
 
+        if (patternChanged)
+            groove->unmodulatedVelocities = afterEdit ? after.baseVelocities : before.baseVelocities;
+
         for (const auto& change : steps)
         {
             const auto& values = afterEdit ? change.after : change.before;
@@ -104,6 +109,11 @@ bool GrooveChangeCommand::write (bool afterEdit)
 
         if (blocksChanged)
             groove->groupedBlocks = afterEdit ? after.grooveBlocks : before.grooveBlocks;
+
+        // Before the engine re-applies the depth: a recorded pattern keeps the depth off its steps,
+        // which then play as written.
+        if (patternChanged)
+            groove->velocityPatternID = afterEdit ? after.patternId : before.patternId;
     }
 
     // The block list's lock is taken only after the record's is let go (the engine's lock order).
@@ -146,6 +156,7 @@ juce::UndoableAction* GrooveChangeCommand::createCoalescedAction (juce::Undoable
     combined->before = before;
     combined->after = following->after;
     combined->blocksChanged = differ (combined->before, combined->after);
+    combined->patternChanged = combined->before.patternId != combined->after.patternId;
     return combined;
 }
 

@@ -10,10 +10,11 @@ class GroupedBlockEditor;
 class GrooveTemplateManager;
 
 /** The undoable record of an edit the engine makes itself rather than through a command of its
-    own: a mute toggle and every grouped-block operation (grouping, shaping, offsetting,
-    dissolving). The engine takes a Snapshot before and after the operation; the command keeps
-    only what differs: the steps whose values or mute flag changed, and the block lists of the
-    editing copy and of the engine (ids and the next id included) when they changed. Undo writes
+    own: a mute toggle, a laid velocity pattern and every grouped-block operation (grouping,
+    shaping, offsetting, dissolving). The engine takes a Snapshot before and after the operation;
+    the command keeps only what differs: the steps whose values or mute flag changed, the recorded
+    velocity pattern, and the block lists of the editing copy and of the engine (ids and the next
+    id included) when they changed. Undo writes
     the before-values back, perform (a redo) the after-values, so steps the edit did not touch keep
     whatever happened to them since. Several such edits in one undo step (a knob drag) coalesce
     into one command. Message thread only, under the editing engine's lock. */
@@ -28,6 +29,7 @@ public:
         std::vector<float> baseVelocities;      // as unmodulatedVelocities
         std::vector<float> baseTimings;         // as unmodulatedTimings
         std::vector<bool> mutes;
+        juce::String patternId;                 // as velocityPatternID
         std::vector<GroupedBlock> grooveBlocks; // the editing copy's
         BlockManager::Contents listedBlocks;    // the engine's block list
 
@@ -80,6 +82,8 @@ private:
     /** The state one side of the command writes. */
     struct Side
     {
+        juce::String patternId;
+        std::vector<float> baseVelocities;  // recording a pattern drops them; its undo needs them back
         std::vector<GroupedBlock> grooveBlocks;
         BlockManager::Contents listedBlocks;
     };
@@ -96,6 +100,7 @@ private:
     std::vector<StepChange> steps;      // ascending by step
     Side before, after;
     bool blocksChanged = false;
+    bool patternChanged = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveChangeCommand)
 };

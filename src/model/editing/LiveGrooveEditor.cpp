@@ -193,15 +193,19 @@ void LiveGrooveEditor::commitTemplateChange()
         onGrooveChanged();
 }
 
-void LiveGrooveEditor::changeEditingGroove (const std::function<void (GrooveTemplate&)>& change)
+void LiveGrooveEditor::changeEditingGroove (const juce::String& actionName,
+                                            const std::function<void (GrooveTemplate&)>& change)
 {
     const juce::ScopedLock sl (editLock);
 
-    if (auto* groove = templateManager->getInactiveForWriting())
-        change (*groove);
+    recordChange (actionName, [this, &change]
+    {
+        if (auto* groove = templateManager->getInactiveForWriting())
+            change (*groove);
 
-    // Taken again: a change that called back into the engine may have published meanwhile.
-    commitTemplateChange();
+        // Taken again: a change that called back into the engine may have published meanwhile.
+        commitTemplateChange();
+    });
 }
 
 void LiveGrooveEditor::toggleStepMute (int step)
@@ -446,6 +450,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
             const auto step = bar * stepsPerBar + position;
             groove->setStepVelocityDirect (step, 0.8f);
             groove->setStepTimingDirect (step, defaultTimingOffset (division, position));
+            groove->setStepMutedDirect (step, false);
         }
     }
 

@@ -121,11 +121,14 @@ public:
     /** Re-applies the live modulation to the editing copy, publishes and calls onGrooveChanged. */
     void commitTemplateChange();
 
-    /** A change the engine has no operation for (a velocity pattern, say), not undoable: under
-        editLock lets change edit the editing copy (taking the copy's own lock as its setters do,
-        and only during the call), then commits as commitTemplateChange does. The values change
-        writes are the base the live modulation works from. Nothing happens without an editing copy. */
-    void changeEditingGroove (const std::function<void (GrooveTemplate& editingCopy)>& change);
+    /** A change the engine has no operation for (a velocity pattern, say), as one undo step named
+        actionName (or part of the open group): under editLock lets change edit the editing copy
+        (taking the copy's own lock as its setters do, and only during the call), then commits as
+        commitTemplateChange does. The values change writes are the base the live modulation works
+        from; the step keeps the steps' values and mutes and the recorded velocity pattern. Nothing
+        happens without an editing copy. */
+    void changeEditingGroove (const juce::String& actionName,
+                              const std::function<void (GrooveTemplate& editingCopy)>& change);
 
     /** Flips one step's mute flag and publishes; undoable. */
     void toggleStepMute (int step);
@@ -169,8 +172,9 @@ public:
     /** Clamps to 1..total and publishes. */
     void setActiveStepCount (int count);
 
-    /** Switches the editing groove to a division with its default grid over four bars, rescaling the
-        active steps, and drops every grouped block. Publishes without re-applying the modulation. */
+    /** Switches the editing groove to a division with its default grid over four bars (velocity
+        0.8, the division's timing offsets, unmuted), rescaling the active steps, and drops every
+        grouped block. Publishes without re-applying the modulation. */
     void setTimingParadigm (Swingloom::TimingDivision division);
 
     /** Reverts, or repeats, the last undo step; then re-applies the live modulation and publishes.
@@ -179,12 +183,12 @@ public:
     void redo();
 
     //==============================================================================
-    // Undo steps. Every undoable operation (the step edits, the humanisation, the mute toggle and
-    // the grouped-block operations) is an undo step of its own, unless a group is open: then every
-    // undoable operation until the group closes joins one step, named after the group (a drag, a
-    // run of nudges, a knob drag, a menu action that edits several times). An operation that
-    // changes nothing leaves no step. Loading a groove, switching the division and restoring a
-    // state clear the history and close any open group. Message thread.
+    // Undo steps. Every undoable operation (the step edits, the humanisation, the mute toggle,
+    // changeEditingGroove and the grouped-block operations) is an undo step of its own, unless a
+    // group is open: then every undoable operation until the group closes joins one step, named
+    // after the group (a drag, a run of nudges, a knob drag, a menu action that edits several
+    // times). An operation that changes nothing leaves no step. Loading a groove, switching the
+    // division and restoring a state clear the history and close any open group. Message thread.
 
     /** Opens a group, or nests in the open one (only the outermost name counts). A group that
         closes without an undoable operation in it leaves no undo step. */

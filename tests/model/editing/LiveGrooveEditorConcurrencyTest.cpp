@@ -223,7 +223,7 @@ TEST (LiveGrooveEditorConcurrency, AModulationSetterWaitingForALoadKeepsItsValue
         std::future<void> setter;
 
         // An operation of the engine holds its lock while the setter arrives on another thread.
-        editor.changeEditingGroove ([&] (GrooveTemplate&)
+        editor.changeEditingGroove ("Hold the lock", [&] (GrooveTemplate&)
         {
             setter = std::async (std::launch::async, [&editor, &c] { (editor.*c.set) (c.value); });
 

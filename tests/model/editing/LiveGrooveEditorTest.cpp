@@ -212,7 +212,7 @@ TEST_F (LiveGrooveEditorTest, NearlyNeutralModulationPublishesTheEditingCopyAsIt
     editor.setBeatMagnetism (-0.0005f);
     calls.clear();
 
-    editor.changeEditingGroove ([] (GrooveTemplate& copy)
+    editor.changeEditingGroove ("Edit", [] (GrooveTemplate& copy)
     {
         copy.setStepTiming (1, 0.3f);
         copy.setStepVelocity (1, 0.25f);
@@ -340,6 +340,7 @@ TEST_F (LiveGrooveEditorTest, SwitchingTheDivisionBuildsItsDefaultGridOverFourBa
         editor.loadGrooveForEditing (*makeGroove (16, c.bars));
         editor.setActiveStepCount (c.activeBefore);
         editor.createGroupedBlock ({ 0, 1 });
+        editor.toggleStepMute (2);
         calls.clear();
 
         editor.setTimingParadigm (c.division);
@@ -372,6 +373,7 @@ TEST_F (LiveGrooveEditorTest, SwitchingTheDivisionBuildsItsDefaultGridOverFourBa
             const auto leans = (c.leaningEvery == 3 && position % 3 == 1) || (c.leaningEvery == 2 && position % 2 == 1);
             EXPECT_FLOAT_EQ (groove->getStepVelocity (i), 0.8f) << "step " << i;
             EXPECT_FLOAT_EQ (groove->getStepTiming (i), leans ? c.offsetOnTupletPositions : 0.0f) << "step " << i;
+            EXPECT_FALSE (groove->isStepMuted (i)) << "step " << i;
         }
     }
 }
@@ -395,8 +397,8 @@ TEST_F (LiveGrooveEditorTest, SwitchingTheDivisionOfALongGrooveLeavesBarsFiveToE
 
 TEST_F (LiveGrooveEditorTest, AMuteToggleAfterADivisionSwitchKeepsTheOtherMutes)
 {
-    editor.toggleStepMute (3);
     editor.setTimingParadigm (Swingloom::SixteenthTriplets);
+    editor.toggleStepMute (3);
     editor.toggleStepMute (4);
 
     const auto groove = published();
