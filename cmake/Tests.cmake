@@ -144,6 +144,16 @@ target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/
 swingloom_link_shared_code(swingloom_tests)
 target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
 
+# JUCE opens the X libraries at run time and closes them as it shuts down, before LeakSanitizer
+# looks at exit: what they still hold from their own globals (Xlib's locale and input-method
+# caches) would then count as leaked from no known library, beyond any suppression's reach. Linked
+# into the sanitized test executable they stay loaded until the end, where LeakSanitizer sees
+# their globals still holding it.
+if(SWINGLOOM_SANITIZER MATCHES "address")
+    target_link_libraries(swingloom_tests PRIVATE
+        -Wl,--no-as-needed X11 Xext Xcursor Xinerama Xrender Xrandr -Wl,--as-needed)
+endif()
+
 # The host tests load the bundle the build has just made, as a DAW would. A tree without them (the
 # sanitizer tree of scripts/tsan.sh) builds no bundle at all.
 if(SWINGLOOM_BUILD_HOST_TESTS)

@@ -11,7 +11,8 @@ command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
     -DSWINGLOOM_SANITIZER=address,undefined \
     -DSWINGLOOM_BUILD_BENCHMARKS=OFF
 
-# Every report stops the process; what JUCE itself does is suppressed, each with its reason.
+# Every report stops the process. Leaks JUCE and the system libraries leave at exit are suppressed,
+# each with its reason; UBSan's few exceptions in JUCE are compiled out (see ubsan-ignorelist.txt).
 export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt print_suppressions=0 ${LSAN_OPTIONS:-}"
-export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$PWD/scripts/ubsan-suppressions.txt ${UBSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"

@@ -148,11 +148,12 @@ namespace
                     block.stepIndices.push_back (index);
             }
         }
-        else
-        {
+
+        // No usable member, listed or not, means the whole span: spelled out, so that the block
+        // reads the same once written back (an empty list is written without "Steps").
+        if (block.stepIndices.empty())
             for (int step = block.startStep; step <= block.endStep; ++step)
                 block.stepIndices.push_back (step);
-        }
 
         return block;
     }

@@ -120,9 +120,22 @@ TEST_F (MidiFileImportTest, RefusedFilesAddNothing)
 
 // Matching note-offs to note-ons takes time quadratic in a track's length: hours for the largest
 // file read when it holds nothing but note-ons that never end. Without the matching it takes well
-// under a second; the bound leaves room for a busy machine.
+// under a second; the bound leaves room for a busy machine, and for the sanitizers' tenfold
+// slow-down in the sanitizer tree, where the matching would still take hours.
 TEST_F (MidiFileImportTest, TheLargestFileOfUnendedNotesImportsQuickly)
 {
+   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr double boundMs = 150000.0;
+   #elif defined (__has_feature)
+    #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+     constexpr double boundMs = 150000.0;
+    #else
+     constexpr double boundMs = 15000.0;
+    #endif
+   #else
+    constexpr double boundMs = 15000.0;
+   #endif
+
     const auto file = writeUnendedNotes (temp.getChildFile ("Endless.mid"), MidiGrooveExtractor::maxFileBytes);
     calls.clear();
 
@@ -130,7 +143,7 @@ TEST_F (MidiFileImportTest, TheLargestFileOfUnendedNotesImportsQuickly)
     ASSERT_TRUE (MidiFileImport::importMidiFile (file, library));
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
 
-    EXPECT_LT (elapsedMs, 15000.0);
+    EXPECT_LT (elapsedMs, boundMs);
     const auto* groove = library.getTemplate ("Endless");
     ASSERT_NE (groove, nullptr);
     EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 100.0f / 127.0f);

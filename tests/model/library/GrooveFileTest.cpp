@@ -380,6 +380,17 @@ namespace
               EXPECT_EQ (g.groupedBlocks[0].stepIndices, (std::vector<int> { 8, 9, 10, 11 }));
               EXPECT_EQ (g.groupedBlocks[1].stepIndices, (std::vector<int> { 3, 1 }));
           } },
+        { "a Group whose Steps list no usable step covers its span, as it reads once written back",
+          R"(<GroovePreset><Timing numSteps="16" numBars="1"/><GroupedBlocks>
+               <Group id="1" startStep="0" endStep="1"><Steps/></Group>
+               <Group id="2" startStep="4" endStep="5"><Steps><Step index="-1"/><Step/><Step index="16"/><Note index="4"/></Steps></Group>
+             </GroupedBlocks></GroovePreset>)",
+          [] (const GrooveTemplate& g)
+          {
+              ASSERT_EQ (g.groupedBlocks.size(), 2u);
+              EXPECT_EQ (g.groupedBlocks[0].stepIndices, (std::vector<int> { 0, 1 }));
+              EXPECT_EQ (g.groupedBlocks[1].stepIndices, (std::vector<int> { 4, 5 }));
+          } },
         { "a Group takes the reader's block defaults",
           R"(<GroovePreset><GroupedBlocks><Group id="3"/></GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
@@ -416,6 +427,42 @@ TEST_F (GrooveFileTest, ReaderAppliesItsDefaultsAndRules)
         const auto groove = readText (c.document);
         ASSERT_NE (groove, nullptr);
         c.check (*groove);
+    }
+}
+
+// Whatever a file held, the groove read from it writes one file, and that file reads back to
+// itself: a groove saved again never drifts.
+TEST_F (GrooveFileTest, AGrooveReadWritesTheSameFileEverySaveAfter)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "a Group with an empty Steps list", R"(<GroovePreset><GroupedBlocks><Group id="7" startStep="0" endStep="0"><Steps/></Group></GroupedBlocks></GroovePreset>)" },
+        { "a Group whose Steps hold only unusable steps", R"(<GroovePreset><Timing numSteps="4" numBars="1"/><GroupedBlocks><Group id="7" startStep="1" endStep="2"><Steps><Step index="9"/><Step/></Steps></Group></GroupedBlocks></GroovePreset>)" },
+        // What a fuzzer found: JUCE's parser closes any element with any closing tag, so the
+        // broken text below reads as a Group holding an empty Steps element.
+        { "broken markup that leaves a Group an empty Steps list",
+          std::string ("<?xs8\"?>\r\n\r\n<GroovePreset v=\"\"> acti <GroupedBlocks>\xfe\xff\xff\xff  <Group idp=\"7\" idOffet=\"0.0\">\r\n"
+                       "   <Steps>\r4s>\r\n</Pres>GroupedBlock</Pres>\r\ncks>\r\n</Pres>GroupedBlck</Pres>\r\n") },
+        { "a whole groove", R"(<GroovePreset name="x"><Timing numSteps="8" numBars="2"><Step index="3" timing="0.25" velocity="0.5" duration="0.2"/></Timing><Parameters swingAmount="0.3" activeSteps="12"/><GroupedBlocks><Group id="4" startStep="8" endStep="11"><Steps><Step index="11"/><Step index="9"/></Steps></Group></GroupedBlocks></GroovePreset>)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto groove = GrooveFile::read (writeBytes (c.bytes, "found.groove"), "Fallback", "Fuzzed");
+        ASSERT_NE (groove, nullptr);
+
+        const auto first = temp.getChildFile ("first.groove");
+        ASSERT_TRUE (GrooveFile::writeFactoryGroove (*groove, first));
+        const auto reread = GrooveFile::read (first, "Fallback", "Fuzzed");
+        ASSERT_NE (reread, nullptr);
+
+        const auto second = temp.getChildFile ("second.groove");
+        ASSERT_TRUE (GrooveFile::writeFactoryGroove (*reread, second));
+        EXPECT_EQ (first.loadFileAsString(), second.loadFileAsString());
     }
 }
 
