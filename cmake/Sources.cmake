@@ -84,6 +84,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/SystemFileOpenDialog.cpp
     src/ui/FileDropZone.cpp
     src/ui/ExportTempFile.cpp
+    src/ui/PendingFileDeletions.cpp
     src/ui/SystemExternalFileDrag.cpp
     src/ui/DragButton.cpp
 )

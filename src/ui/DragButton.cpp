@@ -4,6 +4,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ColorScheme.h"
 #include "ui/Fonts.h"
+#include "ui/PendingFileDeletions.h"
 #include "ui/SystemExternalFileDrag.h"
 
 #include <cmath>
@@ -38,12 +39,8 @@ juce::String DragButton::getTempFilePath() const
 
 void DragButton::deleteLater (std::shared_ptr<ExportTempFile> file)
 {
-    if (file == nullptr)
-        return;
-
-    // The call holds the file, not the button: it outlives a closed editor and deletes the file
-    // as its last owner.
-    juce::Timer::callAfterDelay (cleanupDelayMs, [held = std::move (file)]() mutable { held.reset(); });
+    // Held apart from the button: the file outlives a closed editor, but not the plug-in.
+    PendingFileDeletions::holdFor (std::move (file), cleanupDelayMs);
 }
 
 void DragButton::endPress()

@@ -2,6 +2,7 @@
 #include "ui/UiTestHarness.h"
 #include "ui/ColorScheme.h"
 #include "ui/DragButton.h"
+#include "ui/PendingFileDeletions.h"
 
 namespace
 {
@@ -286,6 +287,24 @@ TEST_F (DragButtonFixture, EveryFileIsDeletedTenSecondsAfterItsPressEndsAlsoWith
         EXPECT_FALSE (file.exists());
         EXPECT_FALSE (file.getParentDirectory().exists());
     }
+}
+
+TEST_F (DragButtonFixture, AFileWaitingForItsDeletionGoesWhenThePlugInShutsDown)
+{
+    UiTest::mouseDown (*button, centre());
+    const juce::File released (button->getTempFilePath());
+    UiTest::mouseUp (*button, centre());
+    button.reset();
+
+    ASSERT_TRUE (released.existsAsFile());
+    EXPECT_GE (PendingFileDeletions::getNumHeld(), 1);
+
+    // What the framework's shutdown does to every object deleted at shutdown.
+    PendingFileDeletions::deleteInstance();
+
+    EXPECT_FALSE (released.exists());
+    EXPECT_FALSE (released.getParentDirectory().exists());
+    EXPECT_EQ (PendingFileDeletions::getNumHeld(), 0);
 }
 
 TEST_F (DragButtonFixture, AlwaysPaintsExportMidiInItsStateColours)
