@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -53,6 +54,51 @@ namespace
         return channels * bits >= 8 && channels * (bits + 8) <= 8 * largestFrameBytes;
     }
 
+    /** Whether every chunk of a WAV file before its sound data lies within the file. JUCE's WAV
+        reader allocates a chunk at the size its header states and walks the entries the chunk
+        claims to hold, so a damaged sampler chunk of a few bytes that claims a gigabyte takes
+        minutes and gigabytes to refuse. The sound data may claim more than the file holds (a
+        recording cut short still plays up to its end), so the walk stops there. Other files pass. */
+    bool hasChunksWithinFile (const juce::File& audioFile)
+    {
+        juce::FileInputStream in (audioFile);
+        char riff[4] = {}, wave[4] = {};
+
+        if (! in.openedOk() || in.read (riff, 4) != 4 || ! in.setPosition (8) || in.read (wave, 4) != 4)
+            return true;
+
+        const auto isWave = (std::memcmp (riff, "RIFF", 4) == 0 || std::memcmp (riff, "RF64", 4) == 0)
+                             && std::memcmp (wave, "WAVE", 4) == 0;
+
+        if (! isWave)
+            return true;
+
+        const auto fileSize = in.getTotalLength();
+
+        for (auto position = (juce::int64) 12; position + 8 <= fileSize;)
+        {
+            char id[4] = {};
+            in.setPosition (position);
+
+            if (in.read (id, 4) != 4)
+                return true;
+
+            const auto size = (juce::int64) (juce::uint32) in.readInt();
+
+            if (std::memcmp (id, "data", 4) == 0)
+                return true;
+
+            const auto end = position + 8 + size;
+
+            if (end > fileSize)
+                return false;
+
+            position = end + (size & 1);
+        }
+
+        return true;
+    }
+
     bool isPositiveAndFinite (double value) noexcept
     {
         return value > 0.0 && std::isfinite (value);
@@ -71,11 +117,14 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read, its frames do not fit its reader (see hasReadableFrames), its sample rate lies
+        be read, a WAV chunk runs past its end (see hasChunksWithinFile), its frames do not fit its reader (see hasReadableFrames), its sample rate lies
         outside lowestSampleRate..highestSampleRate, or its stretch is empty or longer than
         maxSamplesRead. */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
+        if (! hasChunksWithinFile (audioFile))
+            return {};
+
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
 

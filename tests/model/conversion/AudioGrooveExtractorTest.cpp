@@ -422,6 +422,24 @@ namespace
         return file;
     }
 
+    /** A copy of a WAV file with a chunk inserted before its first: an id and a stated size, and
+        only the given bytes of it. */
+    juce::File insertWavChunk (const juce::File& wav, const juce::File& file, const char* id,
+                               juce::uint32 statedSize, const juce::MemoryBlock& held)
+    {
+        juce::MemoryBlock original;
+        wav.loadFileAsData (original);
+
+        juce::MemoryOutputStream out;
+        out.write (original.getData(), 12);
+        out.write (id, 4);
+        out.writeInt ((int) statedSize);
+        out << held;
+        out.write (static_cast<const char*> (original.getData()) + 12, original.getSize() - 12);
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
     /** An AIFF file of nothing but its common chunk: 44.1 kHz, a second of frames, no sound data. */
     juce::File writeHeaderOnlyAiff (const juce::File& file, int channels, int bitsPerSample)
     {
@@ -438,6 +456,44 @@ namespace
         out.write (rate44100, sizeof (rate44100));
         file.replaceWithData (out.getData(), out.getDataSize());
         return file;
+    }
+}
+
+TEST_F (AudioImport, AWavWithChunksOfItsOwnOrCutShortStillImports)
+{
+    const auto loop = writeLoop ("loop.wav", 44100.0, 120.0, Sound::click, fourOnTheFloor);
+    GrooveTemplate expected;
+    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (loop, expected, 120.0));
+
+    juce::MemoryBlock note;
+    note.append ("take 3", 6);
+
+    // A recording cut short: the sound data claims more than the file holds, as when the writer
+    // stopped before it could fix up its header.
+    const auto cutShort = [&]
+    {
+        juce::MemoryBlock data;
+        loop.loadFileAsData (data);
+        const auto file = temp.getChildFile ("cut-short.wav");
+        file.replaceWithData (data.getData(), data.getSize() - 1000);
+        return file;
+    };
+
+    struct Case { const char* name; std::function<juce::File()> makeFile; };
+
+    const Case cases[] = {
+        { "an extra chunk before the sound", [&] { return insertWavChunk (loop, temp.getChildFile ("extra.wav"), "note", 6, note); } },
+        { "sound data cut short", cutShort },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (c.makeFile(), groove, 120.0));
+
+        for (int step = 0; step < gridSteps; ++step)
+            EXPECT_EQ (groove.getStepVelocity (step) > 0.0f, expected.getStepVelocity (step) > 0.0f) << "step " << step;
     }
 }
 
@@ -483,6 +539,13 @@ TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
           [&] { return writeHeaderOnlyWav (temp.getChildFile ("wide.wav"), 1441, 32, 1441 * 4 * 44100); }, 120.0 },
         { "a WAV frame the byte rate makes larger than its sample size says",
           [&] { return writeHeaderOnlyWav (temp.getChildFile ("rate.wav"), 1900, -1, 5800 * 44100); }, 120.0 },
+        // JUCE's reader allocates a sampler chunk at its stated size and walks the loops it claims:
+        // a minute and two gigabytes for a chunk of 52 bytes that claims 1.3 GB.
+        { "a WAV sampler chunk that claims more bytes than the file holds",
+          [&] {
+              juce::MemoryBlock loops (52, true);
+              loops[28] = (char) 0xff; loops[29] = (char) 0xff; loops[30] = (char) 0xff; loops[31] = 0x0f;   // loop count
+              return insertWavChunk (goodFile, temp.getChildFile ("sampler.wav"), "smpl", 0x4e000034u, loops); }, 120.0 },
         { "an AIFF frame of 5761 bytes",
           [&] { return writeHeaderOnlyAiff (temp.getChildFile ("wide.aiff"), 2, 4 * 5761); }, 120.0 },
         { "an AIFF frame of 3 channels of 2000 bytes",
