@@ -43,19 +43,6 @@ protected:
 
         return ::testing::AssertionSuccess();
     }
-
-    void openMenu()
-    {
-        UiTest::rightClick (editor(), emptyGridPoint());
-        UiTest::pumpFor (20);
-    }
-
-    static bool choose (int itemId)
-    {
-        const bool chosen = UiTest::chooseOpenMenuItem (itemId);
-        UiTest::pumpFor (30);
-        return chosen;
-    }
 };
 } // namespace
 

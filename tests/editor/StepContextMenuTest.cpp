@@ -5,23 +5,7 @@
 
 namespace
 {
-class StepContextMenu : public StepEditorFixture
-{
-protected:
-    void openMenu()
-    {
-        UiTest::rightClick (editor(), emptyGridPoint());
-        UiTest::pumpFor (20);
-    }
-
-    /** Picks an item; the menu's result arrives on the message loop after it has closed. */
-    static bool choose (int itemId)
-    {
-        const bool chosen = UiTest::chooseOpenMenuItem (itemId);
-        UiTest::pumpFor (30);
-        return chosen;
-    }
-};
+class StepContextMenu : public StepEditorFixture {};
 
 std::vector<int> everyStepFrom (int first, int last, int stride)
 {

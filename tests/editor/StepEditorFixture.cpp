@@ -111,6 +111,19 @@ juce::Point<float> StepEditorFixture::emptyGridPoint() const
     return { (float) grid.getX() + 200.0f, (float) grid.getY() + 6.0f };
 }
 
+void StepEditorFixture::openMenu()
+{
+    UiTest::rightClick (editor(), emptyGridPoint());
+    UiTest::pumpFor (20);
+}
+
+bool StepEditorFixture::choose (int itemId)
+{
+    const bool chosen = UiTest::chooseOpenMenuItem (itemId);
+    UiTest::pumpFor (30);
+    return chosen;
+}
+
 ::testing::AssertionResult StepEditorFixture::undoesInOneStepTo (const PublishedGroove& before)
 {
     if (! engine().canUndo())

@@ -48,6 +48,12 @@ protected:
     /** A point inside the grid where no step bar stands (above the bars). */
     juce::Point<float> emptyGridPoint() const;
 
+    /** Opens the context menu of the empty grid with a right-click. */
+    void openMenu();
+
+    /** Picks an item of the open menu; its result arrives on the message loop after it closed. */
+    static bool choose (int itemId);
+
     /** Passes when the history holds exactly one undo step and undoing it restores `before`. */
     ::testing::AssertionResult undoesInOneStepTo (const PublishedGroove& before);
 
