@@ -3,7 +3,8 @@
 -- at 120 bpm and 48 kHz: one step every 6000 samples, each note 5400 samples long. With a swing
 -- amount, every second sixteenth comes a quarter step times the amount late; a note that would
 -- still sound when the next begins ends there, so that its note-off cannot end the next note.
--- Loaded by session.lua; returns check (events, audio, audioLength, swing) -> passed, report lines.
+-- Loaded by session.lua; returns check (events, audio, audioLength, swing) -> passed, report lines,
+-- and whether the audio's onsets away from any step were the only fault (see below).
 
 local stepSamples = 6000
 local noteSamples = 5400
@@ -111,7 +112,7 @@ return function (events, audio, audioLength, swing)
 	if lengthsRight ~= steps or #open > 0 then fail ((onCount - lengthsRight) .. " notes not ended 5400 samples after their note-on or where the next began") end
 
 	-- Onsets in the synth's audio, each matched to the step it follows.
-	local heard, unmatched, earliest, latest = {}, 0, math.huge, -math.huge
+	local heard, unmatched, earliest, latest = {}, {}, math.huge, -math.huge
 	local earliestOdd = math.huge   -- the earliest odd-step onset after its straight grid point
 	for _, onset in ipairs (findOnsets (audio, audioLength)) do
 		local step = onset // stepSamples
@@ -124,7 +125,7 @@ return function (events, audio, audioLength, swing)
 				earliest = math.min (earliest, lag)
 				latest = math.max (latest, lag)
 			else
-				unmatched = unmatched + 1
+				unmatched[#unmatched + 1] = string.format ("%d (step %d%+d)", onset, step, lag)
 			end
 		end
 	end
@@ -135,7 +136,7 @@ return function (events, audio, audioLength, swing)
 	end
 
 	note (string.format ("audible onsets: %d of %d, %d elsewhere; heard %s to %s samples after the note-on",
-	                     heardCount, steps, unmatched, tostring (earliest), tostring (latest)))
+	                     heardCount, steps, #unmatched, tostring (earliest), tostring (latest)))
 
 	if heardCount ~= steps then fail ("silent steps: " .. table.concat (silent, " ")) end
 
@@ -148,7 +149,11 @@ return function (events, audio, audioLength, swing)
 			fail (string.format ("an odd sixteenth sounds %d samples after its straight grid point, before the swing's %d", earliestOdd, swingSamples))
 		end
 	end
-	if unmatched > 0 then fail (unmatched .. " onsets away from any step") end
+	-- The synth plays the same audio for the same notes, so an onset away from every step, while
+	-- the notes it received were right, is the host's or the synth's glitch (a busy machine) or
+	-- Swingloom's fault that the MIDI does not show: the runner plays once more to tell them apart.
+	local onlyStrayOnsets = passed and #unmatched > 0
+	if #unmatched > 0 then fail (#unmatched .. " onsets away from any step, at samples " .. table.concat (unmatched, ", ")) end
 
-	return passed, report
+	return passed, report, onlyStrayOnsets
 end

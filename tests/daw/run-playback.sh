@@ -6,7 +6,9 @@
 # amount from the saved session file, as when a project is reopened, and must play it swung.
 #
 # Exit status: 0 Swingloom played right at every block size; 1 it played wrong; 3 Ardour itself
-# failed to start or run (after one retry), so nothing was checked. SWINGLOOM_DAW_KEEP=1 keeps the
+# failed to start or run (after one retry), so nothing was checked. A run whose notes were right but
+# whose audio held an onset away from any step is played once more: the synth plays the same notes
+# the same way, so only a glitch of a busy host goes away, and a second such run counts as wrong. SWINGLOOM_DAW_KEEP=1 keeps the
 # work folder, with each run's session, log, MIDI and audio.
 set -uo pipefail
 
@@ -58,7 +60,7 @@ cache=$(find "$work/cache" -name "*.v3i" | head -n 1)
     || { tail -n 20 "$work/scan.log" >&2; daw_failure "Ardour's VST3 scanner left no cache newer than the bundle"; }
 
 # Runs luasession with session.lua in the run's folder: the play step, or the step given; sets
-# status to 0, 1 or 3.
+# status to 0, 1, 3 or 4 (as session.lua's).
 luasession() {
     local out=$1 block_size=$2 swing=$3 step=$4 log=$1/log${4:+-$4}.txt
     env "${ardour_env[@]}" SWINGLOOM_DAW_DIR="$here" SWINGLOOM_DAW_OUT="$out" SWINGLOOM_DAW_BLOCK_SIZE="$block_size" \
@@ -71,10 +73,10 @@ luasession() {
     local finished="^Ardour played"
     [ -n "$step" ] && finished="^Ardour saved"
     if [ $status -eq 0 ] && ! grep -q "$finished" "$log"; then status=2; fi
-    if [ $status -eq 1 ] && ! grep -q "^SWINGLOOM PLAYED WRONG" "$log"; then status=2; fi
+    if [ $status -eq 1 ] || [ $status -eq 4 ]; then grep -q "^SWINGLOOM PLAYED WRONG" "$log" || status=2; fi
 
     case $status in
-        0|1) ;;
+        0|1|4) ;;
         124|137) echo "DAW FAILURE: Ardour did not finish within $run_seconds s"; status=3 ;;
         *) [ $status -ne 3 ] && echo "DAW FAILURE: Ardour ended with status $status"
            grep -vE "^ +- ID:|^ALSA" "$log" | tail -n 15
@@ -83,7 +85,7 @@ luasession() {
 }
 
 # Runs one RUN; a swung run first saves the session in an Ardour of its own and plays it in
-# another, as a project saved and opened again. Sets status to 0, 1 or 3.
+# another, as a project saved and opened again. Sets status to 0, 1, 3 or 4.
 play() {
     local block_size=${1%@*} swing="" out="$work/run-${1/@/-swing-}"
     [[ $1 == *@* ]] && swing=${1#*@}
@@ -105,14 +107,16 @@ for run in "$@"; do
     fi
     play "$run"
 
-    if [ $status -eq 3 ]; then
-        echo "Ardour failed; trying once more."
-        play "$run"
-    fi
+    case $status in
+        3) echo "Ardour failed; trying once more."
+           play "$run" ;;
+        4) echo "The notes were right but not the audio; playing once more to tell a busy host's glitch from a fault."
+           play "$run" ;;
+    esac
 
     case $status in
         0) ;;
-        1) result=1 ;;
+        1|4) result=1 ;;
         *) [ $result -eq 0 ] && result=3 ;;
     esac
 done

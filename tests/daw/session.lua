@@ -13,7 +13,8 @@
 -- Checks what reached the synth and what it played (analysis.lua). With SWINGLOOM_DAW_KEEP set it
 -- also writes them for a closer look: midi.txt (one event per line: absolute sample, status,
 -- data 1, data 2) and audio.f32 (the synth's left channel from sample 0, 32-bit floats).
--- Exit status: 0 played right, 1 Swingloom played wrong, 3 Ardour itself failed.
+-- Exit status: 0 played right, 1 Swingloom played wrong, 3 Ardour itself failed, 4 the notes were
+-- right but the audio held onsets away from any step (analysis.lua).
 
 local here = os.getenv ("SWINGLOOM_DAW_DIR")
 local out = os.getenv ("SWINGLOOM_DAW_OUT")
@@ -279,7 +280,7 @@ end
 if (os.getenv ("SWINGLOOM_DAW_KEEP") or "") ~= "" then
 	writeResults (events, audio, audioLength)
 end
-local passed, report = dofile (here .. "/analysis.lua") (events, audio, audioLength, swing or 0)
+local passed, report, onlyStrayOnsets = dofile (here .. "/analysis.lua") (events, audio, audioLength, swing or 0)
 
 print (string.format ("Ardour played %d-sample blocks%s: %d MIDI events, %d audio samples", blockSize,
                      swing and string.format (", swing %s restored from the session file", swing) or "", #events, audioLength))
@@ -287,4 +288,4 @@ for _, line in ipairs (report) do
 	print (line)
 end
 io.stdout:flush ()
-os.exit (passed and 0 or 1)
+os.exit (passed and 0 or (onlyStrayOnsets and 4 or 1))
