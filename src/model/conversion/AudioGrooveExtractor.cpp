@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -99,6 +100,20 @@ namespace
         return true;
     }
 
+    /** How many frames the file can hold at most. A WAV or AIFF header states its length unchecked
+        and the reader fills what the file lacks with silence, so a header of a few bytes claiming
+        a thousand channels would take seconds of decoding nothing. Their frames are stored whole,
+        so the file's size bounds them; a compressed format's are not, and pass unbounded. */
+    double framesTheFileCanHold (const juce::File& audioFile, const juce::AudioFormatReader& reader)
+    {
+        const auto format = reader.getFormatName();
+
+        if (format != juce::WavAudioFormat().getFormatName() && format != juce::AiffAudioFormat().getFormatName())
+            return std::numeric_limits<double>::infinity();
+
+        return std::floor ((double) audioFile.getSize() * 8.0 / ((double) reader.numChannels * (double) reader.bitsPerSample));
+    }
+
     bool isPositiveAndFinite (double value) noexcept
     {
         return value > 0.0 && std::isfinite (value);
@@ -117,9 +132,11 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read, a WAV chunk runs past its end (see hasChunksWithinFile), its frames do not fit its reader (see hasReadableFrames), its sample rate lies
-        outside lowestSampleRate..highestSampleRate, or its stretch is empty or longer than
-        maxSamplesRead. */
+        be read, a WAV chunk runs past its end (see hasChunksWithinFile), its frames do not fit its
+        reader (see hasReadableFrames), its sample rate lies outside
+        lowestSampleRate..highestSampleRate, or its stretch is empty or longer than maxSamplesRead.
+        Past the frames the file can hold the stretch is silent, as the reader would make it,
+        without decoding (see framesTheFileCanHold). */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
         if (! hasChunksWithinFile (audioFile))
@@ -141,15 +158,16 @@ namespace
             return {};
 
         const auto numSamples = (int) wanted;
+        const auto numDecoded = (int) juce::jmin (wanted, framesTheFileCanHold (audioFile, *reader));
         const auto numChannels = (int) reader->numChannels;
         const auto channelGain = 1.0f / (float) numChannels;
 
         MonoSignal mono { std::vector<float> ((size_t) numSamples, 0.0f), reader->sampleRate };
         juce::AudioBuffer<float> chunk (numChannels, juce::jmax (1, samplesPerChunk / numChannels));
 
-        for (int start = 0; start < numSamples; start += chunk.getNumSamples())
+        for (int start = 0; start < numDecoded; start += chunk.getNumSamples())
         {
-            const auto count = juce::jmin (chunk.getNumSamples(), numSamples - start);
+            const auto count = juce::jmin (chunk.getNumSamples(), numDecoded - start);
 
             if (! reader->read (chunk.getArrayOfWritePointers(), numChannels, start, count))
                 return {};

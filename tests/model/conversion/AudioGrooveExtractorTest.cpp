@@ -550,6 +550,10 @@ TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
           [&] { return writeHeaderOnlyAiff (temp.getChildFile ("wide.aiff"), 2, 4 * 5761); }, 120.0 },
         { "an AIFF frame of 3 channels of 2000 bytes",
           [&] { return writeHeaderOnlyAiff (temp.getChildFile ("channels.aiff"), 3, 8 * 2000); }, 120.0 },
+        // The reader fills frames the file lacks with silence: this header alone once meant
+        // decoding four bars of 1025 silent channels.
+        { "an AIFF header of 1025 channels and no sound data",
+          [&] { return writeHeaderOnlyAiff (temp.getChildFile ("crowd.aiff"), 1025, 16); }, 120.0 },
         { "an AIFF frame of no bytes",
           [&] { return writeHeaderOnlyAiff (temp.getChildFile ("empty-frame.aiff"), 1, 0); }, 120.0 },
         { "an AIFF channel count of -1",
