@@ -55,28 +55,34 @@ namespace
         return channels * bits >= 8 && channels * (bits + 8) <= 8 * largestFrameBytes;
     }
 
-    /** Whether every chunk of a WAV file before its sound data lies within the file. JUCE's WAV
-        reader allocates a chunk at the size its header states and walks the entries the chunk
-        claims to hold, so a damaged sampler chunk of a few bytes that claims a gigabyte takes
-        minutes and gigabytes to refuse. The sound data may claim more than the file holds (a
-        recording cut short still plays up to its end), so the walk stops there. Other files pass. */
+    /** Whether every chunk of a WAV file that JUCE's reader walks, other than the sound data, lies
+        within the file. The reader allocates a chunk at the size its header states and walks the
+        entries the chunk claims to hold, so a damaged sampler chunk of a few bytes that claims a
+        gigabyte takes minutes and gigabytes to refuse, before or after the sound data. The walk
+        follows the reader's: from chunk to chunk up to the end the RIFF header states, past the
+        sound data at the length an RF64 file's "ds64" chunk gives it. The sound data may claim more
+        than the file holds (a recording cut short still plays up to its end); the walk, like the
+        reader's, ends there. Other files pass. */
     bool hasChunksWithinFile (const juce::File& audioFile)
     {
         juce::FileInputStream in (audioFile);
         char riff[4] = {}, wave[4] = {};
 
-        if (! in.openedOk() || in.read (riff, 4) != 4 || ! in.setPosition (8) || in.read (wave, 4) != 4)
+        if (! in.openedOk() || in.read (riff, 4) != 4)
             return true;
 
-        const auto isWave = (std::memcmp (riff, "RIFF", 4) == 0 || std::memcmp (riff, "RF64", 4) == 0)
-                             && std::memcmp (wave, "WAVE", 4) == 0;
+        const auto isRf64 = std::memcmp (riff, "RF64", 4) == 0;
+        const auto riffEnd = (juce::int64) (juce::uint32) in.readInt() + 8;
 
-        if (! isWave)
+        if (! (isRf64 || std::memcmp (riff, "RIFF", 4) == 0) || in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
             return true;
 
         const auto fileSize = in.getTotalLength();
+        const auto withinFile = [fileSize] (juce::int64 statedEnd) { return statedEnd >= 0 && statedEnd <= fileSize; };
+        auto walkEnd = ! isRf64 && withinFile (riffEnd) ? riffEnd : fileSize;
+        juce::int64 rf64DataLength = 0;
 
-        for (auto position = (juce::int64) 12; position + 8 <= fileSize;)
+        for (auto position = (juce::int64) 12; position < walkEnd && position + 8 <= fileSize;)
         {
             char id[4] = {};
             in.setPosition (position);
@@ -84,17 +90,28 @@ namespace
             if (in.read (id, 4) != 4)
                 return true;
 
-            const auto size = (juce::int64) (juce::uint32) in.readInt();
+            auto size = (juce::int64) (juce::uint32) in.readInt();
 
-            if (std::memcmp (id, "data", 4) == 0)
-                return true;
+            if (isRf64 && position == 12 && std::memcmp (id, "ds64", 4) == 0 && size >= 28)
+            {
+                const auto riffSize = in.readInt64();
+                walkEnd = withinFile (riffSize) && riffSize + 8 <= fileSize ? riffSize + 8 : fileSize;
+                rf64DataLength = in.readInt64();
+            }
+            else if (std::memcmp (id, "data", 4) == 0)
+            {
+                if (isRf64 && rf64DataLength > 0)
+                    size = rf64DataLength;
 
-            const auto end = position + 8 + size;
-
-            if (end > fileSize)
+                if (! withinFile (size) || position + 8 + size > fileSize)
+                    return true;
+            }
+            else if (position + 8 + size > fileSize)
+            {
                 return false;
+            }
 
-            position = end + (size & 1);
+            position += 8 + size + (size & 1);
         }
 
         return true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -440,6 +441,71 @@ namespace
         return file;
     }
 
+    /** A copy of a WAV or RF64 file with a chunk added after its last, inside the RIFF size: an id
+        and a stated size, and only the given bytes of it. */
+    juce::File appendWavChunk (const juce::File& wav, const juce::File& file, const char* id,
+                               juce::uint32 statedSize, const juce::MemoryBlock& held)
+    {
+        juce::MemoryBlock data;
+        wav.loadFileAsData (data);
+        data.append (id, 4);
+        const auto size = juce::ByteOrder::swapIfBigEndian (statedSize);
+        data.append (&size, 4);
+        data.append (held.getData(), held.getSize());
+
+        const auto riffSize = (juce::uint64) data.getSize() - 8;
+
+        if (std::memcmp (data.getData(), "RF64", 4) == 0)
+        {
+            const auto inDs64 = juce::ByteOrder::swapIfBigEndian (riffSize);
+            data.copyFrom (&inDs64, 20, 8);
+        }
+        else
+        {
+            const auto inHeader = juce::ByteOrder::swapIfBigEndian ((juce::uint32) riffSize);
+            data.copyFrom (&inHeader, 4, 4);
+        }
+
+        file.replaceWithData (data.getData(), data.getSize());
+        return file;
+    }
+
+    /** A copy of a WAV file as RF64, as written for recordings over 4 GB: its sizes in a "ds64"
+        chunk first, and 0xffffffff where the RIFF and the sound data state theirs. */
+    juce::File toRf64 (const juce::File& wav, const juce::File& file)
+    {
+        juce::MemoryBlock original;
+        wav.loadFileAsData (original);
+        const auto* bytes = static_cast<const char*> (original.getData());
+
+        juce::MemoryOutputStream chunks;
+        juce::int64 dataSize = 0;
+
+        for (size_t position = 12; position + 8 <= original.getSize();)
+        {
+            const auto size = (size_t) juce::ByteOrder::littleEndianInt (bytes + position + 4);
+            const auto isData = std::memcmp (bytes + position, "data", 4) == 0;
+            chunks.write (bytes + position, 4);
+            chunks.writeInt (isData ? -1 : (int) size);
+            chunks.write (bytes + position + 8, size + (size & 1));
+            dataSize = isData ? (juce::int64) size : dataSize;
+            position += 8 + size + (size & 1);
+        }
+
+        juce::MemoryOutputStream out;
+        out.write ("RF64", 4);
+        out.writeInt (-1);
+        out.write ("WAVEds64", 8);
+        out.writeInt (28);
+        out.writeInt64 ((juce::int64) (4 + 36 + chunks.getDataSize()));   // the RIFF size
+        out.writeInt64 (dataSize);
+        out.writeInt64 (0);                                                 // frames, unused
+        out.writeInt (0);                                                   // no table
+        out << chunks.getMemoryBlock();
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
     /** An AIFF file of nothing but its common chunk: 44.1 kHz, a second of frames, no sound data. */
     juce::File writeHeaderOnlyAiff (const juce::File& file, int channels, int bitsPerSample)
     {
@@ -481,9 +547,25 @@ TEST_F (AudioImport, AWavWithChunksOfItsOwnOrCutShortStillImports)
 
     struct Case { const char* name; std::function<juce::File()> makeFile; };
 
+    // Bytes after the end the RIFF header states are not the WAV's: here an ID3 tag claiming more
+    // than the file holds, as tagging tools append.
+    const auto tagged = [&]
+    {
+        const auto file = temp.getChildFile ("tagged.wav");
+        loop.copyFileTo (file);
+        juce::FileOutputStream out (file);
+        out.write ("ID3\x03\0\0\x7f\x7f\x7f\x7f", 10);
+        return file;
+    };
+
     const Case cases[] = {
         { "an extra chunk before the sound", [&] { return insertWavChunk (loop, temp.getChildFile ("extra.wav"), "note", 6, note); } },
+        { "an extra chunk after the sound", [&] { return appendWavChunk (loop, temp.getChildFile ("after.wav"), "note", 6, note); } },
         { "sound data cut short", cutShort },
+        { "a tag after the RIFF's end", tagged },
+        { "RF64", [&] { return toRf64 (loop, temp.getChildFile ("rf64.wav")); } },
+        { "RF64 with an extra chunk after the sound",
+          [&] { return appendWavChunk (toRf64 (loop, temp.getChildFile ("rf64-plain.wav")), temp.getChildFile ("rf64-after.wav"), "note", 6, note); } },
     };
 
     for (const auto& c : cases)
@@ -546,6 +628,13 @@ TEST_F (AudioImport, FailuresLeaveTheGrooveUntouched)
               juce::MemoryBlock loops (52, true);
               loops[28] = (char) 0xff; loops[29] = (char) 0xff; loops[30] = (char) 0xff; loops[31] = 0x0f;   // loop count
               return insertWavChunk (goodFile, temp.getChildFile ("sampler.wav"), "smpl", 0x4e000034u, loops); }, 120.0 },
+        // The same after the sound data, where the reader goes on walking chunks: a chunk of 52
+        // bytes that claims 4 GB, found by fuzzing.
+        { "a WAV sampler chunk after the sound data that claims more bytes than the file holds",
+          [&] { return appendWavChunk (goodFile, temp.getChildFile ("sampler-after.wav"), "smpl", 0xfc7f7f00u, juce::MemoryBlock (52, true)); }, 120.0 },
+        { "an RF64 sampler chunk after the sound data that claims more bytes than the file holds",
+          [&] { return appendWavChunk (toRf64 (goodFile, temp.getChildFile ("rf64.wav")), temp.getChildFile ("rf64-sampler.wav"),
+                                       "smpl", 0xfc7f7f00u, juce::MemoryBlock (52, true)); }, 120.0 },
         { "an AIFF frame of 5761 bytes",
           [&] { return writeHeaderOnlyAiff (temp.getChildFile ("wide.aiff"), 2, 4 * 5761); }, 120.0 },
         { "an AIFF frame of 3 channels of 2000 bytes",
