@@ -28,6 +28,7 @@ set(SWINGLOOM_MODEL_SOURCES
 
     src/model/conversion/TransientDetector.cpp
     src/model/conversion/AudioGrooveExtractor.cpp
+    src/model/conversion/GuardedAudioFileStream.cpp
     src/model/conversion/MidiGrooveRenderer.cpp
     src/model/conversion/MidiGrooveExtractor.cpp
     src/model/conversion/MidiFileImport.cpp

@@ -43,6 +43,7 @@ set(SWINGLOOM_MODEL_TESTS
 
     tests/model/conversion/TransientDetectorTest.cpp
     tests/model/conversion/AudioGrooveExtractorTest.cpp
+    tests/model/conversion/GuardedAudioFileStreamTest.cpp
     tests/model/conversion/MidiGrooveRendererTest.cpp
     tests/model/conversion/MidiGrooveExtractorTest.cpp
     tests/model/conversion/MidiFileImportTest.cpp

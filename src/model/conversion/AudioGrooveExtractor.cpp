@@ -1,12 +1,12 @@
 #include "model/conversion/AudioGrooveExtractor.h"
 
+#include "model/conversion/GuardedAudioFileStream.h"
 #include "model/groove/GrooveTemplate.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -55,68 +55,6 @@ namespace
         return channels * bits >= 8 && channels * (bits + 8) <= 8 * largestFrameBytes;
     }
 
-    /** Whether every chunk of a WAV file that JUCE's reader walks, other than the sound data, lies
-        within the file. The reader allocates a chunk at the size its header states and walks the
-        entries the chunk claims to hold, so a damaged sampler chunk of a few bytes that claims a
-        gigabyte takes minutes and gigabytes to refuse, before or after the sound data. The walk
-        follows the reader's: from chunk to chunk up to the end the RIFF header states, past the
-        sound data at the length an RF64 file's "ds64" chunk gives it. The sound data may claim more
-        than the file holds (a recording cut short still plays up to its end); the walk, like the
-        reader's, ends there. Other files pass. */
-    bool hasChunksWithinFile (const juce::File& audioFile)
-    {
-        juce::FileInputStream in (audioFile);
-        char riff[4] = {}, wave[4] = {};
-
-        if (! in.openedOk() || in.read (riff, 4) != 4)
-            return true;
-
-        const auto isRf64 = std::memcmp (riff, "RF64", 4) == 0;
-        const auto riffEnd = (juce::int64) (juce::uint32) in.readInt() + 8;
-
-        if (! (isRf64 || std::memcmp (riff, "RIFF", 4) == 0) || in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
-            return true;
-
-        const auto fileSize = in.getTotalLength();
-        const auto withinFile = [fileSize] (juce::int64 statedEnd) { return statedEnd >= 0 && statedEnd <= fileSize; };
-        auto walkEnd = ! isRf64 && withinFile (riffEnd) ? riffEnd : fileSize;
-        juce::int64 rf64DataLength = 0;
-
-        for (auto position = (juce::int64) 12; position < walkEnd && position + 8 <= fileSize;)
-        {
-            char id[4] = {};
-            in.setPosition (position);
-
-            if (in.read (id, 4) != 4)
-                return true;
-
-            auto size = (juce::int64) (juce::uint32) in.readInt();
-
-            if (isRf64 && position == 12 && std::memcmp (id, "ds64", 4) == 0 && size >= 28)
-            {
-                const auto riffSize = in.readInt64();
-                walkEnd = withinFile (riffSize) && riffSize + 8 <= fileSize ? riffSize + 8 : fileSize;
-                rf64DataLength = in.readInt64();
-            }
-            else if (std::memcmp (id, "data", 4) == 0)
-            {
-                if (isRf64 && rf64DataLength > 0)
-                    size = rf64DataLength;
-
-                if (! withinFile (size) || position + 8 + size > fileSize)
-                    return true;
-            }
-            else if (position + 8 + size > fileSize)
-            {
-                return false;
-            }
-
-            position += 8 + size + (size & 1);
-        }
-
-        return true;
-    }
-
     /** How many frames the file can hold at most. A WAV or AIFF header states its length unchecked
         and the reader fills what the file lacks with silence, so a header of a few bytes claiming
         a thousand channels would take seconds of decoding nothing. Their frames are stored whole,
@@ -149,20 +87,24 @@ namespace
     };
 
     /** The mono mix of the file's first four bars at tempo, or an empty signal when the file cannot
-        be read, a WAV chunk runs past its end (see hasChunksWithinFile), its frames do not fit its
+        be read or is refused (see GuardedAudioFileStream), its frames do not fit its
         reader (see hasReadableFrames), its sample rate lies outside
         lowestSampleRate..highestSampleRate, or its stretch is empty or longer than maxSamplesRead.
         Past the frames the file can hold the stretch is silent, as the reader would make it,
         without decoding (see framesTheFileCanHold). */
     MonoSignal readFirstBars (const juce::File& audioFile, double tempo)
     {
-        if (! hasChunksWithinFile (audioFile))
-            return {};
-
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
 
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (audioFile));
+        // The format goes by the file's extension, as JUCE's own choice for a file does.
+        auto* const format = formats.findFormatForFileExtension (audioFile.getFileExtension());
+        auto stream = format != nullptr ? GuardedAudioFileStream::open (audioFile) : nullptr;
+
+        if (stream == nullptr)
+            return {};
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
 
         if (reader == nullptr || reader->numChannels < 1 || ! hasReadableFrames (*reader)
              || ! (reader->sampleRate >= lowestSampleRate && reader->sampleRate <= highestSampleRate))

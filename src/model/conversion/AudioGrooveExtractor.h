@@ -23,7 +23,8 @@ public:
         minute and rewrites the groove as 16 steps by 4 bars, 64 active, with one velocity and
         timing per step (velocity 0 where no onset landed). True when at least one onset was
         found; false, with the groove untouched, when the tempo is not a positive finite number,
-        the file cannot be read, its frame (channels by bytes per sample) is empty or larger than
+        the file cannot be read or holds a WAV chunk that runs past its end (see
+        GuardedAudioFileStream), its frame (channels by bytes per sample) is empty or larger than
         the WAV and AIFF readers take (5760 bytes), its sample rate lies outside 8 kHz..768 kHz,
         the four bars (or the file, when shorter) last more samples than four bars at 20 bpm at
         768 kHz, or no onset is found. Decodes no more of the file than four bars. */

@@ -506,6 +506,40 @@ namespace
         return file;
     }
 
+    /** A copy of an AIFF file with a chunk added before its first or after its last, inside the
+        FORM size: an id and a stated size, and only the given bytes of it. */
+    juce::File addAiffChunk (const juce::File& aiff, const juce::File& file, bool first, const char* id,
+                             juce::uint32 statedSize, const juce::MemoryBlock& held)
+    {
+        juce::MemoryBlock original;
+        aiff.loadFileAsData (original);
+        const auto* bytes = static_cast<const char*> (original.getData());
+
+        juce::MemoryOutputStream chunk;
+        chunk.write (id, 4);
+        chunk.writeIntBigEndian ((int) statedSize);
+        chunk << held;
+
+        if ((held.getSize() & 1) != 0)
+            chunk.writeByte (0);    // chunks start on even positions
+
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian ((int) (original.getSize() - 8 + chunk.getDataSize()));
+        out.write (bytes + 8, 4);
+
+        if (first)
+            out << chunk.getMemoryBlock();
+
+        out.write (bytes + 12, original.getSize() - 12);
+
+        if (! first)
+            out << chunk.getMemoryBlock();
+
+        file.replaceWithData (out.getData(), out.getDataSize());
+        return file;
+    }
+
     /** An AIFF file of nothing but its common chunk: 44.1 kHz, a second of frames, no sound data. */
     juce::File writeHeaderOnlyAiff (const juce::File& file, int channels, int bitsPerSample)
     {
@@ -576,6 +610,56 @@ TEST_F (AudioImport, AWavWithChunksOfItsOwnOrCutShortStillImports)
 
         for (int step = 0; step < gridSteps; ++step)
             EXPECT_EQ (groove.getStepVelocity (step) > 0.0f, expected.getStepVelocity (step) > 0.0f) << "step " << step;
+    }
+}
+
+// JUCE's AIFF reader parses metadata the import never needs without checking it against the
+// chunk that holds it: such a file imports as if the chunk were not there, and leaves no
+// sanitizer report, allocation of gigabytes or seconds of list walking behind.
+TEST_F (AudioImport, AnAiffWhoseMetadataItsReaderMishandlesStillImports)
+{
+    const auto loop = writeLoop ("loop.aiff", 44100.0, 120.0, Sound::click, fourOnTheFloor);
+    GrooveTemplate expected;
+    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (loop, expected, 120.0));
+
+    const auto block = [] (std::initializer_list<int> bytes, size_t zeros)
+    {
+        juce::MemoryBlock data;
+
+        for (const auto b : bytes)
+            data.append (&b, 1);
+
+        data.append (juce::MemoryBlock (zeros, true).getData(), zeros);
+        return data;
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool first;
+        const char* id;
+        juce::uint32 statedSize;
+        juce::MemoryBlock held;
+    };
+
+    const Case cases[] = {
+        // The reader takes three bytes as a tag where one is left.
+        { "a category chunk of a one-byte tag", true, "cate", 5, block ({ 0, 0, 0, 0, 'A' }, 0) },
+        { "a marker chunk that claims 65,535 markers in 8 bytes", true, "MARK", 10, block ({ 0xff, 0xff }, 8) },
+        { "a comment chunk that claims 65,535 comments in 8 bytes", true, "COMT", 10, block ({ 0xff, 0xff }, 8) },
+        { "an instrument chunk at the end that claims 4 GB", false, "INST", 0xfc7f7f00u, block ({}, 20) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = addAiffChunk (loop, temp.getChildFile (juce::String (c.id) + ".aiff"), c.first, c.id, c.statedSize, c.held);
+
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, 120.0));
+
+        for (int step = 0; step < gridSteps; ++step)
+            EXPECT_EQ (groove.getStepVelocity (step), expected.getStepVelocity (step)) << "step " << step;
     }
 }
 
