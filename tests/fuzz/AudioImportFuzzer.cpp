@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     GrooveTemplate groove;
     groove.initDefaultPattern();
 
-    if (AudioGrooveExtractor::extractGrooveFromAudio (input, groove, 120.0))
+    // The readers and the guards in front of them see the same bytes at any tempo. Four bars at
+    // 960 bpm last a second, which keeps the onset analysis, whose cost grows with the samples a
+    // header claims and which the bytes cannot steer, from taking most of every run.
+    if (AudioGrooveExtractor::extractGrooveFromAudio (input, groove, 960.0))
         FuzzSupport::requireSaneGroove (groove);
 
     input.deleteFile();
