@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <unistd.h>
+
 void FuzzSupport::initialiseJuce()
 {
     // Lives until exit: the processor and the readers need the message manager throughout.
@@ -20,8 +22,12 @@ void FuzzSupport::initialiseJuce()
 juce::File FuzzSupport::writeInput (const std::uint8_t* data, std::size_t size, const juce::String& fileName)
 {
     // Overwritten in place: a temporary sibling and a rename, as File::replaceWithData does it,
-    // would cost more than most inputs take to read.
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (fileName);
+    // would cost more than most inputs take to read. In a folder of the process's own, because
+    // the workers of a parallel run share the temporary folder and would read each other's input.
+    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getChildFile ("fuzz-" + juce::String ((int) ::getpid()));
+    require (folder.createDirectory().wasOk(), "the input folder could not be made");
+    const auto file = folder.getChildFile (fileName);
     auto* stream = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
     require (stream != nullptr, "the input file could not be opened");
     const auto written = size == 0 ? 0 : std::fwrite (data, 1, size, stream);

@@ -17,7 +17,8 @@ namespace FuzzSupport
         from LLVMFuzzerInitialize. */
     void initialiseJuce();
 
-    /** Writes the bytes to a file of this name in the temporary folder, replacing it. */
+    /** Writes the bytes to a file of this name in the process's own folder in the temporary
+        folder, replacing it. */
     juce::File writeInput (const std::uint8_t* data, std::size_t size, const juce::String& fileName);
 
     /** Aborts with the message on standard error when the condition does not hold. */
