@@ -7,6 +7,11 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SWINGLOOM_FUZZ needs clang (libFuzzer): configure with CXX=clang++ CC=clang")
 endif()
 
+# The onset analysis runs over every sample a header claims and the bytes cannot steer it: tracing
+# its comparisons for the fuzzer took most of each audio import.
+set_property(SOURCE src/model/conversion/TransientDetector.cpp
+             APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+
 add_library(SwingloomFuzzSupport STATIC
     tests/fuzz/FuzzSupport.cpp
     tests/host/BlockDriver.cpp)
