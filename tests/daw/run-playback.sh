@@ -8,8 +8,8 @@
 # Exit status: 0 Swingloom played right at every block size; 1 it played wrong; 3 Ardour itself
 # failed to start or run (after one retry), so nothing was checked. A run whose notes were right but
 # whose audio held an onset away from any step is played once more: the synth plays the same notes
-# the same way, so only a glitch of a busy host goes away, and a second such run counts as wrong. SWINGLOOM_DAW_KEEP=1 keeps the
-# work folder, with each run's session, log, MIDI and audio.
+# the same way, so only a glitch of a busy host goes away, and a second such run counts as wrong.
+# SWINGLOOM_DAW_KEEP=1 keeps the work folder, with each run's session, log, MIDI and audio.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -24,9 +24,13 @@ juce::File FuzzSupport::writeInput (const std::uint8_t* data, std::size_t size, 
     // Overwritten in place: a temporary sibling and a rename, as File::replaceWithData does it,
     // would cost more than most inputs take to read. In a folder of the process's own, because
     // the workers of a parallel run share the temporary folder and would read each other's input.
-    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getChildFile ("fuzz-" + juce::String ((int) ::getpid()));
-    require (folder.createDirectory().wasOk(), "the input folder could not be made");
+    static const auto folder = []
+    {
+        const auto made = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("fuzz-" + juce::String ((int) ::getpid()));
+        require (made.createDirectory().wasOk(), "the input folder could not be made");
+        return made;
+    }();
     const auto file = folder.getChildFile (fileName);
     auto* stream = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
     require (stream != nullptr, "the input file could not be opened");
