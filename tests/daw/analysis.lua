@@ -12,10 +12,12 @@ local steps = 64
 local cycleSamples = steps * stepSamples
 
 -- Onsets of the synth's note 36 (about 65 Hz): the level over one period, every fifth of a period,
--- rises by a sixteenth above its lowest of the last two periods. A note that never sounded lets the
--- level sink instead. A note that begins on the sample where the one before it ends, as at a strong
--- swing, meets the synth still sounding at about nine tenths of its peak: its attack rises by a
--- tenth. An onset is heard up to a quarter step after its note-on.
+-- rises by a sixteenth above its lowest of the last two periods and above its level one period
+-- before. The synth's first note after silence swells for a few thousand samples, by about a
+-- sixteenth over two periods but never over one: it stays one onset. A note that never sounded
+-- lets the level sink instead. A note that begins on the sample where the one before it ends, as
+-- at a strong swing, meets the synth still sounding at about nine tenths of its peak: its attack
+-- rises by a tenth. An onset is heard up to a quarter step after its note-on.
 local period = 735
 local hop = 147
 local riseRatio = 1.06
@@ -37,7 +39,9 @@ local function findOnsets (audio, length)
 		for k = math.max (1, #history - 11), #history do
 			lowest = math.min (lowest, history[k])
 		end
-		if level > silence and level >= riseRatio * lowest and s - last > stepSamples / 2 then
+		local periodBefore = history[#history - period // hop] or 0
+		if level > silence and level >= riseRatio * lowest and level >= riseRatio * periodBefore
+		   and s - last > stepSamples / 2 then
 			onsets[#onsets + 1] = s - 1   -- 0-based sample
 			last = s
 		end
