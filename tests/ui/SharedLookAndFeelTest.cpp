@@ -15,16 +15,6 @@ namespace
         return image;
     }
 
-    bool sameImage (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
-
     float glyphWidth (const juce::Font& font, const juce::String& text)
     {
         juce::GlyphArrangement glyphs;
@@ -137,8 +127,8 @@ TEST (SharedLookAndFeel, ActiveMenuItemsDrawNeitherTickShortcutNorIconButMarkSub
 
     EXPECT_TRUE (UiTest::pixelIs (plain, 5, 5, ColorScheme::backgroundElevated));
     EXPECT_GT (UiTest::countPixels (plain, { 34, 0, 60, 24 }, ColorScheme::textPrimary, 30), 5);
-    EXPECT_TRUE (sameImage (plain, drawMenuItem (true, false, true, false))) << "a tick is not drawn";
-    EXPECT_TRUE (sameImage (plain, drawMenuItem (true, false, false, false, "Ctrl+Z"))) << "a shortcut is not drawn";
+    EXPECT_TRUE (UiTest::sameImage (plain, drawMenuItem (true, false, true, false))) << "a tick is not drawn";
+    EXPECT_TRUE (UiTest::sameImage (plain, drawMenuItem (true, false, false, false, "Ctrl+Z"))) << "a shortcut is not drawn";
 
     const auto withSubMenu = drawMenuItem (true, false, false, true);
     EXPECT_TRUE (UiTest::colourAbsent (plain, { 180, 0, 20, 24 }, ColorScheme::textPrimary, 60));
@@ -224,11 +214,11 @@ TEST (ComboBoxPopupStyler, OnDeckDrawsADashedOutlineOnlyWhenTrue)
     const auto absent = UiTest::snapshot (box);
 
     box.getProperties().set ("onDeck", false);
-    EXPECT_TRUE (sameImage (absent, UiTest::snapshot (box)));
+    EXPECT_TRUE (UiTest::sameImage (absent, UiTest::snapshot (box)));
 
     box.getProperties().set ("onDeck", true);
     const auto onDeck = UiTest::snapshot (box);
-    EXPECT_FALSE (sameImage (absent, onDeck));
+    EXPECT_FALSE (UiTest::sameImage (absent, onDeck));
 
     int dashPixels = 0, gaps = 0;
     for (int x = 10; x < 100; ++x)

@@ -97,6 +97,9 @@ namespace UiTest
     /** Counts the pixels of the rectangle within `tolerance` of the colour. */
     int countPixels (const juce::Image&, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 3);
 
+    /** Passes when the two images are the same size and every pixel is the same. */
+    ::testing::AssertionResult sameImage (const juce::Image&, const juce::Image&);
+
     //==============================================================================
     // Finding components.
 
