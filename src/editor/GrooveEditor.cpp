@@ -1318,12 +1318,25 @@ void GrooveEditor::commitDrag()
 {
     auto* e = engine();
     const int total = publishedTotal (e);
+    const auto blocks = e->getGroupedBlocks();
     std::vector<int> steps;
     std::vector<float> velocities, timings;
 
+    // A block's own steps carry its hits and take no drag (its hits would only be laid over them
+    // again); a drag of nothing else is no edit at all.
+    const auto isBlockMember = [&blocks] (int step)
+    {
+        return std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& block)
+        {
+            return block.stepIndices.empty()
+                       ? block.startStep <= step && step <= block.endStep
+                       : std::find (block.stepIndices.begin(), block.stepIndices.end(), step) != block.stepIndices.end();
+        });
+    };
+
     for (const auto& [step, values] : dragState.pendingValues)
     {
-        if (step < 0 || step >= total)
+        if (step < 0 || step >= total || isBlockMember (step))
             continue;
 
         steps.push_back (step);
@@ -1338,14 +1351,11 @@ void GrooveEditor::commitDrag()
     e->editMultipleSteps (steps, velocities, timings);
     e->commitEdit();
 
-    for (const auto& block : e->getGroupedBlocks())
+    for (const auto& block : blocks)
     {
-        if (block.startStep > block.endStep)
-            continue;
+        const auto touched = std::lower_bound (steps.begin(), steps.end(), block.startStep);
 
-        const auto touched = dragState.pendingValues.lower_bound (block.startStep);
-
-        if (touched != dragState.pendingValues.end() && touched->first <= block.endStep)
+        if (touched != steps.end() && *touched <= block.endStep)
             e->updateGroupedBlock (block.id, block.subdivisions, block.tension, block.rotation);
     }
 

@@ -4,6 +4,7 @@
 #include "editor/GrooveFileImporter.h"
 #include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
+#include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ActiveStepsSlider.h"
 #include "ui/ColorScheme.h"
@@ -99,6 +100,19 @@ namespace
         juce::Path dashed;
         juce::PathStrokeType (thickness).createDashedStroke (dashed, path, dashes, 2);
         g.fillPath (dashed);
+    }
+
+    /** The engine's block with this id when it already holds exactly these settings. */
+    std::optional<GroupedBlock> blockHolding (const LiveGrooveEditor& engine, int id, int subdivisions, float tension,
+                                              float rotation, float gate, float fade, int envelopeType)
+    {
+        for (const auto& block : engine.getGroupedBlocks())
+            if (block.id == id)
+                return block.subdivisions == subdivisions && block.tension == tension && block.rotation == rotation
+                            && block.gate == gate && block.fade == fade && block.envelopeType == envelopeType
+                           ? std::optional<GroupedBlock> (block) : std::nullopt;
+
+        return std::nullopt;
     }
 }
 
@@ -411,14 +425,27 @@ void GrooveUI::setupEventListeners()
             if (auto* engine = processor->getLiveGrooveEditor())
             {
                 subdivisions = subdivisions < 2 ? 1 : juce::jmin (subdivisions, 1024);
-                engine->updateGroupedBlock (blockId, subdivisions,
-                                            juce::jlimit (-1.0f, 1.0f, tension),
-                                            juce::jlimit (0.0f, 1.0f, rotation),
-                                            juce::jlimit (10.0f, 100.0f, gate),
-                                            juce::jlimit (-100.0f, 100.0f, fade),
-                                            juce::jlimit (0, 4, envelopeType));
-                processor->sendAdvancedGrooveMessage (PulseWeaverAudioProcessor::BlockUpdated, blockId);
-                processor->signalChange (GrooveChangeMessage::GrooveChanged);
+                tension = juce::jlimit (-1.0f, 1.0f, tension);
+                rotation = juce::jlimit (0.0f, 1.0f, rotation);
+                gate = juce::jlimit (10.0f, 100.0f, gate);
+                fade = juce::jlimit (-100.0f, 100.0f, fade);
+                envelopeType = juce::jlimit (0, 4, envelopeType);
+
+                // The panel reports a block's own settings back when it shows it: a selection, which
+                // only needs the preview. Laying the hits again would overwrite later edits of the
+                // block's steps and leave an undo step for a click.
+                if (const auto shown = blockHolding (*engine, blockId, subdivisions, tension, rotation, gate, fade, envelopeType))
+                {
+                    std::vector<float> positions;
+                    SubdivisionPositions::forEditing (*shown, positions);
+                    microtimingPanel->setSubdivisionPositions (positions);
+                }
+                else
+                {
+                    engine->updateGroupedBlock (blockId, subdivisions, tension, rotation, gate, fade, envelopeType);
+                    processor->sendAdvancedGrooveMessage (PulseWeaverAudioProcessor::BlockUpdated, blockId);
+                    processor->signalChange (GrooveChangeMessage::GrooveChanged);
+                }
             }
         }
 

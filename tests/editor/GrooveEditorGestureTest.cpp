@@ -346,20 +346,31 @@ TEST_F (BlockGestures, GAsksTheMainPanelToGroupTwoOrMoreSelectedSteps)
     EXPECT_EQ (groupRequests, 1);
 }
 
-// The steps take the drag, then the engine lays the block's hits over them again.
-TEST_F (BlockGestures, DraggingABlockIsOneUndoStepAndKeepsTheBlock)
+// A block's steps carry its hits, laid again after any drag of them: dragging a block is no edit,
+// straight or swung (where laying the hits again would have moved them off the swung grid).
+TEST_F (BlockGestures, DraggingABlockLeavesTheGrooveTheHistoryAndTheBlock)
 {
     const int id = engine().createGroupedBlock ({ 16, 17, 18, 19 });
-    settle();
-    const auto before = published();
+    engine().updateGroupedBlock (id, 3, 0.2f, 0.0f);
 
-    const auto start = blockCentre (id);
-    UiTest::drag (editor(), start, start + juce::Point<float> (30.0f, -50.0f));
+    for (const float swing : { 0.0f, 0.5f })
+    {
+        SCOPED_TRACE (swing);
+        engine().setSwingAmount (swing);
+        settle();
+        engine().clearUndoHistory();
+        const auto before = published();
 
-    EXPECT_FALSE (editor().isDragInProgress());
-    ASSERT_TRUE (engine().findGroupedBlock (id).has_value()) << "the block stays";
-    EXPECT_EQ (engine().getGroupedBlocks().size(), 1u);
-    EXPECT_TRUE (undoesInOneStepTo (before));
+        const auto start = blockCentre (id);
+        UiTest::drag (editor(), start, start + juce::Point<float> (30.0f, -50.0f));
+        settle();
+
+        EXPECT_FALSE (editor().isDragInProgress());
+        EXPECT_EQ (editor().getSelectedSteps(), (std::set<int> { 16, 17, 18, 19 }));
+        EXPECT_EQ (published(), before);
+        EXPECT_FALSE (engine().canUndo());
+        EXPECT_EQ (engine().getGroupedBlocks().size(), 1u);
+    }
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "editor/GrooveUI.h"
 #include "editor/StepGridGeometry.h"
+#include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/GroupedBlockControlPanel.h"
 #include "ui/GroupedBlockMicrotimingPanel.h"
@@ -294,6 +295,40 @@ TEST_F (MainPanelUndo, AMicrotimingKnobDragIsOneStep)
     UiTest::pumpFor (30);
     EXPECT_EQ (engine().findGroupedBlock (id)->subdivisions, 8);
     EXPECT_TRUE (undoesInOneStepTo (beforeReset));
+}
+
+// Showing a block sends the panel's values back to the engine; a click only selects, so under a
+// swing (where laying the hits again would change them) it edits nothing, and the preview shows
+// the clicked block's own hits rather than the last block's.
+TEST_F (MainPanelUndo, ClickingABlockIsNoEditAndPreviewsItsOwnHits)
+{
+    const int first = engine().createGroupedBlock ({ 8, 9, 10, 11 });
+    engine().updateGroupedBlock (first, 3, 0.7f, 0.0f, 80.0f, 0.0f, GroupedBlock::Linear);
+    const int second = engine().createGroupedBlock ({ 20, 21, 22, 23 });
+    engine().updateGroupedBlock (second, 3, -0.7f, 0.3f, 80.0f, 0.0f, GroupedBlock::Linear);
+    engine().setSwingAmount (0.5f);
+    settle();
+    engine().clearUndoHistory();
+    const auto before = published();
+
+    const auto click = [this] (int id)
+    {
+        const auto bar = StepGridGeometry::blockBar (*engine().findGroupedBlock (id), stepEditor().getGridArea(), 64, false);
+        UiTest::click (stepEditor(), bar.getCentre());
+        UiTest::pumpFor (30);
+    };
+
+    click (second);
+    click (first);
+    ASSERT_EQ (microtiming().getActiveBlockId(), first);
+    EXPECT_EQ (published(), before);
+    EXPECT_FALSE (engine().canUndo()) << "a click selects; it edits nothing";
+
+    const auto shown = UiTest::snapshot (microtiming());
+    std::vector<float> ownHits;
+    SubdivisionPositions::forEditing (*engine().findGroupedBlock (first), ownHits);
+    microtiming().setSubdivisionPositions (ownHits);
+    EXPECT_TRUE (UiTest::sameImage (shown, UiTest::snapshot (microtiming())));
 }
 
 TEST_F (MainPanelUndo, ClosingTheWindowMidDragClosesTheStep)

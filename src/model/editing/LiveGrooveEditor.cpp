@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -498,15 +499,29 @@ void LiveGrooveEditor::beginUndoGroup (const juce::String& actionName)
     // The undo history opens the step only when the first command arrives, so an empty group
     // leaves nothing behind.
     if (undoGroupDepth++ == 0)
+    {
         undoManager.beginNewTransaction (actionName);
+
+        if (const auto* groove = templateManager->getInactiveForWriting())
+            groupStart = GrooveChangeCommand::Snapshot::take (*groove, blocks);
+    }
 }
 
 void LiveGrooveEditor::endUndoGroup()
 {
     const juce::ScopedLock sl (editLock);
 
-    if (undoGroupDepth > 0)
-        --undoGroupDepth;
+    if (undoGroupDepth == 0 || --undoGroupDepth > 0)
+        return;
+
+    // Every undoable operation changes only what a snapshot holds, so a group that ends where it
+    // began changed nothing: its step goes, and undoing it writes back the values there already.
+    const auto start = std::exchange (groupStart, std::nullopt);
+    const auto* groove = templateManager->getInactiveForWriting();
+
+    if (start.has_value() && groove != nullptr && undoManager.getNumActionsInCurrentTransaction() > 0
+        && GrooveChangeCommand (*templateManager, blocks, *start, GrooveChangeCommand::Snapshot::take (*groove, blocks), {}).isEmpty())
+        undoManager.undoCurrentTransactionOnly();
 }
 
 bool LiveGrooveEditor::isUndoGroupOpen() const
@@ -520,6 +535,7 @@ void LiveGrooveEditor::clearUndoHistory()
     const juce::ScopedLock sl (editLock);
     undoManager.clearUndoHistory();
     undoGroupDepth = 0;
+    groupStart.reset();
 }
 
 void LiveGrooveEditor::performUndoable (std::unique_ptr<GrooveCommand> command)

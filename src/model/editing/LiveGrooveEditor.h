@@ -2,6 +2,7 @@
 
 #include "model/editing/BlockManager.h"
 #include "model/editing/BlockMessage.h"
+#include "model/editing/GrooveChangeCommand.h"
 #include "model/editing/GrooveCommand.h"
 #include "model/editing/GroupedBlockEditor.h"
 #include "model/groove/GrooveTemplateManager.h"
@@ -187,7 +188,8 @@ public:
     // changeEditingGroove and the grouped-block operations) is an undo step of its own, unless a
     // group is open: then every undoable operation until the group closes joins one step, named
     // after the group (a drag, a run of nudges, a knob drag, a menu action that edits several
-    // times). An operation that changes nothing leaves no step. Loading a groove, switching the
+    // times). An operation that changes nothing leaves no step, nor does a group whose operations
+    // end where they began (a knob turned and turned back). Loading a groove, switching the
     // division and restoring a state clear the history and close any open group. Message thread.
 
     /** Opens a group, or nests in the open one (only the outermost name counts). A group that
@@ -339,6 +341,7 @@ private:
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
     int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
+    std::optional<GrooveChangeCommand::Snapshot> groupStart; // the open group's starting point; guarded by editLock
     int unrecordedDepth = 0;                            // live ScopedUnrecordedChanges; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)

@@ -124,7 +124,7 @@ TEST_F (UndoHistoryTest, AGroupMakesItsOperationsOneStepAndANestedGroupJoinsIt)
     // After the group has closed, each edit is a step of its own again.
     editor.redo();
     editor.redo();
-    separateEdits[0] (editor);
+    separateEdits[2] (editor);
     editor.undo();
     expectSameContent (*published(), *dragged);
 }
@@ -148,6 +148,78 @@ TEST_F (UndoHistoryTest, AnEmptyGroupLeavesNoStepAndAnUnmatchedEndIsIgnored)
     editor.undo();
     expectSameContent (*published(), *before);
     EXPECT_FALSE (editor.canUndo());
+}
+
+// A knob turned and turned back, a drag that ends where it began, a run of nudges that cancel:
+// the group changed nothing, so it leaves no step, and what could be redone before it still can.
+TEST_F (UndoHistoryTest, AGroupThatEndsWhereItBeganLeavesNoStepAndKeepsTheRedo)
+{
+    struct RoundTrip
+    {
+        const char* name;
+        std::function<void (LiveGrooveEditor&, int block)> there;
+        std::function<void (LiveGrooveEditor&, int block, const GrooveTemplate& start)> back;
+    };
+
+    const RoundTrip roundTrips[] = {
+        { "a step and back",
+          [] (LiveGrooveEditor& e, int) { e.editStep (10, 0.1f, 0.2f); e.commitEdit(); },
+          [] (LiveGrooveEditor& e, int, const GrooveTemplate& start)
+          { e.editStep (10, start.getStepVelocity (10), start.getStepTiming (10)); e.commitEdit(); } },
+        { "a mute and back",
+          [] (LiveGrooveEditor& e, int) { e.toggleStepMute (10); },
+          [] (LiveGrooveEditor& e, int, const GrooveTemplate&) { e.toggleStepMute (10); } },
+        { "a block's hits and back",
+          [] (LiveGrooveEditor& e, int id) { e.updateGroupedBlock (id, 5, -0.4f, 0.3f); },
+          [] (LiveGrooveEditor& e, int id, const GrooveTemplate&) { e.updateGroupedBlock (id, 3, 0.2f, 0.0f); } },
+        { "nested, through several steps",
+          [] (LiveGrooveEditor& e, int)
+          {
+              const LiveGrooveEditor::ScopedUndoGroup nested (e, "Nudge");
+              e.editMultipleSteps ({ 10, 11 }, { 0.3f, 0.35f }, { 0.1f, 0.1f });
+              e.toggleStepMute (11);
+          },
+          [] (LiveGrooveEditor& e, int, const GrooveTemplate& start)
+          {
+              e.toggleStepMute (11);
+              e.editMultipleSteps ({ 10, 11 }, { start.getStepVelocity (10), start.getStepVelocity (11) },
+                                   { start.getStepTiming (10), start.getStepTiming (11) });
+          } },
+    };
+
+    for (const auto& trip : roundTrips)
+    {
+        SCOPED_TRACE (trip.name);
+        loadShuffle();
+        const auto id = editor.createGroupedBlock ({ 40, 41, 42, 43 });
+        editor.updateGroupedBlock (id, 3, 0.2f, 0.0f);
+        editor.clearUndoHistory();
+
+        const auto beforeEdits = published();
+        separateEdits[0] (editor);
+        const auto afterFirst = published();
+        separateEdits[1] (editor);
+        const auto afterSecond = published();
+        editor.undo();
+
+        {
+            const LiveGrooveEditor::ScopedUndoGroup gesture (editor, "Gesture");
+            trip.there (editor, id);
+            const auto midway = published();
+            ASSERT_TRUE (midway->stepVelocities != afterFirst->stepVelocities || midway->stepMutes != afterFirst->stepMutes)
+                << "the gesture changes the groove on its way";
+            trip.back (editor, id, *afterFirst);
+        }
+
+        expectSameContent (*published(), *afterFirst);
+        ASSERT_TRUE (editor.canRedo()) << "the redo outlives a gesture that changed nothing";
+        editor.redo();
+        expectSameContent (*published(), *afterSecond);
+        editor.undo();
+        editor.undo();
+        expectSameContent (*published(), *beforeEdits);
+        EXPECT_FALSE (editor.canUndo());
+    }
 }
 
 TEST_F (UndoHistoryTest, ReplacingTheGrooveClearsTheHistoryAndClosesTheGroup)
