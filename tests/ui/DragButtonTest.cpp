@@ -311,6 +311,9 @@ TEST_F (DragButtonFixture, AlwaysPaintsExportMidiInItsStateColours)
 {
     using namespace Swingloom;
     const auto backdrop = ColorScheme::background;
+
+    // An earlier test in this process may have left the pointer where the button now lies.
+    UiTest::mouseMove (window, { 190.0f, 90.0f });
     const auto idle = UiTest::snapshotOver (*button, backdrop);
 
     button->setButtonText ("Something else");
