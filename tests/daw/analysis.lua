@@ -13,16 +13,20 @@ local cycleSamples = steps * stepSamples
 
 -- Onsets of the synth's note 36 (about 65 Hz): the level over one period, every fifth of a period,
 -- rises by a sixteenth above its lowest of the last two periods and above its level one period
--- before. The synth's first note after silence swells for a few thousand samples, by about a
--- sixteenth over two periods but never over one: it stays one onset. A note that never sounded
--- lets the level sink instead. A note that begins on the sample where the one before it ends, as
--- at a strong swing, meets the synth still sounding at about nine tenths of its peak: its attack
--- rises by a tenth. An onset is heard up to a quarter step after its note-on.
+-- before, at least two thirds of a step after the last onset. A note that never sounded lets the
+-- level sink instead. A note that begins on the sample where the one before it ends, as at a
+-- strong swing, meets the synth still sounding at about nine tenths of its peak: its attack rises
+-- by a tenth. An onset is heard up to a quarter step after its note-on.
+-- The synth's first note after silence may swell for 4000 samples or more, by up to a sixteenth
+-- over two periods, but by less than a twentieth over one, and less still two thirds of a step
+-- on: it stays one onset. The closest two notes, a strong swing's late sixteenth and the next,
+-- lie four fifths of a step apart.
 local period = 735
 local hop = 147
 local riseRatio = 1.06
 local silence = 0.005
 local onsetWindow = 1500
+local onsetSpacing = 4000      -- samples, two thirds of a step
 
 local function findOnsets (audio, length)
 	local sums = { [0] = 0.0 }
@@ -41,7 +45,7 @@ local function findOnsets (audio, length)
 		end
 		local periodBefore = history[#history - period // hop] or 0
 		if level > silence and level >= riseRatio * lowest and level >= riseRatio * periodBefore
-		   and s - last > stepSamples / 2 then
+		   and s - last > onsetSpacing then
 			onsets[#onsets + 1] = s - 1   -- 0-based sample
 			last = s
 		end
