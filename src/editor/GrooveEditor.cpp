@@ -1326,12 +1326,7 @@ void GrooveEditor::commitDrag()
     // again); a drag of nothing else is no edit at all.
     const auto isBlockMember = [&blocks] (int step)
     {
-        return std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& block)
-        {
-            return block.stepIndices.empty()
-                       ? block.startStep <= step && step <= block.endStep
-                       : std::find (block.stepIndices.begin(), block.stepIndices.end(), step) != block.stepIndices.end();
-        });
+        return std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& block) { return block.hasMember (step); });
     };
 
     for (const auto& [step, values] : dragState.pendingValues)

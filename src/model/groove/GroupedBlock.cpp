@@ -2,9 +2,19 @@
 
 #include "model/groove/FiniteClamp.h"
 
+#include <algorithm>
+
 bool GroupedBlock::overlaps (const GroupedBlock& other) const noexcept
 {
     return juce::jmax (startStep, other.startStep) <= juce::jmin (endStep, other.endStep);
+}
+
+bool GroupedBlock::hasMember (int step) const noexcept
+{
+    if (stepIndices.empty())
+        return startStep <= step && step <= endStep;
+
+    return std::find (stepIndices.begin(), stepIndices.end(), step) != stepIndices.end();
 }
 
 void GroupedBlock::limitSettings() noexcept

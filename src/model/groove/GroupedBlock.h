@@ -35,6 +35,10 @@ struct GroupedBlock
         such blocks. */
     bool overlaps (const GroupedBlock& other) const noexcept;
 
+    /** True when the step is one of the block's own: listed in stepIndices, or in the span when
+        none are listed. */
+    bool hasMember (int step) const noexcept;
+
     /** Brings every setting into the range noted beside it: the envelope first, then the
         subdivisions for that envelope, then the floats, each of which takes its default when it is
         not finite. The span, id and members are left alone: their range is the groove's. */

@@ -24,6 +24,21 @@ TEST (GroupedBlock, SpansOverlapWhenTheyShareAStepEitherWayRound)
     }
 }
 
+// A block grouped from scattered steps owns only those; the steps between them stay the user's.
+TEST (GroupedBlock, ItsMembersAreTheListedStepsOrWithoutAListTheSpan)
+{
+    auto scattered = makeBlock (4, 9);
+    scattered.stepIndices = { 9, 4, 6 };
+    const auto span = makeBlock (4, 9);
+
+    for (int step = 2; step <= 11; ++step)
+    {
+        SCOPED_TRACE (step);
+        EXPECT_EQ (scattered.hasMember (step), step == 4 || step == 6 || step == 9);
+        EXPECT_EQ (span.hasMember (step), step >= 4 && step <= 9);
+    }
+}
+
 TEST (GroupedBlock, LimitingBringsEverySettingIntoRangeAndNonFiniteOnesToTheirDefaults)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();
