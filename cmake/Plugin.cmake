@@ -43,10 +43,27 @@ if(SWINGLOOM_SYSTEM_CODECS)
     target_link_libraries(Swingloom PUBLIC PkgConfig::SWINGLOOM_CODECS)
 endif()
 
-# The page the main panel's help button opens.
-set(SWINGLOOM_DOCUMENTATION_URL "https://swingloom.example/docs" CACHE STRING "The documentation page the editor's help button opens")
-set_source_files_properties(src/editor/GrooveUI.cpp PROPERTIES
-    COMPILE_DEFINITIONS "SWINGLOOM_DOCUMENTATION_URL=\"${SWINGLOOM_DOCUMENTATION_URL}\"")
+# The help button opens the user guide that ships in the bundle's Resources folder, unless the build
+# names a web address instead.
+set(SWINGLOOM_HELP_WEB_ADDRESS "" CACHE STRING "A web address for the editor's help button to open instead of the user guide in the bundle")
+set_source_files_properties(src/editor/UserGuide.cpp PROPERTIES
+    COMPILE_DEFINITIONS "SWINGLOOM_HELP_WEB_ADDRESS=\"${SWINGLOOM_HELP_WEB_ADDRESS}\"")
+
+# The user guide is the README's "Using it", written as HTML with its pictures into the bundle's
+# Resources folder after every link of the bundle; a changed README or picture relinks it.
+file(GLOB SWINGLOOM_GUIDE_PICTURES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/docs/*.png")
+set_property(TARGET Swingloom_VST3 APPEND PROPERTY LINK_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+    "${CMAKE_CURRENT_SOURCE_DIR}/cmake/WriteUserGuide.cmake"
+    ${SWINGLOOM_GUIDE_PICTURES})
+add_custom_command(TARGET Swingloom_VST3 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}"
+            "-DREADME=${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+            "-DDOCS=${CMAKE_CURRENT_SOURCE_DIR}/docs"
+            "-DOUT=$<TARGET_FILE_DIR:Swingloom_VST3>/../Resources"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/WriteUserGuide.cmake"
+    COMMENT "Writing the user guide into the bundle"
+    VERBATIM)
 
 # Our code compiles with the usual warnings and none of them; JUCE's own sources keep JUCE's flags.
 set_source_files_properties(${SWINGLOOM_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")

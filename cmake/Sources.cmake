@@ -95,6 +95,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/BrowserTriggerComboBox.cpp
     src/editor/KnobModulation.cpp
     src/editor/GrooveUI.cpp
+    src/editor/UserGuide.cpp
     src/editor/PulseWeaverEditor.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp

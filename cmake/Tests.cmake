@@ -119,6 +119,7 @@ set(SWINGLOOM_HOST_TESTS
     tests/host/GroovePlaybackHostTest.cpp
     tests/host/StateRoundTripTest.cpp
     tests/host/EditorHostTest.cpp
+    tests/host/UserGuideBundleTest.cpp
 )
 
 # Preset browser and save dialog
@@ -231,5 +232,6 @@ set(SWINGLOOM_PANEL_ACTION_TESTS
     tests/editor/GrooveSaveFlowTest.cpp
     tests/editor/GrooveFileImporterTest.cpp
     tests/editor/GrooveUIActionsTest.cpp
+    tests/editor/UserGuideTest.cpp
 )
 target_sources(swingloom_tests PRIVATE ${SWINGLOOM_PANEL_ACTION_TESTS})

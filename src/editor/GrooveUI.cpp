@@ -4,6 +4,7 @@
 #include "editor/GrooveFileImporter.h"
 #include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
+#include "editor/UserGuide.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ActiveStepsSlider.h"
@@ -1723,9 +1724,9 @@ namespace
     }
 }
 
-juce::URL GrooveUI::getDocumentationUrl()
+juce::URL GrooveUI::getDocumentationUrl() const
 {
-    return juce::URL (SWINGLOOM_DOCUMENTATION_URL);
+    return UserGuide::getAddress (pluginBinary);
 }
 
 void GrooveUI::setSeedSource (SeedSource source)
@@ -1738,10 +1739,16 @@ void GrooveUI::setUrlLauncher (UrlLauncher launcher)
     urlLauncher = std::move (launcher);
 }
 
+void GrooveUI::setPluginBinary (const juce::File& binary)
+{
+    pluginBinary = binary;
+}
+
 void GrooveUI::connectActions()
 {
     seedSource = [] { return GrooveHumaniser::seedFromSystem(); };
     urlLauncher = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+    pluginBinary = UserGuide::getPluginBinary();
 
     const SafePointer<GrooveUI> safeThis (this);
 

@@ -149,12 +149,16 @@ public:
     using SeedSource = std::function<std::optional<std::uint32_t>()>;
     void setSeedSource (SeedSource source);
 
-    /** Opens the documentation page; the system's browser by default. */
+    /** Opens what the help button leads to; the system's browser by default. */
     using UrlLauncher = std::function<void (const juce::URL&)>;
     void setUrlLauncher (UrlLauncher launcher);
 
-    /** The documentation page the help button opens, set by the build. */
-    static juce::URL getDocumentationUrl();
+    /** The plug-in binary whose bundle holds the user guide; the one the system loaded by default. */
+    void setPluginBinary (const juce::File& binary);
+
+    /** What the help button opens: the user guide in the plug-in's bundle, or the web address the
+        build names instead (see UserGuide). */
+    juce::URL getDocumentationUrl() const;
 
     //==============================================================================
     // Children other parts of the editor reach; null when not built.
@@ -281,6 +285,7 @@ private:
 
     SeedSource seedSource;
     UrlLauncher urlLauncher;
+    juce::File pluginBinary;
 
     juce::TooltipWindow tooltipWindow { this, 700 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/GrooveEditor.h"
 #include "editor/KnobModulation.h"
+#include "model/conversion/MidiFileImport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <cmath>
@@ -279,25 +280,6 @@ void PulseWeaverEditor::setVelocityDepth (float percent)
 
 void PulseWeaverEditor::importMidiFile (const juce::File& file)
 {
-    if (file.getFullPathName().isNotEmpty() && file.existsAsFile())
-    {
-        if (auto stream = file.createInputStream())
-        {
-            juce::MidiFile midiFile;
-
-            if (midiFile.readFrom (*stream))
-            {
-                const auto name = file.getFileNameWithoutExtension();
-                auto groove = std::make_unique<GrooveTemplate>();
-                groove->setName (name);
-                groove->setCategoryName ("Imported");
-
-                // addTemplate takes the library's lock and replaces a groove of the same name.
-                if (TemplateLibrary::extractHighResolutionTimingV2 (midiFile, *groove))
-                    processorRef.getTemplateLibrary().addTemplate (name, std::move (groove));
-            }
-        }
-    }
-
+    MidiFileImport::importMidiFile (file, processorRef.getTemplateLibrary());
     processorRef.signalChange (GrooveChangeMessage::GrooveImported);
 }

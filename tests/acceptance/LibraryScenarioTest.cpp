@@ -508,6 +508,91 @@ TEST_F (LibraryScenario, DroppingAMidiFileAndASilentWavImportsTheFirstAndReports
     }
 }
 
+namespace
+{
+    /** The file dialog a click on the drop zone opens, answered with one file as the user picks
+        it: after the click, from the message loop. */
+    class PickingDialog final : public FileOpenDialog
+    {
+    public:
+        explicit PickingDialog (juce::File fileToPick) : picked (std::move (fileToPick)) {}
+
+        void open (std::function<void (const juce::File&)> onClosed) override
+        {
+            juce::MessageManager::callAsync ([onClosed, file = picked] { onClosed (file); });
+        }
+
+    private:
+        juce::File picked;
+    };
+
+    /** Two bars of sixteenths at 96 ticks a quarter, the bars told apart by their velocities: the
+        first accents its beats, the second plays softly throughout. */
+    juce::File writeTwoBarLoop (const juce::File& file)
+    {
+        std::vector<TestNote> notes;
+
+        for (int step = 0; step < 32; ++step)
+            notes.push_back ({ step * 24.0, step >= 16 ? 50 : (step % 4 == 0 ? 127 : 90) });
+
+        return writeMidiFile (file, makeMidiFile (96, { makeTrack (notes) }));
+    }
+
+    /** What a musician hears of the two-bar loop over four bars: all sixteen notes of each bar,
+        the loop's first bar in bars one and three, its second in bars two and four. */
+    void expectTheLoopInEachOfFourBars (PulseWeaverAudioProcessor& processor)
+    {
+        const auto heard = heardNoteOns (processor, 64);
+        ASSERT_EQ (heard.size(), 64u);
+
+        for (int step = 0; step < 64; ++step)
+        {
+            SCOPED_TRACE ("step " + juce::String (step));
+            const auto loopStep = step % 32;
+            EXPECT_EQ (heard[(size_t) step].sample, step * samplesPerStep);
+            EXPECT_NEAR (heard[(size_t) step].velocity, loopStep >= 16 ? 50 : (loopStep % 4 == 0 ? 127 : 90), 1);
+        }
+    }
+}
+
+TEST_F (LibraryScenario, ATwoBarMidiLoopChosenByClickingTheDropZonePlaysInEachOfFourBars)
+{
+    openEditor();
+    ScopedTempFolder temp;
+    const auto loop = writeTwoBarLoop (temp.getChildFile ("Two Bar Loop.mid"));
+
+    auto& zone = control<FileDropZone> ("FileDropZone");
+    zone.setFileOpenDialogFactory ([loop] { return std::make_unique<PickingDialog> (loop); });
+    clickCentre (zone);
+
+    ASSERT_TRUE (pumpUntil ([this] { return currentTemplate() == "Two Bar Loop"; })) << "the chosen file was not loaded";
+    pump (50);
+    EXPECT_EQ (grooveAText(), "Two Bar Loop");
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+    screenshot ("two-bar-loop-chosen");
+
+    expectTheLoopInEachOfFourBars (processor);
+}
+
+TEST_F (LibraryScenario, ATwoBarMidiLoopDroppedOnTheDropZonePlaysInEachOfFourBars)
+{
+    openEditor();
+    ScopedTempFolder temp;
+    const juce::StringArray files { writeTwoBarLoop (temp.getChildFile ("Dropped Loop.mid")).getFullPathName() };
+
+    auto& zone = control<FileDropZone> ("FileDropZone");
+    ASSERT_TRUE (zone.isInterestedInFileDrag (files));
+    zone.fileDragEnter (files, 10, 10);
+    zone.filesDropped (files, 12, 12);
+    pump (50);
+
+    EXPECT_EQ (currentTemplate(), "Dropped Loop");
+    EXPECT_EQ (grooveAText(), "Dropped Loop");
+    EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+
+    expectTheLoopInEachOfFourBars (processor);
+}
+
 TEST_F (LibraryScenario, DraggingExportHandsOverAMidiFileOfTheGrooveWhichIsRemovedAfterwards)
 {
     openEditor();

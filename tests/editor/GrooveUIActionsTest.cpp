@@ -2,6 +2,7 @@
 #include "editor/GrooveEditor.h"
 #include "editor/GrooveHumaniser.h"
 #include "editor/KnobModulation.h"
+#include "editor/UserGuide.h"
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
 #include "plugin/UserGrooveSaver.h"
@@ -607,15 +608,17 @@ TEST_F (PanelActions, GroupingHandsTheStepsInOrderAndClearsTheSelection)
     EXPECT_EQ (stepEditor->getFocusStep(), -1);
 }
 
-TEST_F (PanelActions, TheHelpButtonOpensTheDocumentationPage)
+TEST_F (PanelActions, TheHelpButtonOpensTheUserGuideBesideTheBinaryThatRuns)
 {
-    juce::StringArray opened;
-    panel().setUrlLauncher ([&opened] (const juce::URL& url) { opened.add (url.toString (false)); });
+    std::vector<juce::URL> opened;
+    panel().setUrlLauncher ([&opened] (const juce::URL& url) { opened.push_back (url); });
 
     clickCentre (button ("HelpButton"));
 
-    EXPECT_EQ (opened, juce::StringArray (GrooveUI::getDocumentationUrl().toString (false)));
-    EXPECT_TRUE (opened[0].startsWith ("https://"));
+    ASSERT_EQ (opened.size(), 1u);
+    EXPECT_TRUE (opened[0].isLocalFile());
+    EXPECT_EQ (opened[0].getLocalFile(),
+               UserGuide::findNextTo (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
 }
 
 struct BlockUpdateCase

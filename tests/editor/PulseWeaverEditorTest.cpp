@@ -1,5 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "model/MidiTestFiles.h"
+#include "model/conversion/MidiGrooveExtractor.h"
 #include "TestFiles.h"
 #include "ui/ParameterKnob.h"
 
@@ -233,6 +234,20 @@ TEST_F (EditorFixture, KnobHooksDriveTheEngineAndADoubleClickResetsDepth)
     EXPECT_FLOAT_EQ (engine().getSwingAmount(), 0.25f);
 }
 
+// The largest file the import reads, of note-ons that never end: matching note-offs to them would
+// hold the message thread for hours, so the hook must read the file as the bounded import does.
+TEST_F (EditorFixture, MidiImportHookReadsTheLargestFileWithoutMatchingNoteOffs)
+{
+    ScopedTempFolder folder;
+    const auto file = writeUnendedNotes (folder.getChildFile ("Endless.mid"), MidiGrooveExtractor::maxFileBytes);
+
+    panel().onMidiFileImported (file);
+
+    const auto* groove = processor.getTemplateLibrary().getTemplate ("Endless");
+    ASSERT_NE (groove, nullptr);
+    EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 100.0f / 127.0f);
+}
+
 TEST_F (EditorFixture, ActiveStepsHookSetsTheEngineCount)
 {
     panel().onActiveStepsChanged (24);
@@ -253,12 +268,14 @@ TEST_F (EditorFixture, MidiImportHookStoresTheGrooveUnderTheFileName)
     EXPECT_EQ (processor.getTemplateCategoryName ("Late Hats"), "Imported");
     EXPECT_NE (processor.takePendingChanges() & (1u << GrooveChangeMessage::GrooveImported), 0u);
 
-    // Not a MIDI file, or no file at all: nothing is added, and the import is still announced.
+    // Not a MIDI file, larger than the import reads, or no file at all: nothing is added, and the
+    // import is still announced.
     const auto names = library.getTemplateNames();
     const auto notMidi = folder.getChildFile ("Broken.mid");
     ASSERT_TRUE (notMidi.replaceWithText ("this is not a MIDI file"));
+    const auto oversized = writeMidiFileOfSize (folder.getChildFile ("Huge.mid"), MidiGrooveExtractor::maxFileBytes + 1);
 
-    for (const auto& bad : { notMidi, folder.getChildFile ("Missing.mid"), juce::File() })
+    for (const auto& bad : { notMidi, oversized, folder.getChildFile ("Missing.mid"), juce::File() })
     {
         panel().onMidiFileImported (bad);
         EXPECT_EQ (library.getTemplateNames(), names);

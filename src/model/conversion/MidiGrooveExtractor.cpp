@@ -120,6 +120,31 @@ namespace
         int velocity;   // 1..127
         int step;       // nearest sixteenth
     };
+
+    constexpr int stepsPerBar = 16;
+    constexpr int barsExtracted = stepsExtracted / stepsPerBar;
+
+    /** How a file's notes fill the groove: a file shorter than the four bars is a loop that plays
+        in every bar. One or two bars repeat across the four; three bars keep a groove of three,
+        which repeating could only break. */
+    struct Loop
+    {
+        int bars;           // 1..4
+        int steps;          // bars x 16
+        int grooveBars;     // 3 for a three-bar loop, else 4
+    };
+
+    /** The loop's length in whole 4/4 bars: up to the bar of the last note-on, or up to the file's
+        last event when that lies further (a loop whose last bar is quiet). An end less than a
+        sixteenth past a bar line is a last note held over the loop's end, not another bar. */
+    Loop loopOf (double lastNoteOnTick, double fileEndTick, double ticksPerSixteenth)
+    {
+        const auto ticksPerBar = stepsPerBar * ticksPerSixteenth;
+        const auto byNotes = std::floor (lastNoteOnTick / ticksPerBar) + 1.0;
+        const auto byEnd = std::ceil ((fileEndTick - ticksPerSixteenth) / ticksPerBar);
+        const auto bars = (int) juce::jlimit (1.0, (double) barsExtracted, std::max (byNotes, byEnd));
+        return { bars, bars * stepsPerBar, bars == 3 ? 3 : barsExtracted };
+    }
 }
 
 std::optional<juce::MidiFile> MidiGrooveExtractor::readMidiFile (const juce::File& file)
@@ -275,12 +300,14 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
 
     const auto ticksPerSixteenth = timeFormat * 4 * 0.0625;
     std::vector<TickNote> notes;
+    auto fileEnd = 0.0;
 
     for (int i = 0; i < midiFile.getNumTracks(); ++i)
     {
         for (const auto* event : *midiFile.getTrack (i))
         {
             const auto& message = event->message;
+            fileEnd = std::max (fileEnd, message.getTimeStamp());
 
             if (! message.isNoteOn())
                 continue;
@@ -303,11 +330,14 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
         return a.tick != b.tick ? a.tick < b.tick : a.velocity < b.velocity;
     });
 
-    groove.setNumSteps (16);
-    groove.setNumBars (4);
-    groove.setActiveSteps (stepsExtracted);
+    const auto loop = loopOf (notes.back().tick, fileEnd, ticksPerSixteenth);
+    const auto totalSteps = loop.grooveBars * stepsPerBar;
 
-    for (int step = 0; step < stepsExtracted; ++step)
+    groove.setNumSteps (stepsPerBar);
+    groove.setNumBars (loop.grooveBars);
+    groove.setActiveSteps (totalSteps);
+
+    for (int step = 0; step < totalSteps; ++step)
     {
         groove.setStepVelocity (step, 0.0f);
         groove.setStepTiming (step, 0.0f);
@@ -315,11 +345,20 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
 
     for (const auto& note : notes)
     {
-        if (! isExtractedStep (note.step))
+        // A note that rounds onto the loop's end is the next round's first step, played early.
+        const auto step = note.step == loop.steps && loop.steps < stepsExtracted ? 0 : note.step;
+
+        if (step < 0 || step >= loop.steps)
             continue;
 
-        groove.setStepVelocity (note.step, (float) note.velocity / 127.0f);
-        groove.setStepTiming (note.step, (float) ((note.tick - note.step * ticksPerSixteenth) / ticksPerSixteenth));
+        const auto velocity = (float) note.velocity / 127.0f;
+        const auto timing = (float) ((note.tick - note.step * ticksPerSixteenth) / ticksPerSixteenth);
+
+        for (auto repeat = step; repeat < totalSteps; repeat += loop.steps)
+        {
+            groove.setStepVelocity (repeat, velocity);
+            groove.setStepTiming (repeat, timing);
+        }
     }
 
     groove.saveUnmodulatedTimings();

@@ -50,7 +50,7 @@ TEST_F (MidiFileImportTest, AddsTheFileAsAnImportedGrooveNamedAfterIt)
     EXPECT_EQ (groove->getNumSteps(), 16);
     EXPECT_EQ (groove->getNumBars(), 4);
     EXPECT_FLOAT_EQ (groove->getStepVelocity (15), 96.0f / 127.0f);
-    EXPECT_FLOAT_EQ (groove->getStepVelocity (16), 0.0f);
+    EXPECT_FLOAT_EQ (groove->getStepVelocity (63), 96.0f / 127.0f) << "the one-bar file plays in every bar";
     EXPECT_EQ (calls, juce::StringArray ("added Beat One", "changed"));
     EXPECT_TRUE (library.getTemplateNamesByCategory ("Imported").contains ("Beat One"));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Swingloom;
 
 namespace
@@ -301,7 +303,7 @@ namespace
     }
 }
 
-TEST_F (MidiGrooveExtraction, ImportQuantisesOneBarOfSixteenths)
+TEST_F (MidiGrooveExtraction, ImportQuantisesOneBarOfSixteenthsAndPlaysItInEveryBar)
 {
     std::vector<TestNote> notes;
 
@@ -316,10 +318,20 @@ TEST_F (MidiGrooveExtraction, ImportQuantisesOneBarOfSixteenths)
     EXPECT_EQ (g.getActiveSteps(), 64);
 
     for (int s = 0; s < 64; ++s)
-        expectVelocityAndTiming (g, s, s < 16 ? (float) (10 + s * 7) / 127.0f : 0.0f, 0.0f);
+        expectVelocityAndTiming (g, s, (float) (10 + (s % 16) * 7) / 127.0f, 0.0f);
 
     EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
     EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+}
+
+namespace
+{
+    /** The track, marked as lasting until endTick (as a sequencer marks a loop's length). */
+    juce::MidiMessageSequence lastingUntil (juce::MidiMessageSequence track, double endTick)
+    {
+        track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (endTick));
+        return track;
+    }
 }
 
 TEST_F (MidiGrooveExtraction, ImportPlacesNotesOffTheGrid)
@@ -344,8 +356,10 @@ TEST_F (MidiGrooveExtraction, ImportPlacesNotesOffTheGrid)
 
     for (const auto& c : cases)
     {
+        // Four bars long, so that the file is no loop to repeat.
+        const auto track = lastingUntil (makeTrack ({ { c.tick, 127 } }), 16.0 * c.division);
         GrooveTemplate g;
-        ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (c.division, { makeTrack ({ { c.tick, 127 } }) }))), g));
+        ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (c.division, { track }))), g));
 
         for (int s = 0; s < 64; ++s)
         {
@@ -354,6 +368,79 @@ TEST_F (MidiGrooveExtraction, ImportPlacesNotesOffTheGrid)
             else
                 expectVelocityAndTiming (g, s, 0.0f, 0.0f);
         }
+    }
+}
+
+TEST_F (MidiGrooveExtraction, ImportPlaysAFileShorterThanFourBarsAsTheLoopItIs)
+{
+    constexpr double sixteenth = 120.0;     // at 480 ticks per quarter note
+    constexpr double bar = 16 * sixteenth;
+
+    struct Sounding
+    {
+        int step;
+        int velocity;
+        float timing;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<TestNote> notes;
+        double endTick;                     // 0: the file ends with its last note-off
+        int grooveBars;
+        std::vector<Sounding> sounding;     // every other step is silent
+    };
+
+    const Case cases[] = {
+        { "one bar repeats in each of four",
+          { { 0, 100 }, { 4 * sixteenth, 60 }, { 10 * sixteenth + 30, 90 } }, 0, 4,
+          { { 0, 100, 0 }, { 4, 60, 0 }, { 10, 90, 0.25f }, { 16, 100, 0 }, { 20, 60, 0 }, { 26, 90, 0.25f },
+            { 32, 100, 0 }, { 36, 60, 0 }, { 42, 90, 0.25f }, { 48, 100, 0 }, { 52, 60, 0 }, { 58, 90, 0.25f } } },
+        { "two bars repeat as two",
+          { { 0, 127 }, { bar + 4 * sixteenth, 64 } }, 0, 4,
+          { { 0, 127, 0 }, { 20, 64, 0 }, { 32, 127, 0 }, { 52, 64, 0 } } },
+        { "a quiet second bar that the file's end marks",
+          { { 0, 127 } }, 2 * bar, 4,
+          { { 0, 127, 0 }, { 32, 127, 0 } } },
+        { "a last note held over the bar line starts no bar",
+          { { 15 * sixteenth, 80, 1, 36, 1.5 * sixteenth } }, 0, 4,
+          { { 15, 80, 0 }, { 31, 80, 0 }, { 47, 80, 0 }, { 63, 80, 0 } } },
+        { "the next round's downbeat played early opens the loop",
+          { { 4 * sixteenth, 50 }, { 2 * bar - 0.4 * sixteenth, 90 } }, 0, 4,
+          { { 0, 90, -0.4f }, { 4, 50, 0 }, { 32, 90, -0.4f }, { 36, 50, 0 } } },
+        { "three bars make a groove of three",
+          { { 0, 100 }, { 2 * bar + 8 * sixteenth, 70 } }, 0, 3,
+          { { 0, 100, 0 }, { 40, 70, 0 } } },
+        { "four bars and more stand as they are",
+          { { 0, 100 }, { 3 * bar, 70 }, { 4 * bar, 40 } }, 0, 4,
+          { { 0, 100, 0 }, { 48, 70, 0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto track = c.endTick > 0 ? lastingUntil (makeTrack (c.notes), c.endTick) : makeTrack (c.notes);
+        GrooveTemplate g;
+        ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (480, { track }))), g));
+
+        EXPECT_EQ (g.getNumSteps(), 16);
+        EXPECT_EQ (g.getNumBars(), c.grooveBars);
+        EXPECT_EQ (g.getActiveSteps(), 16 * c.grooveBars);
+        ASSERT_EQ (g.getTotalSteps(), 16 * c.grooveBars);
+
+        for (int s = 0; s < g.getTotalSteps(); ++s)
+        {
+            const auto sounding = std::find_if (c.sounding.begin(), c.sounding.end(), [s] (const Sounding& n) { return n.step == s; });
+
+            if (sounding != c.sounding.end())
+                expectVelocityAndTiming (g, s, (float) sounding->velocity / 127.0f, sounding->timing);
+            else
+                expectVelocityAndTiming (g, s, 0.0f, 0.0f);
+        }
+
+        EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
+        EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
     }
 }
 
