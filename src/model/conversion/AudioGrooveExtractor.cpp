@@ -30,8 +30,9 @@ namespace
     constexpr float keptShareOfJump = 0.3f;
     constexpr int fewestAgreeingBars = 2;
 
-    // A step's timing reaches half a step either way: a hit further from a step than that plays
-    // nearer the next one and lands there, early, unless that step is taken.
+    // A step's timing reaches half a step either way. A hit further than that from a step lies
+    // nearer its neighbour and lands there (a late hit becomes an early one on the next step),
+    // so the groove plays it where it was played.
     constexpr double nearestStepReach = 0.5;
 
     // Enough frames per decoded chunk to keep reads efficient, few enough that a file claiming
@@ -280,9 +281,9 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
 
     // Downbeats and third beats first, then the other beats, then the eighth-note off-beats, and
     // then whatever is still free, each pass with a narrower reach or a lower confidence. A step
-    // takes only hits nearer to it than to the next step, so a hit played late by more than half
-    // a step (a hard swing) goes to the next step, early, as played. Last, a hit the grid has no
-    // nearer free step for goes to a free one in reach, its timing clamped.
+    // takes only hits within half a step of it, so the off-beat of a hard swing goes to the step
+    // after its own, early. Last, a hit whose nearest step another hit took goes to a free step
+    // in reach, its timing clamped: as near as the grid can play it.
     for (int s = 0; s < numGridSteps; s += 8)
         assigner.assign (s, 0.75, nearestStepReach, 0.2f);
 
