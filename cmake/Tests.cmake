@@ -231,6 +231,7 @@ set(SWINGLOOM_PANEL_ACTION_TESTS
     tests/editor/GrooveHumaniserTest.cpp
     tests/editor/GrooveSaveFlowTest.cpp
     tests/editor/GrooveFileImporterTest.cpp
+    tests/editor/SwungAudioImportTest.cpp
     tests/editor/GrooveUIActionsTest.cpp
     tests/editor/UserGuideTest.cpp
 )

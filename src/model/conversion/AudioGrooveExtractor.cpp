@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <numeric>
 
 namespace
 {
@@ -22,8 +23,17 @@ namespace
 
     constexpr float strongConfidence = 0.4f;
     constexpr float strongAmplitude = 0.3f;
-    constexpr float largestTimingJump = 0.3f; // fraction of a step away from the neighbours' mean
+    // A hit whose timing strays further than this (a fraction of a step) from the same step of the
+    // other bars, which agree among themselves, is taken for a detection error and pulled most of
+    // the way to them.
+    constexpr float largestTimingJump = 0.3f;
     constexpr float keptShareOfJump = 0.3f;
+    constexpr int fewestAgreeingBars = 2;
+
+    // A step's timing reaches half a step either way. A hit further than that from a step lies
+    // nearer its neighbour and lands there (a late hit becomes an early one on the next step),
+    // so the groove plays it where it was played.
+    constexpr double nearestStepReach = 0.5;
 
     // Enough frames per decoded chunk to keep reads efficient, few enough that a file claiming
     // thousands of channels still fits in memory.
@@ -175,12 +185,14 @@ namespace
         {
         }
 
-        /** Gives the step the best unused onset within halfWidth steps of its grid position whose
-            confidence reaches minimumConfidence; the earlier onset wins a tie. */
-        void assign (int step, double halfWidth, float minimumConfidence)
+        /** Gives the step the best unused onset within halfWidth steps of its grid position, and
+            no further than farthest steps from it, whose confidence reaches minimumConfidence;
+            the earlier onset wins a tie. halfWidth sets how fast the score falls with distance. */
+        void assign (int step, double halfWidth, double farthest, float minimumConfidence)
         {
             const auto target = grid.position (step);
             const auto reach = halfWidth * grid.step;
+            const auto limit = juce::jmin (halfWidth, farthest) * grid.step;
 
             auto bestScore = -1.0f;
             auto winner = onsets.size();
@@ -190,7 +202,7 @@ namespace
                 const auto& onset = onsets[i];
                 const auto distance = std::abs ((double) onset.position - target);
 
-                if (used[i] || distance > reach || onset.confidence < minimumConfidence)
+                if (used[i] || distance > limit || onset.confidence < minimumConfidence)
                     continue;
 
                 const auto closeness = (float) (1.0 - distance / reach);
@@ -214,25 +226,38 @@ namespace
 
         bool isAssigned (int step) const { return assigned[(size_t) step]; }
 
-        /** Pulls a timing that jumps far from its neighbours' mean most of the way back to it,
-            left to right, so each step sees its left neighbour already smoothed. The first and
-            last steps keep theirs. */
+        /** Mends detection errors: a timing far from the same step of the other bars, where at
+            least two of them have a hit and agree among themselves, is pulled most of the way to
+            their mean. Each step is compared with the timings as placed, so the order does not
+            matter; a step every bar plays alike keeps its timing, however far off the grid. */
         void smoothTimings()
         {
-            auto& timings = result.timings;
+            const auto placed = result.timings;
 
-            for (int s = 1; s < AudioGrooveExtractor::numGridSteps - 1; ++s)
+            for (int s = 0; s < AudioGrooveExtractor::numGridSteps; ++s)
             {
                 if (! isAssigned (s))
                     continue;
 
-                const auto left = isAssigned (s - 1) ? timings[(size_t) s - 1] : 0.0f;
-                const auto right = isAssigned (s + 1) ? timings[(size_t) s + 1] : 0.0f;
-                const auto mean = (left + right) / 2.0f;
-                auto& timing = timings[(size_t) s];
+                std::vector<float> others;
 
-                if (std::abs (timing - mean) > largestTimingJump)
-                    timing = keptShareOfJump * timing + (1.0f - keptShareOfJump) * mean;
+                for (int other = s % stepsPerBar; other < AudioGrooveExtractor::numGridSteps; other += stepsPerBar)
+                    if (other != s && isAssigned (other))
+                        others.push_back (placed[(size_t) other]);
+
+                if ((int) others.size() < fewestAgreeingBars)
+                    continue;
+
+                const auto [lowest, highest] = std::minmax_element (others.begin(), others.end());
+
+                if (*highest - *lowest > largestTimingJump)
+                    continue;
+
+                const auto mean = std::accumulate (others.begin(), others.end(), 0.0f) / (float) others.size();
+                auto& timing = result.timings[(size_t) s];
+
+                if (std::abs (placed[(size_t) s] - mean) > largestTimingJump)
+                    timing = keptShareOfJump * placed[(size_t) s] + (1.0f - keptShareOfJump) * mean;
             }
         }
 
@@ -255,19 +280,23 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
     StepAssigner assigner (onsets, chooseGrid (onsets, tempo, sampleRate));
 
     // Downbeats and third beats first, then the other beats, then the eighth-note off-beats, and
-    // last whatever is still free, each pass with a narrower reach or a lower confidence.
+    // then whatever is still free, each pass with a narrower reach or a lower confidence. A step
+    // takes only hits within half a step of it, so the off-beat of a hard swing goes to the step
+    // after its own, early. Last, a hit whose nearest step another hit took goes to a free step
+    // in reach, its timing clamped: as near as the grid can play it.
     for (int s = 0; s < numGridSteps; s += 8)
-        assigner.assign (s, 0.75, 0.2f);
+        assigner.assign (s, 0.75, nearestStepReach, 0.2f);
 
     for (int s = 4; s < numGridSteps; s += 8)
-        assigner.assign (s, 0.75, 0.15f);
+        assigner.assign (s, 0.75, nearestStepReach, 0.15f);
 
     for (int s = 2; s < numGridSteps; s += 4)
-        assigner.assign (s, 0.7, 0.1f);
+        assigner.assign (s, 0.7, nearestStepReach, 0.1f);
 
-    for (int s = 0; s < numGridSteps; ++s)
-        if (! assigner.isAssigned (s))
-            assigner.assign (s, 0.7, 0.05f);
+    for (const auto farthest : { nearestStepReach, 0.7 })
+        for (int s = 0; s < numGridSteps; ++s)
+            if (! assigner.isAssigned (s))
+                assigner.assign (s, 0.7, farthest, 0.05f);
 
     assigner.smoothTimings();
     return assigner.getResult();

@@ -11,7 +11,8 @@ class GrooveTemplate;
 
 /** Turns the rhythm of the first four bars of an audio file into a groove of sixteen steps by four
     bars: the bars are mixed to mono, their onsets found, a grid of 64 sixteenths laid over them,
-    the onsets given to steps in passes of falling metrical weight, and the timings smoothed.
+    the onsets given to their nearest steps in passes of falling metrical weight, and a timing
+    that strays from the same step of the other bars mended.
     The library's audio extraction is this one. Message thread (the import holds the library's
     lock throughout); writes only to its destination record, under that record's lock. */
 class AudioGrooveExtractor
@@ -38,9 +39,10 @@ public:
     };
 
     /** Lays the grid over onsets found in a signal at sampleRate Hz (positive, finite), played at
-        tempo beats per minute (positive, finite), assigns the onsets to steps and smooths the
-        timings. The grid starts on the first strong onset, or on the first onset when fewer
-        than two are strong; its step is one sixteenth at the tempo. Needs at least one onset, in
-        ascending order. */
+        tempo beats per minute (positive, finite), assigns the onsets to steps and mends the
+        timings that disagree with the other bars. The grid starts on the first strong onset, or
+        on the first onset when fewer than two are strong; its step is one sixteenth at the tempo.
+        An onset lands on the step nearest to it while that one is free, so that the step plays it
+        where it was played. Needs at least one onset, in ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate);
 };

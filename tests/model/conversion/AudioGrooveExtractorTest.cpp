@@ -64,24 +64,39 @@ namespace
         { "hits before the first strong one are never used",
           { at (0.0, 0.2f), at (1.0), at (5.0) },
           { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f } } },
-        { "downbeats claim first, the clamped timing then smoothed towards silent neighbours",
+        { "a hit nearer another step than the downbeat plays on that step, as played",
           { at (0.0), at (4.0), at (7.4) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, -0.15f } } },
-        { "a hit at the very edge of a downbeat's reach still lands there",
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 0.8f, 0.4f } } },
+        { "a hit at the far edge of a downbeat's reach plays early on the next step",
           { at (0.0), at (4.0), at (8.75) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.15f } } },
-        { "the better score wins and the loser goes to a neighbour",
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 9, 0.8f, -0.25f } } },
+        { "the better score wins and the loser goes to a neighbour, as near as the grid lets it",
           { at (0.0), at (0.45, 0.3f), at (4.0) },
-          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.15f }, { 4, 0.8f, 0.0f } } },
+          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.5f }, { 4, 0.8f, 0.0f } } },
         { "equal scores go to the earlier hit",
           { at (0.0), at (4.0), at (7.5), at (8.5) },
           { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, -0.5f }, { 9, 0.8f, -0.5f } } },
-        { "a downbeat pass skips unconfident hits, which fall to the first free step in reach",
+        { "an unconfident hit the downbeat pass skips still reaches its nearest step later",
           { at (0.0), at (4.0), at (7.6, 1.0f, 0.1f) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 1.0f, 0.15f } } },
-        { "smoothing works in place, left to right",
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 1.0f, -0.4f } } },
+        { "neighbouring steps never pull a hit away from where it was played",
           { at (0.0), at (0.55, 0.3f), at (2.45, 0.3f), at (3.0, 0.3f), at (4.0) },
-          { { 0, 0.8f, 0.0f }, { 1, 0.3f, 0.0225f }, { 2, 0.3f, 0.142875f }, { 3, 0.3f, 0.0f }, { 4, 0.8f, 0.0f } } },
+          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.45f }, { 2, 0.3f, 0.45f }, { 3, 0.3f, 0.0f }, { 4, 0.8f, 0.0f } } },
+        { "a hit far from the same step of the other bars, which agree, is pulled most of the way to them",
+          { at (0.0), at (6.05), at (16.0), at (22.05), at (32.0), at (38.05), at (48.0), at (54.45) },
+          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.05f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.05f },
+            { 32, 0.8f, 0.0f }, { 38, 0.8f, 0.05f }, { 48, 0.8f, 0.0f }, { 54, 0.8f, 0.17f } } },
+        { "a late hit that every bar plays alike keeps its timing",
+          { at (0.0), at (6.45), at (16.0), at (22.45), at (32.0), at (38.45), at (48.0), at (54.45) },
+          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.45f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.45f },
+            { 32, 0.8f, 0.0f }, { 38, 0.8f, 0.45f }, { 48, 0.8f, 0.0f }, { 54, 0.8f, 0.45f } } },
+        { "bars that disagree among themselves leave each other as played",
+          { at (0.0), at (6.0), at (16.0), at (22.4), at (32.0), at (37.6) },
+          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.4f },
+            { 32, 0.8f, 0.0f }, { 38, 0.8f, -0.4f } } },
+        { "a hit with only one other bar to compare with stays as played",
+          { at (0.0), at (6.0), at (16.0), at (22.45) },
+          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.45f } } },
     };
 }
 
@@ -196,9 +211,8 @@ namespace
     const std::vector<Note> lateOffbeats { { 0 }, { 4 }, { 6, 0.25 }, { 8 }, { 12 }, { 14, 0.25 } };
     const std::vector<Note> pushedOffbeats { { 0 }, { 4 }, { 7, -0.2 }, { 8 }, { 11, -0.2, 0.15f }, { 12 }, { 15, -0.2 } };
 
-    /** Eighths whose off-beats come late by swing sixteenths (0.25 is a swing of 56 per cent).
-        The smoothing pulls a lone hit more than 0.3 off the grid back towards it, so the swings
-        stay below that. */
+    /** Eighths whose off-beats come late by swing sixteenths (0.25 is a swing of 56 per cent),
+        each still nearer its own step than the next. */
     std::vector<Note> swungEighths (double swing)
     {
         std::vector<Note> bar;
@@ -211,7 +225,7 @@ namespace
 
     const std::vector<Note> lightSwing = swungEighths (0.2);
     const std::vector<Note> mediumSwing = swungEighths (0.25);
-    const std::vector<Note> hardSwing = swungEighths (0.27);
+    const std::vector<Note> hardSwing = swungEighths (0.45);
 
     struct LoopCase
     {
