@@ -40,6 +40,12 @@ void ParameterKnob::setValueSuffix (const juce::String& suffix)
     repaint();
 }
 
+void ParameterKnob::setDisplayScale (float factor)
+{
+    displayScale = factor;
+    repaint();
+}
+
 void ParameterKnob::setRange (float minimum, float maximum, float snapInterval)
 {
     minValue = minimum;
@@ -175,10 +181,19 @@ void ParameterKnob::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 juce::String ParameterKnob::getValueText (float v) const
 {
-    if (interval >= 1.0f)
-        return juce::String ((int) v) + valueSuffix;
+    const auto shownInterval = interval * displayScale;
 
-    return Swingloom::NumberText::fixed (v, interval >= 0.1f ? 1 : 2) + valueSuffix;
+    if (displayScale == 1.0f)
+    {
+        if (shownInterval >= 1.0f)
+            return juce::String ((int) v) + valueSuffix;
+
+        return Swingloom::NumberText::fixed (v, shownInterval >= 0.1f ? 1 : 2) + valueSuffix;
+    }
+
+    // Rounded, not truncated: 0.29 is stored as 0.28999999, and times 100 it must still read 29.
+    const auto shown = (double) v * (double) displayScale;
+    return Swingloom::NumberText::fixed (shown, shownInterval >= 0.999f ? 0 : (shownInterval >= 0.0999f ? 1 : 2)) + valueSuffix;
 }
 
 void ParameterKnob::drawValueText (juce::Graphics& g, const juce::Rectangle<float>& area, float v) const
