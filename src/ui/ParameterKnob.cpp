@@ -181,19 +181,15 @@ void ParameterKnob::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 juce::String ParameterKnob::getValueText (float v) const
 {
+    if (displayScale == 1.0f && interval >= 1.0f)
+        return juce::String ((int) v) + valueSuffix;
+
+    // A scaled value is rounded, not truncated, and its scaled interval may fall a hair short:
+    // 0.29 is held as 0.28999999 and 0.01 x 100 comes to 0.99999994, yet they read "29" and "1".
+    const auto slack = displayScale == 1.0f ? 1.0f : 0.999f;
     const auto shownInterval = interval * displayScale;
-
-    if (displayScale == 1.0f)
-    {
-        if (shownInterval >= 1.0f)
-            return juce::String ((int) v) + valueSuffix;
-
-        return Swingloom::NumberText::fixed (v, shownInterval >= 0.1f ? 1 : 2) + valueSuffix;
-    }
-
-    // Rounded, not truncated: 0.29 is stored as 0.28999999, and times 100 it must still read 29.
-    const auto shown = (double) v * (double) displayScale;
-    return Swingloom::NumberText::fixed (shown, shownInterval >= 0.999f ? 0 : (shownInterval >= 0.0999f ? 1 : 2)) + valueSuffix;
+    const auto decimals = shownInterval >= slack ? 0 : (shownInterval >= 0.1f * slack ? 1 : 2);
+    return Swingloom::NumberText::fixed ((double) v * (double) displayScale, decimals) + valueSuffix;
 }
 
 void ParameterKnob::drawValueText (juce::Graphics& g, const juce::Rectangle<float>& area, float v) const
