@@ -99,6 +99,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/PulseWeaverEditor.cpp
     # Step editor
     src/editor/StepGridGeometry.cpp
+    src/editor/RulerPlayhead.cpp
     src/editor/TimingDivisionChoices.cpp
     src/editor/GrooveEditor.cpp
     # Main panel actions

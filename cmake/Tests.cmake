@@ -215,6 +215,7 @@ gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 6
 set(SWINGLOOM_STEP_EDITOR_TESTS
     tests/ui/GroupedBlockControlPanelTest.cpp
     tests/editor/StepGridGeometryTest.cpp
+    tests/editor/RulerPlayheadTest.cpp
     tests/editor/TimingDivisionChoicesTest.cpp
     tests/editor/StepEditorFixture.cpp
     tests/editor/GrooveEditorGestureTest.cpp

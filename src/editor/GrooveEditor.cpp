@@ -1,6 +1,7 @@
 #include "editor/GrooveEditor.h"
 
 #include "editor/GrooveUI.h"
+#include "editor/RulerPlayhead.h"
 #include "editor/StepGridGeometry.h"
 #include "editor/TimingDivisionChoices.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -154,6 +155,15 @@ GrooveTemplate* usablePublishedGroove (LiveGrooveEditor* engine)
 
     const int stepsPerBar = groove->getNumSteps();
     return stepsPerBar >= 1 && stepsPerBar <= 128 ? groove : nullptr;
+}
+
+/** Steps per bar of the published groove's division, as it plays; 16 without a groove. */
+int publishedStepsPerBar (LiveGrooveEditor* engine)
+{
+    if (auto* groove = usablePublishedGroove (engine))
+        return Swingloom::getStepsPerBar (groove->getTimingDivision());
+
+    return 16;
 }
 
 /** Steps per bar times bars of the usable published groove; 0 without one. */
@@ -381,16 +391,7 @@ void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool pla
         return;
     }
 
-    const int active = processor != nullptr ? processor->getActiveSteps() : 64;
-    const int loopLength = active <= 0 ? 1 : juce::jmin (getTotalSteps(), active);
-
-    double remainder = std::fmod (positionInSixteenths, (double) loopLength);
-
-    if (remainder < 0.0)
-        remainder += loopLength;
-
-    // A position that is not a number lands on the loop's first step.
-    const int step = std::isfinite (remainder) ? juce::jlimit (0, loopLength - 1, (int) remainder) : 0;
+    const int step = RulerPlayhead::stepAt (positionInSixteenths, publishedStepsPerBar (engine()), getPlayableStepCount());
 
     if (step != playheadStep)
     {
@@ -481,9 +482,8 @@ void GrooveEditor::paintRuler (juce::Graphics& g) const
     g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x26));
     g.drawRect (band, 1);
 
-    const int active = processor != nullptr ? processor->getActiveSteps() : 64;
     const bool headShown = isPlaying && playheadStep >= 0;
-    const float playFraction = headShown && active > 0 ? (float) playheadStep / (float) active : 0.0f;
+    const float playFraction = headShown ? RulerPlayhead::gridFraction (playheadStep, getTotalSteps()) : 0.0f;
     const float barWidth = (float) gw / (float) rulerBars;
     const float top = gy - 25.0f;
     const float bottom = gy - 3.0f;

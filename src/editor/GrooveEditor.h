@@ -107,7 +107,8 @@ public:
     /** Moves the visible window so that the step lies in it. */
     void ensureStepVisible (int step);
 
-    /** The host transport as last seen: playing flag and position in sixteenths. */
+    /** The host transport as last seen: playing flag and position in sixteenths. The playhead counts
+        the published groove's own steps around the playable loop, as they sound. */
     void updatePlaybackPosition (double positionInSixteenths, bool playing);
 
     //==============================================================================

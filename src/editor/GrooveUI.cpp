@@ -484,11 +484,14 @@ void GrooveUI::setupActiveStepsSlider()
 
 void GrooveUI::initializeComponentPropertiesSafely()
 {
+    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
     swingKnob->setRange (-1.0f, 1.0f, 0.01f);
+    swingKnob->setDisplayScale (100.0f);
     swingKnob->setValue (0.0f, false);
     velocityDepthKnob->setRange (0.0f, 200.0f, 0.1f);
     velocityDepthKnob->setValue (100.0f, false);
     magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
+    magnetismKnob->setDisplayScale (100.0f);
     magnetismKnob->setValue (0.0f, false);
 
     activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));

@@ -53,8 +53,12 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
     {
         const juce::ScopedLock grooveLock (groove.getLock());
 
-        // Recorded before the commit that follows: while a pattern is recorded the engine's
-        // velocity depth leaves the velocities alone, so the pattern is what plays.
+        // Laid over the unmodulated steps, so that a rest keeps its own velocity rather than one
+        // the live depth scaled. Recording the pattern drops the snapshot: the commit that follows
+        // takes the pattern as the base the live depth scales from, as for any other groove.
+        if (groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
+            groove.stepVelocities = groove.unmodulatedVelocities;
+
         groove.setVelocityPatternID (patternIdOrName);
         layPattern (groove, pattern->values, pattern->restMask, depth);
     });

@@ -23,7 +23,9 @@ public:
         the pattern marks a rest, or, in a pattern without rest marks, where the step sounded.
 
         Returns the name to record as the selected pattern ("None" for a reset, else the text as
-        given), or nothing, with nothing changed, when the text names no pattern with values. */
+        given), or nothing, with nothing changed, when the text names no pattern with values.
+        The laid velocities become the base of the engine's live velocity depth, which then scales
+        them as it scales any groove's. */
     static std::optional<juce::String> apply (const juce::String& patternIdOrName,
                                               LiveGrooveEditor& engine,
                                               const VelocityPatterns& patterns);

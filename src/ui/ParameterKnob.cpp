@@ -40,6 +40,12 @@ void ParameterKnob::setValueSuffix (const juce::String& suffix)
     repaint();
 }
 
+void ParameterKnob::setDisplayScale (float factor)
+{
+    displayScale = factor;
+    repaint();
+}
+
 void ParameterKnob::setRange (float minimum, float maximum, float snapInterval)
 {
     minValue = minimum;
@@ -175,10 +181,15 @@ void ParameterKnob::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 juce::String ParameterKnob::getValueText (float v) const
 {
-    if (interval >= 1.0f)
+    if (displayScale == 1.0f && interval >= 1.0f)
         return juce::String ((int) v) + valueSuffix;
 
-    return Swingloom::NumberText::fixed (v, interval >= 0.1f ? 1 : 2) + valueSuffix;
+    // A scaled value is rounded, not truncated, and its scaled interval may fall a hair short:
+    // 0.29 is held as 0.28999999 and 0.01 x 100 comes to 0.99999994, yet they read "29" and "1".
+    const auto slack = displayScale == 1.0f ? 1.0f : 0.999f;
+    const auto shownInterval = interval * displayScale;
+    const auto decimals = shownInterval >= slack ? 0 : (shownInterval >= 0.1f * slack ? 1 : 2);
+    return Swingloom::NumberText::fixed ((double) v * (double) displayScale, decimals) + valueSuffix;
 }
 
 void ParameterKnob::drawValueText (juce::Graphics& g, const juce::Rectangle<float>& area, float v) const

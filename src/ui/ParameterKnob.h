@@ -28,6 +28,11 @@ public:
     void setLabel (const juce::String& text);
     void setValueSuffix (const juce::String& suffix);
 
+    /** Shows the value times this factor (1 by default): 100 shows a -1..1 value as the percentage
+        it stands for, 0.6 as "60%". Only the text changes: the value, its range, its snapping and
+        the callbacks stay in the owner's units. */
+    void setDisplayScale (float factor);
+
     /** Sets the range and snap interval (0 or less: no snapping) and re-fits the value into them
         without a callback. */
     void setRange (float minimum, float maximum, float snapInterval);
@@ -43,9 +48,13 @@ public:
     float getMaximum() const noexcept  { return maxValue; }
     float getInterval() const noexcept { return interval; }
 
-    /** The value as text, by the interval (whole numbers from 1, one decimal from 0.1, else two),
-        followed by the suffix; the same in every locale. */
+    /** The value times the display scale as text, with decimals by the interval times the display
+        scale (whole numbers from 1, one decimal from 0.1, else two), followed by the suffix; the
+        same in every locale. */
     juce::String getValueText (float v) const;
+
+    /** The text the knob shows now: the dragged value's while dragging, else the committed one's. */
+    juce::String getShownValueText() const  { return getValueText (isDragging ? displayValue : value); }
 
     /** Draws getValueText (v) centred in the area. */
     void drawValueText (juce::Graphics&, const juce::Rectangle<float>& area, float v) const;
@@ -74,6 +83,7 @@ private:
     bool inSetValue = false;        // a callback from setValue cannot reset or commit the knob
     juce::String label;
     juce::String valueSuffix;
+    float displayScale = 1.0f;      // value text shows value * displayScale
     bool showValueBelow = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterKnob)

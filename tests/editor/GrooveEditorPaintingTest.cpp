@@ -101,15 +101,14 @@ TEST_F (StepPainting, SelectedStepsGetRingsAndSelectedBlocksAnOutline)
 
 TEST_F (StepPainting, TheCurrentRulerBarIsBrightWhilePlaying)
 {
-    getProcessor().setActiveSteps (16);
-    editor().updatePlaybackPosition (5.0, true);     // 5 / 16: the second ruler bar
+    editor().updatePlaybackPosition (21.0, true);    // step 21 of 64 stands under the second ruler bar
     settle();
 
     const auto playingLine = cyanStrength (pixel (300, 14));
     const auto playingEdge = cyanStrength (pixel (298, 14));
     const auto otherBar = cyanStrength (pixel (900, 14));
 
-    editor().updatePlaybackPosition (5.0, false);
+    editor().updatePlaybackPosition (21.0, false);
     repaintNow();
     EXPECT_GT (playingLine, cyanStrength (pixel (300, 14)) + 30) << "brighter than when stopped";
     EXPECT_GT (playingEdge, cyanStrength (pixel (298, 14)) + 30) << "and four pixels wide";

@@ -5,6 +5,7 @@
 #include "editor/UserGuide.h"
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
+#include "plugin/StateChunk.h"
 #include "plugin/UserGrooveSaver.h"
 #include "ui/ColorScheme.h"
 #include "ui/FileDropZone.h"
@@ -363,6 +364,76 @@ TEST_F (PanelActions, AFailedSaveShowsTheErrorAndLoadsAndSelectsNothing)
     EXPECT_EQ (grooveA().getText(), "Swing58");
     EXPECT_EQ (findOfType<SaveGrooveDialog> (panel()), nullptr);
     blocked.deleteFile();
+}
+
+//==============================================================================
+// Knobs.
+
+TEST_F (PanelActions, SwingAndMagnetismReadAsThePercentageTheySetWhileStatesKeepEngineUnits)
+{
+    auto& swing = *findKnob (panel(), "Swing");
+    const auto centre = swing.getLocalBounds().toFloat().getCentre();
+    EXPECT_EQ (swing.getShownValueText(), "0%");
+
+    UiTest::mouseDown (swing, centre);
+    UiTest::dragTo (swing, centre.translated (0.0f, -60.0f));      // 200 px cover -1..1
+    EXPECT_EQ (swing.getShownValueText(), "60%") << "while dragging";
+    UiTest::mouseUp (swing, centre.translated (0.0f, -60.0f));
+
+    EXPECT_NEAR (engine().getSwingAmount(), 0.6f, 1.0e-5f);
+    EXPECT_EQ (swing.getShownValueText(), "60%") << "at rest";
+    pump (100);
+    EXPECT_EQ (swing.getShownValueText(), "60%") << "after the timer read the engine back";
+
+    KnobModulation::setBeatMagnetism (engine(), -0.35f);
+    auto& magnetism = *findKnob (panel(), "Magnetism");
+    EXPECT_TRUE (pumpUntil ([&] { return magnetism.getShownValueText() == "-35%"; })) << magnetism.getShownValueText();
+
+    processor.stateReady = true;        // as a second after the host prepared the plug-in
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto xml = StateChunk::read (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getDoubleAttribute ("swingAmount"), 0.6, 1.0e-5);
+    EXPECT_NEAR (xml->getDoubleAttribute ("beatMagnetism"), -0.35, 1.0e-5);
+}
+
+TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleClickGivesThemBack)
+{
+    juce::String patternId;
+
+    for (const auto& [id, definition] : processor.getVelocityPatterns()->getPatterns())
+    {
+        const auto [lo, hi] = std::minmax_element (definition->values.begin(), definition->values.end());
+
+        if (definition->timingDivision < 0 && ! definition->values.empty() && *hi - *lo > 0.3f && *lo > 0.0f)
+        {
+            patternId = id;
+            break;
+        }
+    }
+
+    ASSERT_TRUE (patternId.isNotEmpty());
+    processor.applyVelocityPattern (patternId);
+    pump (50);
+    const auto patterned = published()->stepVelocities;
+
+    auto& depth = *findKnob (panel(), "Velocity Depth");
+    const auto centre = depth.getLocalBounds().toFloat().getCentre();
+    UiTest::drag (depth, centre, centre.translated (0.0f, 120.0f));  // 200 px cover 0..200: to 0 %
+    pump (50);
+    ASSERT_FLOAT_EQ (depth.getValue(), 0.0f);
+
+    const auto flat = published()->stepVelocities;
+    const auto [lo, hi] = std::minmax_element (patterned.begin(), patterned.end());
+
+    for (size_t i = 0; i < flat.size(); ++i)
+        EXPECT_NEAR (flat[i], (*lo + *hi) / 2.0f, 1.0e-5f) << "step " << i << " keeps its accent";
+
+    UiTest::doubleClick (depth, centre);
+    pump (50);
+    EXPECT_FLOAT_EQ (depth.getValue(), 100.0f);
+    EXPECT_EQ (published()->stepVelocities, patterned) << "back to the pattern exactly";
 }
 
 //==============================================================================

@@ -156,8 +156,10 @@ TEST_F (EditorFixture, KnobsEndInTheEngineUnitsAndTheSliderInTheDivisionRange)
         EXPECT_FLOAT_EQ (knob->getValue(), k.value) << k.name;
     }
 
-    // A swing of a quarter reads in engine units, with the suffix the constructor gave.
-    EXPECT_EQ (findKnob (panel(), "Swing")->getValueText (0.25f), "0.25%");
+    // Swing and magnetism hold engine units and read as the percentage they set.
+    EXPECT_EQ (findKnob (panel(), "Swing")->getValueText (0.25f), "25%");
+    EXPECT_EQ (findKnob (panel(), "Magnetism")->getValueText (-0.6f), "-60%");
+    EXPECT_EQ (findKnob (panel(), "Velocity Depth")->getValueText (150.0f), "150.0%");
 
     auto* slider = findChild<ActiveStepsSlider> (panel(), "ActiveStepsSlider");
     EXPECT_DOUBLE_EQ (slider->getMinimum(), 1.0);

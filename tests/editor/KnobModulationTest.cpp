@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -65,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P (KnobModulation, VelocityDepthTable, testing::Values (
     DepthCase { "OutOfRangeDepthIsHeld",  { 0.2f, 0.8f },             500.0f, { 0.0f, 1.0f } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST (KnobModulation, DepthChangesNeverCompoundWithoutAStoredSnapshot)
+TEST (KnobModulation, DepthScalesAVelocityPatternsAccentsAndGivesThemBackExactly)
 {
-    // A velocity pattern leaves the groove without an unmodulated snapshot; the depth knob must
-    // still come back to the pattern's own dynamics after any number of changes.
+    // A pattern's velocities are the base the depth scales: 0 % pulls its accents to one level,
+    // 200 % doubles each one's distance from the middle, and 100 % gives them back after any
+    // number of changes.
     PulseWeaverAudioProcessor processor;
     auto& engine = *processor.getLiveGrooveEditor();
 
@@ -86,16 +89,29 @@ TEST (KnobModulation, DepthChangesNeverCompoundWithoutAStoredSnapshot)
 
     processor.applyVelocityPattern (patternId);
     const auto patterned = publishedVelocities (engine);
-    ASSERT_GT (*std::max_element (patterned.begin(), patterned.end()) - *std::min_element (patterned.begin(), patterned.end()), 0.3f);
+    const auto [lo, hi] = std::minmax_element (patterned.begin(), patterned.end());
+    ASSERT_GT (*hi - *lo, 0.3f);
+    const auto middle = (*lo + *hi) / 2.0f;
+
+    const auto expectEach = [&patterned, &engine] (const char* what, const std::function<float (float)>& expected)
+    {
+        const auto velocities = publishedVelocities (engine);
+        ASSERT_EQ (velocities.size(), patterned.size()) << what;
+
+        for (size_t i = 0; i < velocities.size(); ++i)
+            EXPECT_NEAR (velocities[i], expected (patterned[i]), 1.0e-5f) << what << ", step " << i;
+    };
+
+    KnobModulation::setVelocityDepthPercent (engine, 0.0f);
+    expectEach ("0 %", [middle] (float) { return middle; });
+
+    KnobModulation::setVelocityDepthPercent (engine, 200.0f);
+    expectEach ("200 %", [middle] (float v) { return juce::jlimit (0.0f, 1.0f, middle + 2.0f * (v - middle)); });
 
     for (const auto percent : { 0.0f, 60.0f, 0.0f, 180.0f, 100.0f })
         KnobModulation::setVelocityDepthPercent (engine, percent);
 
-    const auto restored = publishedVelocities (engine);
-    ASSERT_EQ (restored.size(), patterned.size());
-
-    for (size_t i = 0; i < restored.size(); ++i)
-        EXPECT_NEAR (restored[i], patterned[i], 1.0e-5f) << "step " << i;
+    expectEach ("back at 100 %", [] (float v) { return v; });
 }
 
 TEST (KnobModulation, SwingAndMagnetismAreStoredInRangeAndPublished)

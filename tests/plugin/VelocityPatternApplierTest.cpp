@@ -203,23 +203,48 @@ TEST_F (VelocityPatternApplierTest, EveryFactoryPatternAppliesToAPlayableGroove)
     }
 }
 
-TEST_F (VelocityPatternApplierTest, ThePatternPlaysWhateverTheVelocityDepth)
+TEST_F (VelocityPatternApplierTest, ThePatternIsTheBaseTheVelocityDepthScales)
 {
+    // The ramp runs from 0.25 to 1: the depth scales each value around 0.625.
     for (const auto depth : { 0.0f, 0.4f, 1.5f, 2.0f })
     {
+        SCOPED_TRACE (juce::String ("depth ") + juce::String (depth));
         engine.setVelocityDepth (depth);
         apply ("test-ramp");
 
-        const auto groove = published();
+        const auto scaled = [depth] (float v) { return juce::jlimit (0.0f, 1.0f, 0.625f + (v - 0.625f) * depth); };
+        auto groove = published();
 
         for (int step = 0; step < 64; ++step)
-            ASSERT_FLOAT_EQ (groove->getStepVelocity (step), ramp[(size_t) step % ramp.size()]) << "depth " << depth << ", step " << step;
+            ASSERT_NEAR (groove->getStepVelocity (step), scaled (ramp[(size_t) step % ramp.size()]), 1.0e-5f) << "step " << step;
 
-        // Later changes of the live modulation keep the pattern too.
+        // Later changes of the live modulation keep the scaled pattern; a neutral depth gives it
+        // back as laid.
         engine.setSwingAmount (0.3f);
-        EXPECT_FLOAT_EQ (published()->getStepVelocity (3), ramp[3]) << depth;
+        EXPECT_NEAR (published()->getStepVelocity (3), scaled (ramp[3]), 1.0e-5f);
         engine.setSwingAmount (0.0f);
+        engine.setVelocityDepth (1.0f);
+        groove = published();
+
+        for (int step = 0; step < 64; ++step)
+            ASSERT_FLOAT_EQ (groove->getStepVelocity (step), ramp[(size_t) step % ramp.size()]) << "step " << step;
     }
+}
+
+TEST_F (VelocityPatternApplierTest, APatternLaidUnderADepthKeepsTheRestsUnscaled)
+{
+    // The groove's steps run 0.2..0.83; a depth of 0 pulls them all to 0.515. The pattern's rests
+    // keep their own velocities, not the scaled ones, and count in the range the depth works on.
+    engine.setVelocityDepth (0.0f);
+    ASSERT_NEAR (published()->getStepVelocity (1), 0.515f, 1.0e-5f);
+    apply ("test-rests");
+    engine.setVelocityDepth (1.0f);
+
+    const auto groove = published();
+    EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 0.9f);
+    EXPECT_TRUE (groove->isStepMuted (1));
+    EXPECT_NEAR (groove->getStepVelocity (1), 0.21f, 1.0e-5f) << "the rest's own velocity";
+    EXPECT_FALSE (groove->isStepMuted (2)) << "not marked as a rest";
 }
 
 TEST_F (VelocityPatternApplierTest, AResetWithAVelocityDepthScalesTheResetStepsNotTheGrooveBefore)

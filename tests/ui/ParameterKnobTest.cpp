@@ -169,6 +169,56 @@ TEST (ParameterKnob, ValueTextFollowsTheIntervalInEveryLocale)
     }
 }
 
+TEST (ParameterKnob, AScaledKnobReadsItsValueTimesTheScaleRounded)
+{
+    // A -1..1 value shown as a percentage: the decimals follow the interval as shown, and float
+    // error never costs a digit (0.29 is held as 0.28999999).
+    const struct { float interval; float value; const char* expected; } cases[] = {
+        { 0.01f,   0.6f,    "60%" },
+        { 0.01f,   0.29f,   "29%" },
+        { 0.01f,  -0.35f,   "-35%" },
+        { 0.01f,   1.0f,    "100%" },
+        { 0.01f,  -0.001f,  "0%" },
+        { 0.001f,  0.125f,  "12.5%" },
+        { 0.0f,    0.1234f, "12.34%" },
+    };
+
+    UiTest::ScopedCommaLocale comma;
+    ASSERT_TRUE (comma.isActive());
+
+    for (const auto& c : cases)
+    {
+        ParameterKnob knob;
+        knob.setRange (-1.0f, 1.0f, c.interval);
+        knob.setValueSuffix ("%");
+        knob.setDisplayScale (100.0f);
+        EXPECT_EQ (knob.getValueText (c.value), juce::String (c.expected)) << c.interval << " " << c.value;
+    }
+}
+
+TEST_F (KnobFixture, AScaledKnobKeepsItsValueAndReadsTheScaledOneWhileDraggingAndAtRest)
+{
+    knob.setRange (-1.0f, 1.0f, 0.01f);
+    knob.setValueSuffix ("%");
+    knob.setDisplayScale (100.0f);
+    EXPECT_EQ (knob.getShownValueText(), "0%");
+
+    UiTest::mouseDown (knob, centre());
+    UiTest::dragTo (knob, centre().translated (0.0f, -60.0f));   // 200 px cover the range of 2
+    EXPECT_EQ (knob.getShownValueText(), "60%") << "while dragging";
+    ASSERT_FALSE (dragged.empty());
+    EXPECT_NEAR (dragged.back(), 0.6f, 1.0e-5f) << "the callbacks keep the knob's own units";
+
+    UiTest::mouseUp (knob, centre().translated (0.0f, -60.0f));
+    ASSERT_EQ (committed.size(), 1u);
+    EXPECT_NEAR (committed[0], 0.6f, 1.0e-5f);
+    EXPECT_NEAR (knob.getValue(), 0.6f, 1.0e-5f);
+    EXPECT_EQ (knob.getShownValueText(), "60%") << "at rest";
+
+    knob.setValue (-0.35f, false);
+    EXPECT_EQ (knob.getShownValueText(), "-35%");
+}
+
 TEST_F (KnobFixture, WithoutAValueStripTheLabelStripShowsTheValueWhileDragging)
 {
     using namespace Swingloom;

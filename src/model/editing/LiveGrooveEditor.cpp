@@ -24,14 +24,12 @@ namespace
             groove.stepTimings = groove.unmodulatedTimings;
     }
 
-    /** The velocities the depth scales from, where the snapshot covers the grid and no velocity
-        pattern is recorded (the depth leaves a pattern's velocities alone). */
+    /** The velocities the depth scales from, where the snapshot covers the grid. */
     void restoreBaseVelocities (GrooveTemplate& groove)
     {
         const juce::ScopedLock gl (groove.getLock());
-        const auto& pattern = groove.velocityPatternID;
 
-        if ((pattern.isEmpty() || pattern == "None") && groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
+        if (groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
             groove.stepVelocities = groove.unmodulatedVelocities;
     }
 

@@ -358,7 +358,7 @@ void GrooveTemplate::applyDepthScaling (float depth)
 {
     const juce::ScopedLock sl (lock);
 
-    if (stepVelocities.empty() || isPatternRecorded (velocityPatternID))
+    if (stepVelocities.empty())
         return;
 
     if (unmodulatedVelocities.size() != stepVelocities.size())

@@ -146,12 +146,14 @@ public:
     /** The same, but first snapshots the timings when the snapshot is missing or of another size. */
     void applyTimingModulation (float swing, float magnetism);
 
-    /** Spreads (depth > 1) or narrows (depth < 1) the velocities around the middle of their range;
-        skipped while a velocity pattern is recorded. */
+    /** Spreads (depth > 1) or narrows (depth < 1) the velocities around the middle of their range,
+        from the unmodulated snapshot (taken from the velocities first when it is missing or of
+        another size), whether or not a velocity pattern is recorded. */
     void applyDepthScaling (float depth);
 
-    /** Records an applied velocity pattern; an empty id or "None" clears a recorded one and resets
-        every velocity to 0.8. */
+    /** Records an applied velocity pattern and drops the velocity snapshot, so that the next depth
+        scaling starts from the pattern's own velocities; an empty id or "None" clears a recorded
+        one and resets every velocity to 0.8. */
     void setVelocityPatternID (const juce::String& id);
 
     //==============================================================================

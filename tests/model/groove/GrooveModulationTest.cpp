@@ -161,18 +161,18 @@ TEST (GrooveModulation, DepthWorksFromTheSnapshotNotTheEditedVelocities)
     expectVelocities (g, { 0.7f, 0.7f, 0.7f, 0.7f });
 }
 
-TEST (GrooveModulation, ARecordedVelocityPatternSwitchesDepthScalingOff)
+TEST (GrooveModulation, DepthScalesWhateverVelocityPatternIsRecorded)
 {
-    struct Case { const char* id; bool scales; };
-    const Case cases[] = { { "Basic_FourOnFloor", false }, { "None", true }, { "", true }, { "none", false } };
-
-    for (const auto& c : cases)
+    for (const auto* id : { "Basic_FourOnFloor", "None", "", "none" })
     {
+        SCOPED_TRACE (juce::String ("id '") + id + "'");
         GrooveTemplate g;
         withVelocities (g, { 0.4f, 0.6f, 0.8f, 0.0f });
-        g.velocityPatternID = c.id;
+        g.velocityPatternID = id;
         g.applyDepthScaling (0.0f);
-        EXPECT_FLOAT_EQ (g.getStepVelocity (0), c.scales ? 0.6f : 0.4f) << "id '" << c.id << "'";
+        expectVelocities (g, { 0.6f, 0.6f, 0.6f, 0.0f });
+        g.applyDepthScaling (1.0f);
+        expectVelocities (g, { 0.4f, 0.6f, 0.8f, 0.0f });
     }
 }
 
