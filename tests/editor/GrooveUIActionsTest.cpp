@@ -539,6 +539,7 @@ TEST_F (PanelActions, TheVelocityListStartsWithNoneAndGroupsTenCategoriesAtMost)
 TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
 {
     loadThroughGrooveA ("Swing58");
+    engine().clearUndoHistory();   // the load is a step of its own; Infectify's is looked at here
     panel().setSeedSource ([] { return std::optional<std::uint32_t> (2024); });
     const auto before = published();
 
@@ -566,6 +567,7 @@ TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
 TEST_F (PanelActions, WithoutASeedInfectifyLeavesTheGrooveAndNoLockBehind)
 {
     loadThroughGrooveA ("Swing58");
+    engine().clearUndoHistory();   // the load is a step of its own; Infectify's is looked at here
     panel().setSeedSource ([] { return std::optional<std::uint32_t>(); });
     const auto before = published();
 
