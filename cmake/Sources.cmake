@@ -16,6 +16,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/editing/MultiStepChangeCommand.cpp
     src/model/editing/InfectifyCommand.cpp
     src/model/editing/GrooveChangeCommand.cpp
+    src/model/editing/GrooveReplacementCommand.cpp
     src/model/editing/GroupedBlockEditor.cpp
     src/model/editing/LiveGrooveEditor.cpp
 

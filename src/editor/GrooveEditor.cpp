@@ -66,6 +66,10 @@ GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
     : processor (processorToUse)
 {
     setSize (800, 400);
+
+    if (auto* e = engine())
+        seenGrooveReplacements = e->getGrooveReplacementCount();
+
     gridArea = { 0, 0, 800, 400 };
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -333,6 +337,14 @@ void GrooveEditor::refreshFromLiveEditor()
 
     if (e == nullptr || e->getTemplateManager().getActiveForReading() == nullptr)
         return;
+
+    // The selected steps belonged to the groove that was replaced.
+    if (const auto replacements = e->getGrooveReplacementCount(); replacements != seenGrooveReplacements)
+    {
+        seenGrooveReplacements = replacements;
+        selectedSteps.clear();
+        lassoSelection.deselectAll();
+    }
 
     // An undo may have taken the selected block away, or changed it under the microtiming
     // panel's knobs, whose next turn would otherwise send the old values back.
@@ -1504,10 +1516,13 @@ void GrooveEditor::timingParadigmChosen()
 
 void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
 {
-    processor->clearAllGroupedBlocks();
-
     if (auto* e = engine())
+    {
+        // The blocks' clearing and the new grid are one undo step.
+        const LiveGrooveEditor::ScopedGrooveReplacement replacement (*e, "Change Timing Division");
+        processor->clearAllGroupedBlocks();
         e->setTimingParadigm (division);
+    }
 
     updateTimingDisplay();
     selectedSteps.clear();
@@ -1569,8 +1584,7 @@ void GrooveEditor::showTimingParadigmConfirmation (Swingloom::TimingDivision div
                                                    std::function<void()> onCancel)
 {
     const juce::String message = juce::String ("Switching to ") + Swingloom::getTimingDivisionName (division)
-        + " rebuilds the step grid, which will erase the current groove - steps, velocities, mutes and any grouped blocks."
-          "\n\nThis cannot be undone.";
+        + " rebuilds the step grid, which will erase the current groove - steps, velocities, mutes and any grouped blocks.";
 
     auto* window = new juce::AlertWindow ("Change timing paradigm?", message, juce::MessageBoxIconType::NoIcon, nullptr);
     window->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());

@@ -98,7 +98,8 @@ public:
 
     /** Rebuilds the cache and repaints when a groove is published, and brings the panels in line
         with the selected block: forgotten when the engine no longer has it, shown again when it
-        changed. Otherwise does nothing. */
+        changed. A groove replaced as a whole (a load, a division switch, their undo and redo)
+        also drops the step selection. Otherwise does nothing. */
     void refreshFromLiveEditor();
 
     /** Steps per bar times bars of the published groove; 64 without a usable one. */
@@ -257,6 +258,7 @@ private:
     int firstVisibleStep = 0;
     int visibleStepCount = 64;
     std::set<int> selectedSteps;
+    juce::uint32 seenGrooveReplacements = 0;                // the engine's replacement count the selection belongs to
     int focusStep = -1;                                     // the step the arrow keys move; -1 none
     int hoveredStep = -1;                                   // the step under the pointer; -1 none
     juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons

@@ -43,6 +43,25 @@ namespace
         return reader.get() != nullptr ? reader->numSteps : 16;
     }
 
+    /** Opens an undo group on the processor's engine that closes when the last copy of the result
+        goes (or at once when there is no engine); safe to outlive the processor. */
+    std::shared_ptr<void> openUndoGroup (PulseWeaverAudioProcessor* processor, const juce::String& name)
+    {
+        auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+
+        if (engine == nullptr)
+            return {};
+
+        engine->beginUndoGroup (name);
+
+        return { nullptr, [weak = juce::WeakReference<PulseWeaverAudioProcessor> (processor)] (void*)
+                 {
+                     if (auto* owner = weak.get())
+                         if (auto* e = owner->getLiveGrooveEditor())
+                             e->endUndoGroup();
+                 } };
+    }
+
     Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
     {
         if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
@@ -1767,9 +1786,12 @@ void GrooveUI::connectActions()
 
     grooveTemplateSelector->onPopupRequested = [this, pick]
     {
+        // Every groove the browser loads until it closes (with its callback) is one undo step:
+        // undo gives back the groove from before the browsing.
         showPresetBrowser (grooveTemplateSelector.get(),
                            std::make_unique<TemplatePresetProvider> (processor, "Groove A", "Load a groove into the editor"),
-                           pick (&GrooveUI::pickGrooveA));
+                           [load = pick (&GrooveUI::pickGrooveA), browsing = openUndoGroup (processor, "Browse Grooves")]
+                           (const juce::String& name) { load (name); });
     };
 
     groove2Selector->onPopupRequested = [this, pick]

@@ -123,7 +123,8 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
     library.saveTemplate (name, *result);
 
     // Play the result in its own grid, as loading a library groove does: the engine places steps
-    // by its division's step length.
+    // by its division's step length. The switch and the load are one undo step.
+    const LiveGrooveEditor::ScopedGrooveReplacement replacement (engine, "Combine Grooves");
     const auto division = Swingloom::divisionForGrid (result->getTimingDivision(), result->getNumSteps());
 
     if (engine.getTimingParadigm() != division)

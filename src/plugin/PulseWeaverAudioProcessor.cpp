@@ -94,6 +94,25 @@ void PulseWeaverAudioProcessor::wireLiveGrooveEditorCallbacks()
     {
         signalChange (GrooveChangeMessage::TimingParadigmChanged);
     };
+
+    // An undo or redo of a load, a combination or a division switch puts back the groove's name
+    // with the groove, and tells the editor as a load does.
+    liveGrooveEditor->getShownGrooveName = [this]
+    {
+        const juce::ScopedLock sl (settingsLock);
+        return currentTemplate;
+    };
+
+    liveGrooveEditor->onGrooveRestored = [this] (const juce::String& name)
+    {
+        {
+            const juce::ScopedLock sl (settingsLock);
+            currentTemplate = name;
+        }
+
+        signalChange (GrooveChangeMessage::TemplateLoaded);
+        broadcastToEditor (GrooveChangeMessage::TemplateLoaded);
+    };
 }
 
 void PulseWeaverAudioProcessor::setupSystemCallbacks()
@@ -257,12 +276,17 @@ bool PulseWeaverAudioProcessor::canCombineGrooves (const juce::String& nameA, co
 
 void PulseWeaverAudioProcessor::combineGrooves (const juce::String& nameA, const juce::String& nameB, int method)
 {
-    const auto name = makeGrooveCombiner().combine (nameA, nameB, method,
-                                                    { getEffectiveSampleRate(), hostSampleRate.load(), bpm.load() });
-    if (name.isEmpty())
+    if (liveGrooveEditor == nullptr)
         return;
 
     {
+        // The name belongs to the undo step: undo gives back the name the groove before had.
+        const LiveGrooveEditor::ScopedGrooveReplacement replacement (*liveGrooveEditor, "Combine Grooves");
+        const auto name = makeGrooveCombiner().combine (nameA, nameB, method,
+                                                        { getEffectiveSampleRate(), hostSampleRate.load(), bpm.load() });
+        if (name.isEmpty())
+            return;
+
         const juce::ScopedLock sl (settingsLock);
         currentTemplate = name;
     }
@@ -439,11 +463,16 @@ void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeI
 
 bool PulseWeaverAudioProcessor::loadTemplate (const juce::String& name)
 {
-    if (liveGrooveEditor == nullptr
-        || ! TemplateLoader::load (templateLibrary, *liveGrooveEditor, name, [this] (auto type) { signalChange (type); }))
+    if (liveGrooveEditor == nullptr)
         return false;
 
     {
+        // One undo step with the name, closed before the editor hears of it.
+        const LiveGrooveEditor::ScopedGrooveReplacement replacement (*liveGrooveEditor, "Load Groove");
+
+        if (! TemplateLoader::load (templateLibrary, *liveGrooveEditor, name, [this] (auto type) { signalChange (type); }))
+            return false;
+
         const juce::ScopedLock sl (settingsLock);
         currentTemplate = name;
     }

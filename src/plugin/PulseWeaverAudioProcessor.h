@@ -116,7 +116,8 @@ public:
 
     /** Loads the named library groove for playing and editing (see TemplateLoader::load), then
         records its name as the current groove and tells the editor: TemplateLoaded as a change and
-        directly to an open editor window. False for an unknown name, with nothing changed. */
+        directly to an open editor window. One undo step, name included, whose undo and redo tell
+        the editor the same way. False for an unknown name, with nothing changed. */
     bool loadTemplate (const juce::String& name);
 
     /** The named library groove's category; "User Creations" for an unknown name. */
@@ -127,7 +128,9 @@ public:
     void setActiveSteps (int count);
 
     /** The engine's undo and redo: the last edit is reverted or repeated with the live modulation
-        re-applied, published and announced; nothing happens when there is nothing to undo or redo. */
+        re-applied, published and announced; a whole groove put back brings back its name as the
+        current groove and is announced as a load is. Nothing happens when there is nothing to
+        undo or redo. */
     void undoEdit();
     void redoEdit();
 
@@ -180,8 +183,8 @@ public:
     bool canCombineGrooves (const juce::String& nameA, const juce::String& nameB, juce::String& reason) const;
 
     /** Combines two library grooves by the method (a CombinationMethod; any other value mixes
-        half and half) into a new library groove, loads it and makes it the current groove. A
-        refusal or failure changes nothing and says why on standard error. */
+        half and half) into a new library groove, loads it and makes it the current groove, as one
+        undo step. A refusal or failure changes nothing and says why on standard error. */
     void combineGrooves (const juce::String& nameA, const juce::String& nameB, int method);
 
     /** The name a combination of the two grooves by the method gets. */

@@ -11,6 +11,9 @@ bool TemplateLoader::load (TemplateLibrary& library, LiveGrooveEditor& engine,
     if (stored == nullptr)
         return false;
 
+    // The switch and the copy are one undo step.
+    const LiveGrooveEditor::ScopedGrooveReplacement replacement (engine, "Load Groove");
+
     // The engine places steps by its division's step length, so it must match the groove's grid;
     // a groove read from a file always says sixteenth notes, whatever grid it was saved on.
     engine.setTimingParadigm (Swingloom::divisionForGrid (stored->getTimingDivision(), stored->getNumSteps()));

@@ -22,7 +22,8 @@ public:
         for the division it has), raises TimingParadigmChanged, then hands
         the groove to the engine, which copies it with neutral modulation and publishes it.
         False, with nothing changed, for an unknown name; false after the division switch when
-        the engine cannot take the groove. The library's groove is read in place, never changed. */
+        the engine cannot take the groove. The switch and the copy are one undo step (see
+        LiveGrooveEditor::beginGrooveReplacement). The library's groove is read in place, never changed. */
     static bool load (TemplateLibrary& library, LiveGrooveEditor& engine,
                       const juce::String& name, const SignalChange& signalChange);
 

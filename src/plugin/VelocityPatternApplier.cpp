@@ -44,6 +44,10 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
     if (pattern == nullptr || pattern->values.empty())
         return {};
 
+    // A pattern on another grid switches the division first: the switch and the pattern are one
+    // undo step.
+    const LiveGrooveEditor::ScopedUndoGroup undoStep (engine, "Apply Velocity Pattern");
+
     if (Swingloom::isTimingDivision (pattern->timingDivision) && pattern->timingDivision != (int) engine.getTimingParadigm())
         engine.setTimingParadigm ((Swingloom::TimingDivision) pattern->timingDivision);
 

@@ -22,6 +22,8 @@ public:
         (1 keeps the values, 0 makes them all 0.5) and unmuted; a silent value mutes the step where
         the pattern marks a rest, or, in a pattern without rest marks, where the step sounded.
 
+        A pattern or a reset is one undo step, a switch of the division included.
+
         Returns the name to record as the selected pattern ("None" for a reset, else the text as
         given), or nothing, with nothing changed, when the text names no pattern with values.
         The laid velocities become the base of the engine's live velocity depth, which then scales

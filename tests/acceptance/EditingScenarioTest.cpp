@@ -1,6 +1,7 @@
 #include "acceptance/UserScenarioFixture.h"
 
 #include "host/BlockDriver.h"
+#include "model/GrooveExpectations.h"
 #include "ui/ActiveStepsSlider.h"
 #include "ui/GroupedBlockMicrotimingPanel.h"
 #include "ui/PresetBrowserOverlay.h"
@@ -170,6 +171,13 @@ namespace
                 muted += reader->isStepMuted (i) ? 1 : 0;
 
             return muted;
+        }
+
+        /** A copy of the published groove, every field included. */
+        std::unique_ptr<GrooveTemplate> published() const
+        {
+            const GrooveTemplateManager::ScopedReader reader (engine().getTemplateManager());
+            return reader->clone();
         }
 
         int publishedStepsPerBar() const
@@ -469,6 +477,17 @@ TEST_F (EditingScenario, SwitchingToEighthTripletsAsksFirstAndErasingGivesTwelve
 
     waitForGrid();
     screenshot ("division-eighth-triplets");
+
+    // Erased, but not lost: one Ctrl+Z brings Swing67 back on its own grid.
+    ASSERT_TRUE (UiTest::pressKey (steps(), juce::KeyPress ('z', ctrl, 0)));
+    ASSERT_TRUE (pumpUntil ([&] { return slider.getMaximum() == 64.0; })) << "the slider ends at " << slider.getMaximum();
+
+    EXPECT_EQ (played(), before);
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+    EXPECT_EQ (division.getText(), "1/16 Notes");
+    EXPECT_EQ (child<juce::Label> ("TimingInfo").getText(), "Steps per bar: 16 (Total: 64)");
+    EXPECT_EQ (slider.getValue(), 64.0);
+    EXPECT_EQ (playedNoteOns (samplesPerBar).size(), 16u);
 }
 
 TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
@@ -546,4 +565,86 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
 
     waitForGrid();
     screenshot ("pattern-triplet-pulse");
+}
+
+TEST_F (EditingScenario, BrowsingFiveGroovesAndOneUndoBringBackTheEditedGrooveExactly)
+{
+    ASSERT_TRUE (processor.loadTemplate ("Swing58"));
+    openEditor();
+    waitForGrid();
+
+    // The musician works on the groove: a step dragged down, a step muted, a block, the knobs.
+    const auto stepFive = stepBar (5).getCentre();
+    UiTest::drag (steps(), stepFive, stepFive.translated (0.0f, 40.0f));
+    pump (30);
+    UiTest::rightClick (steps(), stepBar (2).getCentre());
+    pump (30);
+    lassoSteps (8, 11);
+    ASSERT_TRUE (UiTest::pressKey (steps(), juce::KeyPress ('g', {}, 'g')));
+    ASSERT_TRUE (pumpUntil ([this] { return engine().getGroupedBlocks().size() == 1; }));
+    turnKnob (knob ("Swing"), 0.4f);
+    turnKnob (knob ("Magnetism"), -0.2f);
+    lassoSteps (1, 3);
+    ASSERT_FALSE (steps().getSelectedSteps().empty());
+
+    const auto edited = published();
+    const auto editedBlocks = engine().getGroupedBlocks();
+    const auto editedKnobs = knobs();
+    const auto swing = engine().getSwingAmount();
+    const auto magnetism = engine().getBeatMagnetism();
+    ASSERT_NE (edited->getStepVelocity (5), processor.getTemplateLibrary().getTemplate ("Swing58")->getStepVelocity (5));
+    ASSERT_EQ (mutedStepCount(), 1);
+
+    // Five grooves through the browser's next button, then a click beside its panel closes it.
+    clickCentre (child ("GrooveTemplateSelector"));
+    ASSERT_TRUE (pumpUntil ([this] { return openBrowser() != nullptr; }));
+    auto* next = UiTest::findChild<juce::Button> (*openBrowser(), juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb6")));
+    ASSERT_NE (next, nullptr);
+    juce::StringArray browsed;
+
+    for (int i = 0; i < 5; ++i)
+    {
+        clickCentre (*next);
+        ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() != (browsed.isEmpty() ? "Swing58" : browsed[browsed.size() - 1]); }));
+        browsed.add (currentTemplate());
+    }
+
+    EXPECT_EQ (browsed.size(), 5) << browsed.joinIntoString (", ");
+    UiTest::click (*openBrowser(), { 4.0f, 4.0f });
+    ASSERT_TRUE (waitUntilBrowserGone());
+    pump (50);
+
+    const auto last = published();
+    EXPECT_EQ (child<juce::ComboBox> ("GrooveTemplateSelector").getText(), browsed[4]);
+    EXPECT_TRUE (steps().getSelectedSteps().empty()) << "the selection outlived its groove";
+    screenshot ("browsed-five-grooves");
+
+    ASSERT_TRUE (UiTest::pressKey (steps(), juce::KeyPress ('z', ctrl, 0)));
+    ASSERT_TRUE (pumpUntil ([this] { return currentTemplate() == "Swing58"; }));
+    pump (100);
+
+    expectSameContent (*published(), *edited);
+    ASSERT_EQ (engine().getGroupedBlocks().size(), 1u);
+    EXPECT_TRUE (GrooveChangeCommand::isSameBlock (engine().getGroupedBlocks()[0], editedBlocks[0])) << "the block came back under another id";
+    EXPECT_EQ (engine().getSwingAmount(), swing);
+    EXPECT_EQ (engine().getBeatMagnetism(), magnetism);
+    ASSERT_TRUE (pumpUntil ([&] { return knobs().swing == editedKnobs.swing && knobs().magnetism == editedKnobs.magnetism; }))
+        << "the knobs read " << knobs().swing << ", " << knobs().magnetism;
+    EXPECT_EQ (knobs().depth, editedKnobs.depth);
+    EXPECT_EQ (child<juce::ComboBox> ("GrooveTemplateSelector").getText(), "Swing58");
+    EXPECT_EQ (mutedStepCount(), 1);
+    EXPECT_TRUE (engine().canUndo()) << "the edits before the browsing are steps of their own";
+
+    // What plays is the edited groove: the muted step stays silent.
+    EXPECT_EQ (countWithin (playedNoteOns (samplesPerBar), 2 * samplesPerSixteenth, 3 * samplesPerSixteenth), 0);
+    waitForGrid();
+    screenshot ("browsing-undone");
+
+    ASSERT_TRUE (UiTest::pressKey (steps(), juce::KeyPress ('z', ctrl | shift, 0)));
+    ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() == browsed[4]; }));
+    pump (50);
+
+    expectSameContent (*published(), *last);
+    EXPECT_EQ (child<juce::ComboBox> ("GrooveTemplateSelector").getText(), browsed[4]);
+    EXPECT_FALSE (engine().canRedo());
 }

@@ -338,6 +338,7 @@ protected:
     {
         engine.onGrooveChanged = [this] { ++published; };
         engine.loadGrooveForEditing (*makeSoundingGroove (16));
+        engine.clearUndoHistory();
         published = 0;
     }
 
@@ -398,6 +399,7 @@ TEST_F (GrooveHumaniserOnEngine, AQuietGrooveStaysAsItWasYetTheStepIsRecordedAnd
         quiet->setStepVelocity (i, i % 2 == 0 ? 0.0f : 0.01f);
 
     engine.loadGrooveForEditing (*quiet);
+    engine.clearUndoHistory();
     const auto before = current();
     published = 0;
 

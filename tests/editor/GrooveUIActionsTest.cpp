@@ -3,6 +3,7 @@
 #include "editor/GrooveHumaniser.h"
 #include "editor/KnobModulation.h"
 #include "editor/UserGuide.h"
+#include "model/GrooveExpectations.h"
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
 #include "plugin/StateChunk.h"
@@ -611,6 +612,7 @@ TEST_F (PanelActions, TheVelocityListStartsWithNoneAndGroupsTenCategoriesAtMost)
 TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
 {
     loadThroughGrooveA ("Swing58");
+    engine().clearUndoHistory();   // the load is a step of its own; Infectify's is looked at here
     panel().setSeedSource ([] { return std::optional<std::uint32_t> (2024); });
     const auto before = published();
 
@@ -638,6 +640,7 @@ TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
 TEST_F (PanelActions, WithoutASeedInfectifyLeavesTheGrooveAndNoLockBehind)
 {
     loadThroughGrooveA ("Swing58");
+    engine().clearUndoHistory();   // the load is a step of its own; Infectify's is looked at here
     panel().setSeedSource ([] { return std::optional<std::uint32_t>(); });
     const auto before = published();
 
@@ -838,4 +841,166 @@ TEST_F (FileImport, OtherFilesAreIgnored)
 
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
     EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+}
+
+//==============================================================================
+// Every action that replaces the whole groove is one undo step.
+
+namespace
+{
+    /** A Swing58 the musician has worked on: an edited and a muted step, a block, the three knobs
+        turned, some steps selected; the history starts after it, so that one undo step shows as
+        exactly one. */
+    class ReplacingActions : public FileImport
+    {
+    protected:
+        struct Worked
+        {
+            std::unique_ptr<GrooveTemplate> groove;
+            std::vector<GroupedBlock> blocks;
+            float swing, depth, magnetism;
+            float swingShown, depthShown, magnetismShown;
+            Swingloom::TimingDivision division;
+            juce::String name;
+        };
+
+        Worked workOnSwing58()
+        {
+            loadThroughGrooveA ("Swing58");
+            engine().editStep (3, 0.3f, 0.1f);
+            engine().commitEdit();
+            engine().toggleStepMute (6);
+            EXPECT_GT (engine().createGroupedBlock ({ 8, 9, 10, 11 }), 0);
+            KnobModulation::setSwing (engine(), 0.4f);
+            KnobModulation::setVelocityDepthPercent (engine(), 130.0f);
+            KnobModulation::setBeatMagnetism (engine(), -0.2f);
+            engine().clearUndoHistory();
+            pump (100);
+            selectSomeSteps();
+
+            return { published(), engine().getGroupedBlocks(),
+                     engine().getSwingAmount(), engine().getVelocityDepth(), engine().getBeatMagnetism(),
+                     knob ("Swing"), knob ("Velocity Depth"), knob ("Magnetism"),
+                     engine().getTimingParadigm(), currentTemplate() };
+        }
+
+        float knob (const juce::String& name) { return findKnob (panel(), name)->getValue(); }
+
+        void selectSomeSteps()
+        {
+            panel().getGrooveEditor()->selectSteps ({ 1, 2 });
+            ASSERT_FALSE (panel().getGrooveEditor()->getSelectedSteps().empty());
+        }
+
+        void pressHistoryButton (const juce::String& name)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return button (name).isEnabled(); })) << name;
+            clickCentre (button (name));
+            pump (100);
+        }
+
+        void answerTheDivisionQuestion()
+        {
+            ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+            ASSERT_EQ (UiTest::getOpenAlert()->title, "Change timing paradigm?");
+            ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
+            pump (100);
+        }
+
+        juce::File fourOnTheFloor()
+        {
+            std::vector<TestAudio::Note> bar;
+
+            for (int step = 0; step < 16; step += 4)
+                bar.push_back ({ step, 0.0, 0.8f });
+
+            return TestAudio::write (temp.getChildFile ("Four Floor.wav"),
+                                     { TestAudio::render (TestAudio::repeatBar (bar, 120.0, 4, 0.05), TestAudio::Sound::drum, 44100.0, 8.6) },
+                                     44100.0);
+        }
+    };
+}
+
+TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBringsItBack)
+{
+    struct Action
+    {
+        const char* name;
+        std::function<void()> perform;
+    };
+
+    const Action actions[] = {
+        { "a Groove A pick in the browser", [this]
+          {
+              auto* browser = openBrowserFrom (grooveA());
+              ASSERT_NE (browser, nullptr);
+              browser->navigatePreset (1);
+              closeBrowser (browser);
+          } },
+        { "Clear", [this] { clickCentre (button ("ClearGrooveButton")); } },
+        { "Combine", [this]
+          {
+              panel().showGroove2Selection ("Swing62");
+              panel().showCombinationMethod (PulseWeaverAudioProcessor::CombinationMethod (1));
+              ASSERT_TRUE (button ("CombineButton").isEnabled());
+              clickCentre (button ("CombineButton"));
+          } },
+        { "a MIDI import", [this] { drop (writeNotes ("Swing.MID", 16)); } },
+        { "an audio import", [this] { drop (fourOnTheFloor()); } },
+        { "a velocity pattern on another grid", [this]
+          {
+              const auto name = findPatternName (*processor.getVelocityPatterns(),
+                                                 [] (int division) { return division >= 0 && division != Swingloom::SixteenthNotes; });
+              panel().requestVelocityPattern (name);
+              answerTheDivisionQuestion();
+          } },
+        { "a division switch", [this]
+          {
+              auto* divisions = findChild<juce::ComboBox> (panel(), "TimingParadigm");
+              ASSERT_NE (divisions, nullptr);
+              divisions->setSelectedId (2);
+              answerTheDivisionQuestion();
+          } },
+    };
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.name);
+        const auto worked = workOnSwing58();
+
+        action.perform();
+        pump (100);
+
+        const auto replaced = published();
+        const auto replacedName = currentTemplate();
+        ASSERT_TRUE (replaced->stepVelocities != worked.groove->stepVelocities
+                     || replaced->stepTimings != worked.groove->stepTimings) << "the action replaced nothing";
+        EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty()) << "the selection outlived its groove";
+
+        selectSomeSteps();
+        pressHistoryButton ("UndoButton");
+
+        expectSameContent (*published(), *worked.groove);
+        ASSERT_EQ (engine().getGroupedBlocks().size(), 1u);
+        EXPECT_TRUE (GrooveChangeCommand::isSameBlock (engine().getGroupedBlocks()[0], worked.blocks[0]));
+        EXPECT_EQ (engine().getSwingAmount(), worked.swing);
+        EXPECT_EQ (engine().getVelocityDepth(), worked.depth);
+        EXPECT_EQ (engine().getBeatMagnetism(), worked.magnetism);
+        EXPECT_EQ (engine().getTimingParadigm(), worked.division);
+        EXPECT_EQ (currentTemplate(), "Swing58");
+        EXPECT_TRUE (pumpUntil ([&] { return grooveA().getText() == "Swing58"; })) << grooveA().getText();
+        EXPECT_TRUE (pumpUntil ([&] { return knob ("Swing") == worked.swingShown && knob ("Velocity Depth") == worked.depthShown
+                                             && knob ("Magnetism") == worked.magnetismShown; }));
+        EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty());
+        EXPECT_FALSE (engine().canUndo()) << "more than one undo step";
+
+        selectSomeSteps();
+        pressHistoryButton ("RedoButton");
+
+        expectSameContent (*published(), *replaced);
+        EXPECT_EQ (currentTemplate(), replacedName);
+        EXPECT_TRUE (pumpUntil ([&] { return grooveA().getText() == replacedName; })) << grooveA().getText();
+        EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty());
+        EXPECT_FALSE (engine().canRedo());
+    }
 }

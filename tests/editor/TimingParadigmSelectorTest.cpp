@@ -109,7 +109,7 @@ TEST_F (TimingParadigmSelector, CancellingKeepsTheGrooveAndPutsTheBoxBack)
     EXPECT_EQ (alert->title, "Change timing paradigm?");
     EXPECT_TRUE (alert->message.startsWith ("Switching to 1/8 Septuplets (7) rebuilds the step grid, which will erase"))
         << alert->message;
-    EXPECT_TRUE (alert->message.endsWith ("\n\nThis cannot be undone."));
+    EXPECT_TRUE (alert->message.endsWith ("mutes and any grouped blocks.")) << "the switch is undone like any load";
     EXPECT_EQ (alert->buttons, juce::StringArray ("Erase and change", "Cancel"));
 
     ASSERT_TRUE (UiTest::answerOpenAlert ("Cancel"));

@@ -45,9 +45,11 @@ protected:
         return groove;
     }
 
+    /** Loads the shuffle groove as the start of a fresh history. */
     void loadShuffle()
     {
         editor.loadGrooveForEditing (*makeGroove());
+        editor.clearUndoHistory();
         calls.clear();
     }
 

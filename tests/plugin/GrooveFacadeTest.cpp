@@ -222,6 +222,54 @@ TEST_F (GrooveFacadeTest, UndoAndRedoKeepTheLiveModulation)
     EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::GrooveChanged));
 }
 
+// A load, a combination or a failed load's division switch is one undo step that brings back the
+// name with the groove and is announced as a load is; a load is not itself announced again.
+TEST_F (GrooveFacadeTest, UndoingAReplacementBringsBackTheNameAndAnnouncesItAsALoad)
+{
+    struct Replacement
+    {
+        const char* name;
+        std::function<void()> replace;
+    };
+
+    addGroove ("Triplet Feel", Swingloom::EighthTriplets, 0.4f);
+
+    const Replacement replacements[] = {
+        { "load", [this] { EXPECT_TRUE (processor.loadTemplate ("Triplet Feel")); } },
+        { "combination", [this] { processor.combineGrooves ("Swing58", "Swing62", 1); } },
+    };
+
+    for (const auto& r : replacements)
+    {
+        SCOPED_TRACE (r.name);
+        ASSERT_TRUE (processor.loadTemplate ("Swing58"));
+        engine().editStep (3, 0.2f, 0.1f);
+        engine().commitEdit();
+        const auto worked = published();
+        processor.takePendingChanges();
+
+        r.replace();
+        const auto replacedName = currentTemplate();
+        ASSERT_NE (replacedName, "Swing58");
+        processor.takePendingChanges();
+
+        processor.undoEdit();
+        EXPECT_EQ (currentTemplate(), "Swing58");
+        EXPECT_EQ (published()->stepVelocities, worked->stepVelocities);
+        EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
+                                                   | bit (GrooveChangeMessage::TimingParadigmChanged));
+
+        processor.redoEdit();
+        EXPECT_EQ (currentTemplate(), replacedName);
+        EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::TemplateLoaded), 0u);
+
+        processor.undoEdit();
+        processor.undoEdit();
+        EXPECT_FLOAT_EQ (published()->getStepVelocity (3), processor.getTemplateLibrary().getTemplate ("Swing58")->getStepVelocity (3))
+            << "the step edit before the replacement undoes on the groove it was made on";
+    }
+}
+
 TEST_F (GrooveFacadeTest, ClearingTheGroupedBlocksEmptiesTheListAndAnnouncesIt)
 {
     engine().createGroupedBlock ({ 1, 2 });

@@ -296,13 +296,32 @@ TEST_F (VelocityPatternApplierTest, APatternOrAResetIsOneUndoStepThatGivesBackTh
     }
 }
 
-TEST_F (VelocityPatternApplierTest, APatternThatSwitchesTheDivisionUndoesToTheNewDivisionsGrid)
+TEST_F (VelocityPatternApplierTest, APatternThatSwitchesTheDivisionIsOneUndoStepBackToTheGrooveBefore)
 {
+    const auto id = engine.createGroupedBlock ({ 20, 21, 22 });
+    const auto before = published();
+    const auto blocksBefore = engine.getGroupedBlocks();
+
     apply ("test-triplets");
+    const auto after = published();
+    ASSERT_EQ (after->numSteps, 12);
 
     engine.undo();
-    const auto groove = published();
-    EXPECT_EQ (groove->numSteps, 12);
-    EXPECT_EQ (groove->stepVelocities, std::vector<float> (48, 0.8f));
-    EXPECT_FALSE (engine.canUndo()) << "the switch erased the history before it";
+    const auto undone = published();
+    EXPECT_EQ (undone->numSteps, 16);
+    EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
+    EXPECT_EQ (undone->stepMutes, before->stepMutes);
+    EXPECT_EQ (undone->velocityPatternID, before->velocityPatternID);
+    EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes);
+    ASSERT_EQ (engine.getGroupedBlocks().size(), blocksBefore.size());
+    EXPECT_EQ (engine.getGroupedBlocks()[0].id, id) << "the block comes back under its id";
+    ASSERT_EQ (undone->groupedBlocks.size(), 1u);
+
+    engine.redo();
+    const auto redone = published();
+    EXPECT_EQ (redone->numSteps, 12);
+    EXPECT_EQ (redone->stepVelocities, after->stepVelocities);
+    EXPECT_EQ (redone->velocityPatternID, "test-triplets");
+    EXPECT_EQ (engine.getTimingParadigm(), Swingloom::EighthTriplets);
+    EXPECT_TRUE (engine.getGroupedBlocks().empty());
 }

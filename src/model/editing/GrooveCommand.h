@@ -21,7 +21,8 @@ public:
     {
         stepEdit = 0,
         humanise = 4,
-        recordedChange = 5     // a mute toggle or a grouped-block operation (GrooveChangeCommand)
+        recordedChange = 5,    // a mute toggle or a grouped-block operation (GrooveChangeCommand)
+        replacement = 6        // the whole groove replaced (GrooveReplacementCommand)
     };
 
     /** One step's edit: the values before (played and unmodulated) and the new values. */

@@ -284,6 +284,11 @@ void LiveGrooveEditor::restoreGrooveForEditing (const GrooveTemplate& source, Li
 void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::optional<LiveModulation>& restored)
 {
     const juce::ScopedLock sl (editLock);
+    std::optional<ScopedGrooveReplacement> replacement;
+
+    if (! restored.has_value())
+        replacement.emplace (*this, "Load Groove");
+
     auto* groove = templateManager->getInactiveForWriting();
 
     if (groove == nullptr)
@@ -351,9 +356,9 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
                             [] (float v) { return GrooveTemplate::limitVelocity (v); });
     }
 
-    // The history's commands hold the previous groove's values; undoing one would write them
-    // into this groove.
-    clearUndoHistory();
+    // A restored state is where the history starts; anything else replaced here is undone as one.
+    if (restored.has_value())
+        clearUndoHistory();
 
     const auto modulation = restored.value_or (LiveModulation {});
     swingAmount = clampFinite (modulation.swing, -1.0f, 1.0f, 0.0f);
@@ -411,6 +416,7 @@ void LiveGrooveEditor::setActiveStepCount (int count)
 void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
 {
     const juce::ScopedLock sl (editLock);
+    const ScopedGrooveReplacement replacement (*this, "Change Timing Division");
     timingParadigm = division;
 
     auto* groove = templateManager->getInactiveForWriting();
@@ -455,7 +461,6 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
 
     groove->saveUnmodulatedTimings();
     groove->setActiveSteps (newActive);
-    clearUndoHistory();
     templateManager->publish();
     ++grooveReplacements;
 
@@ -499,9 +504,7 @@ void LiveGrooveEditor::beginUndoGroup (const juce::String& actionName)
     if (undoGroupDepth++ == 0)
     {
         undoManager.beginNewTransaction (actionName);
-
-        if (const auto* groove = templateManager->getInactiveForWriting())
-            groupStart = GrooveChangeCommand::Snapshot::take (*groove, blocks);
+        groupStart = takeWholeState();
     }
 }
 
@@ -512,14 +515,82 @@ void LiveGrooveEditor::endUndoGroup()
     if (undoGroupDepth == 0 || --undoGroupDepth > 0)
         return;
 
-    // Every undoable operation changes only what a snapshot holds, so a group that ends where it
-    // began changed nothing: its step goes, and undoing it writes back the values there already.
+    // Every undoable operation changes only what a whole state holds, so a group that ends where
+    // it began changed nothing: its step goes, and undoing it writes back the values there already.
     const auto start = std::exchange (groupStart, std::nullopt);
+    const auto now = takeWholeState();
+
+    if (start.has_value() && now.has_value() && undoManager.getNumActionsInCurrentTransaction() > 0 && *start == *now)
+    {
+        undoManager.undoCurrentTransactionOnly();
+        restoredGrooveName.reset();
+    }
+}
+
+void LiveGrooveEditor::beginGrooveReplacement (const juce::String& actionName)
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (replacementDepth++ == 0)
+    {
+        replacementName = actionName;
+        replacementStart = unrecordedDepth > 0 ? std::nullopt : takeWholeState();
+    }
+}
+
+void LiveGrooveEditor::endGrooveReplacement()
+{
+    const juce::ScopedLock sl (editLock);
+
+    if (replacementDepth == 0 || --replacementDepth > 0)
+        return;
+
+    const auto start = std::exchange (replacementStart, std::nullopt);
+
+    if (! start.has_value() || unrecordedDepth > 0)
+        return;
+
+    if (auto now = takeWholeState(); now.has_value() && ! (*start == *now))
+        performUndoable (std::make_unique<GrooveReplacementCommand> ([this] (const GrooveReplacementCommand::State& state)
+                                                                     { return restoreWholeState (state); },
+                                                                     *start, std::move (*now), replacementName));
+}
+
+std::optional<GrooveReplacementCommand::State> LiveGrooveEditor::takeWholeState() const
+{
     const auto* groove = templateManager->getInactiveForWriting();
 
-    if (start.has_value() && groove != nullptr && undoManager.getNumActionsInCurrentTransaction() > 0
-        && GrooveChangeCommand (*templateManager, blocks, *start, GrooveChangeCommand::Snapshot::take (*groove, blocks), {}).isEmpty())
-        undoManager.undoCurrentTransactionOnly();
+    if (groove == nullptr)
+        return std::nullopt;
+
+    GrooveReplacementCommand::State state;
+    state.groove = groove->clone();
+    state.listedBlocks = blocks.getListContents();
+    state.swing = swingAmount.load();
+    state.depth = velocityDepth.load();
+    state.magnetism = beatMagnetism.load();
+    state.division = timingParadigm.load();
+    state.grooveName = getShownGrooveName ? getShownGrooveName() : juce::String();
+    return state;
+}
+
+bool LiveGrooveEditor::restoreWholeState (const GrooveReplacementCommand::State& state)
+{
+    auto* groove = templateManager->getInactiveForWriting();
+
+    if (groove == nullptr)
+        return false;
+
+    // The record's lock is let go before the block list's is taken (the engine's lock order).
+    *groove = *state.groove;
+    blocks.setListContents (state.listedBlocks);
+
+    swingAmount = state.swing;
+    velocityDepth = state.depth;
+    beatMagnetism = state.magnetism;
+    timingParadigm = state.division;
+    restoredGrooveName = state.grooveName;
+    return true;
 }
 
 bool LiveGrooveEditor::isUndoGroupOpen() const
@@ -538,6 +609,12 @@ void LiveGrooveEditor::clearUndoHistory()
 
 void LiveGrooveEditor::performUndoable (std::unique_ptr<GrooveCommand> command)
 {
+    if (unrecordedDepth > 0 || replacementDepth > 0)
+    {
+        command->perform();
+        return;
+    }
+
     if (undoGroupDepth == 0)
         undoManager.beginNewTransaction (command->getDescription());
 
@@ -548,7 +625,7 @@ void LiveGrooveEditor::recordChange (const juce::String& actionName, const std::
 {
     const auto* groove = templateManager->getInactiveForWriting();
 
-    if (groove == nullptr || unrecordedDepth > 0)
+    if (groove == nullptr || unrecordedDepth > 0 || replacementDepth > 0)
     {
         change();
         return;
@@ -570,8 +647,17 @@ void LiveGrooveEditor::recordChange (const juce::String& actionName, const std::
 
 void LiveGrooveEditor::publishHistoryStep (const std::vector<GroupedBlock>& listedBefore)
 {
-    reapplyLiveModulation();
+    const auto restoredName = std::exchange (restoredGrooveName, std::nullopt);
+
+    // A whole groove put back is exactly as it played, modulation and all (a division switch leaves
+    // its grid unmodulated until the next edit).
+    if (! restoredName.has_value())
+        reapplyLiveModulation();
+
     templateManager->publish();
+
+    if (restoredName.has_value())
+        ++grooveReplacements;
 
     if (onGrooveChanged)
         onGrooveChanged();
@@ -580,6 +666,15 @@ void LiveGrooveEditor::publishHistoryStep (const std::vector<GroupedBlock>& list
         onEditPreview();
 
     blocks.announceChangesSince (listedBefore);
+
+    if (! restoredName.has_value())
+        return;
+
+    if (onTimingParadigmChanged)
+        onTimingParadigmChanged (timingParadigm.load());
+
+    if (onGrooveRestored)
+        onGrooveRestored (*restoredName);
 }
 
 LiveGrooveEditor::ScopedUnrecordedChanges::ScopedUnrecordedChanges (LiveGrooveEditor& editorToPause)

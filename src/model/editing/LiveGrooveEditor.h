@@ -4,6 +4,7 @@
 #include "model/editing/BlockMessage.h"
 #include "model/editing/GrooveChangeCommand.h"
 #include "model/editing/GrooveCommand.h"
+#include "model/editing/GrooveReplacementCommand.h"
 #include "model/editing/GroupedBlockEditor.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/groove/GroupedBlock.h"
@@ -23,7 +24,8 @@
     Every edit is made on the double buffer's editing copy under editLock, finished by re-applying
     the live swing, beat magnetism and velocity depth where the operation calls for it, and published
     in one step; the callbacks are then called, still under the lock. The engine also keeps the undo
-    history of step edits, humanisations, mute toggles and block operations, and the grouped blocks
+    history of step edits, humanisations, mute toggles, block operations and replacements of the
+    whole groove, and the grouped blocks
     of the groove being edited (GroupedBlockEditor), which post their messages to the registered
     block listener. Its lock,
     double buffer, block list and history are its own: callers change the groove only through
@@ -57,6 +59,14 @@ public:
     std::function<void()> onEditPreview;                                    // during step edits, undo and redo
     std::function<void (Swingloom::TimingDivision)> onTimingParadigmChanged; // the editing groove's division changed
 
+    /** Told after an undo or redo put back a whole groove (after onGrooveChanged and
+        onTimingParadigmChanged), with the name its owner showed for it then. */
+    std::function<void (const juce::String& grooveName)> onGrooveRestored;
+
+    /** Asked, when a replacement begins and when it ends, for the name the owner shows for the
+        groove (the processor's current groove name), so that undo and redo can give it back. */
+    std::function<juce::String()> getShownGrooveName;
+
     //==============================================================================
     // Accessors.
 
@@ -72,8 +82,8 @@ public:
     float getBeatMagnetism() const noexcept                      { return beatMagnetism.load(); }
     Swingloom::TimingDivision getTimingParadigm() const noexcept { return timingParadigm.load(); }
 
-    /** Grooves loaded and grids rebuilt so far (loadGrooveForEditing, setTimingParadigm): tells
-        the audio thread a replaced groove from an edited one. Any thread. */
+    /** Grooves loaded, grids rebuilt and whole grooves put back by undo or redo so far: tells the
+        audio thread and the step editor a replaced groove from an edited one. Any thread. */
     juce::uint32 getGrooveReplacementCount() const noexcept      { return grooveReplacements.load(); }
 
     /** The receiver of the grouped-block messages, not owned; null drops them. Waits for an
@@ -148,8 +158,9 @@ public:
 
     /** Makes the editing groove a copy of the source's name, size, active steps, velocities,
         timings and grouped blocks (under new ids), resets swing, depth and magnetism to neutral
-        and publishes. Mute flags, note lengths, division, category, description, pattern id and
-        the source's stored modulation are deliberately not copied. */
+        and publishes; one replacement of the whole groove (see beginGrooveReplacement). Mute
+        flags, note lengths, division, category, description, pattern id and the source's stored
+        modulation are deliberately not copied. */
     void loadGrooveForEditing (const GrooveTemplate& source);
 
     /** The live swing (-1..1), velocity depth (0..2) and beat magnetism (-1..1). */
@@ -164,7 +175,8 @@ public:
         the source's unmodulated timings and velocities (each where it covers the source's grid) as
         the values the live modulation works from, and takes the modulation given (clamped as the
         setters clamp) without applying it again: the source's steps already carry it. So the
-        groove plays as saved, and the knobs read and edit as they did. */
+        groove plays as saved, and the knobs read and edit as they did. Clears the undo history:
+        the restored groove starts a fresh one. */
     void restoreGrooveForEditing (const GrooveTemplate& source, LiveModulation modulation);
 
     /** The published groove's active steps (its total when 0 or less); 64 when nothing is published. */
@@ -175,11 +187,14 @@ public:
 
     /** Switches the editing groove to a division with its default grid over four bars (velocity
         0.8, the division's timing offsets, unmuted), rescaling the active steps, and drops every
-        grouped block. Publishes without re-applying the modulation. */
+        grouped block. Publishes without re-applying the modulation; one replacement of the whole
+        groove (see beginGrooveReplacement). */
     void setTimingParadigm (Swingloom::TimingDivision division);
 
     /** Reverts, or repeats, the last undo step; then re-applies the live modulation and publishes.
-        Nothing happens when there is nothing to undo or redo. */
+        A step that puts back a whole groove puts it back exactly as it played, with its division,
+        blocks and live modulation, and calls onTimingParadigmChanged and onGrooveRestored. Nothing happens when
+        there is nothing to undo or redo. */
     void undo();
     void redo();
 
@@ -188,9 +203,10 @@ public:
     // changeEditingGroove and the grouped-block operations) is an undo step of its own, unless a
     // group is open: then every undoable operation until the group closes joins one step, named
     // after the group (a drag, a run of nudges, a knob drag, a menu action that edits several
-    // times). An operation that changes nothing leaves no step, nor does a group whose operations
-    // end where they began (a knob turned and turned back). Loading a groove, switching the
-    // division and restoring a state clear the history and close any open group. Message thread.
+    // times, a session of the groove browser). An operation that changes nothing leaves no step,
+    // nor does a group whose operations end where they began (a knob turned and turned back).
+    // Replacing the whole groove (a load, a division switch) is an undo step like any other;
+    // restoring a state clears the history and closes any open group. Message thread.
 
     /** Opens a group, or nests in the open one (only the outermost name counts). A group that
         closes without an undoable operation in it leaves no undo step. */
@@ -216,6 +232,31 @@ public:
         LiveGrooveEditor& editor;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedUndoGroup)
+    };
+
+    /** Makes every change from here to the matching end one replacement of the whole groove: one
+        undo step (or part of the open group) that gives back everything the engine held before
+        (steps, mutes, note lengths, blocks with their ids, size, active steps, division, the live
+        swing, depth and magnetism, and the shown name: see getShownGrooveName), taken when the
+        outermost replacement begins; the operations in between record nothing of their own.
+        Nests; a replacement that changed nothing leaves no step. */
+    void beginGrooveReplacement (const juce::String& actionName);
+
+    /** Closes one level of nesting; the outermost end records the step. Ignored when none is open. */
+    void endGrooveReplacement();
+
+    /** A replacement for as long as it lives. */
+    class ScopedGrooveReplacement
+    {
+    public:
+        ScopedGrooveReplacement (LiveGrooveEditor& editorToReplace, const juce::String& actionName)
+            : editor (editorToReplace)                  { editor.beginGrooveReplacement (actionName); }
+        ~ScopedGrooveReplacement()                      { editor.endGrooveReplacement(); }
+
+    private:
+        LiveGrooveEditor& editor;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedGrooveReplacement)
     };
 
     /** While one lives, the operations change the groove without recording undo steps: for the
@@ -308,8 +349,8 @@ private:
         is in force and keeps them. Caller holds editLock. */
     void removeLiveModulation (GrooveTemplate& groove) const;
 
-    /** Hands the command to the undo history: a step of its own, or part of the open group.
-        Caller holds editLock. */
+    /** Hands the command to the undo history: a step of its own, or part of the open group. While
+        changes go unrecorded or a replacement is open, only performs it. Caller holds editLock. */
     void performUndoable (std::unique_ptr<GrooveCommand> command);
 
     /** Runs change, an edit of the editing copy and the block list with no command of its own, and
@@ -319,8 +360,16 @@ private:
     void recordChange (const juce::String& actionName, const std::function<void()>& change);
 
     /** After an undo or redo: re-modulates, publishes, reports, and announces the block changes
-        since listedBefore. Caller holds editLock. */
+        since listedBefore and a whole groove put back. Caller holds editLock. */
     void publishHistoryStep (const std::vector<GroupedBlock>& listedBefore);
+
+    /** Everything a replacement changes, as the engine holds it now; nothing without an editing
+        copy. Caller holds editLock. */
+    std::optional<GrooveReplacementCommand::State> takeWholeState() const;
+
+    /** Writes a whole state into the editing copy, the block list and the live modulation, for a
+        GrooveReplacementCommand; publishHistoryStep announces it. Caller holds editLock. */
+    bool restoreWholeState (const GrooveReplacementCommand::State& state);
 
     //==============================================================================
     // Destruction runs bottom-up: the undo history goes before the double buffer its commands
@@ -341,7 +390,11 @@ private:
     std::atomic<Swingloom::TimingDivision> timingParadigm { Swingloom::SixteenthNotes };
     std::atomic<juce::uint32> grooveReplacements { 0 };  // see getGrooveReplacementCount
     int undoGroupDepth = 0;                             // nesting of open undo groups; guarded by editLock
-    std::optional<GrooveChangeCommand::Snapshot> groupStart; // the open group's starting point; guarded by editLock
+    std::optional<GrooveReplacementCommand::State> groupStart;       // the open group's starting point; guarded by editLock
+    int replacementDepth = 0;                                       // nesting of open replacements; guarded by editLock
+    std::optional<GrooveReplacementCommand::State> replacementStart; // the open replacement's before-state; guarded by editLock
+    juce::String replacementName;                                   // the open replacement's undo step name; guarded by editLock
+    std::optional<juce::String> restoredGrooveName;                 // set by restoreWholeState until announced; guarded by editLock
     int unrecordedDepth = 0;                            // live ScopedUnrecordedChanges; guarded by editLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LiveGrooveEditor)

@@ -411,7 +411,7 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     editor.undo();
     EXPECT_FLOAT_EQ (editor.getStepVelocity (1), loaded->getStepVelocity (1));
     EXPECT_FLOAT_EQ (editor.getStepTiming (1), loaded->getStepTiming (1) + 0.1f) << "the swing stays on";
-    EXPECT_FALSE (editor.canUndo());
+    EXPECT_TRUE (editor.canUndo()) << "the load before the edits is a step of its own";
 
     editor.redo();
     editor.redo();

@@ -1,15 +1,17 @@
 #include "model/EditingFixture.h"
+#include "model/editing/GrooveChangeCommand.h"
 #include "model/GrooveExpectations.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 using testing::IsEmpty;
 
 // What the user sees of the history: one undo per action, each bringing back exactly the groove
-// that played before it, and nothing to undo once the groove has been replaced.
+// that played before it, a replacement of the whole groove included.
 
 using UndoHistoryTest = EditingFixture;
 
@@ -222,50 +224,185 @@ TEST_F (UndoHistoryTest, AGroupThatEndsWhereItBeganLeavesNoStepAndKeepsTheRedo)
     }
 }
 
-TEST_F (UndoHistoryTest, ReplacingTheGrooveClearsTheHistoryAndClosesTheGroup)
+namespace
 {
-    struct Replacement
+    /** A groove the replacements below replace: edited, muted, grouped, swung, and shown under a
+        name of its owner's. */
+    struct EditedGroove
     {
-        const char* name;
-        std::function<void (LiveGrooveEditor&)> replace;
+        std::unique_ptr<GrooveTemplate> groove;
+        std::vector<GroupedBlock> listed;
+        float swing, depth, magnetism;
+        Swingloom::TimingDivision division;
     };
 
-    const Replacement replacements[] = {
-        { "load", [] (LiveGrooveEditor& e) { e.loadGrooveForEditing (*makeGroove (12, 2)); } },
-        { "division", [] (LiveGrooveEditor& e) { e.setTimingParadigm (Swingloom::EighthTriplets); } },
-        { "same division", [] (LiveGrooveEditor& e) { e.setTimingParadigm (Swingloom::SixteenthNotes); } },
+    /** Each replaces the whole groove; "other" is a 12-by-2 groove with a block of id 7. */
+    const std::function<void (LiveGrooveEditor&, const GrooveTemplate& other)> replacements[] = {
+        [] (LiveGrooveEditor& e, const GrooveTemplate& other) { e.loadGrooveForEditing (other); },
+        [] (LiveGrooveEditor& e, const GrooveTemplate&) { e.setTimingParadigm (Swingloom::EighthTriplets); },
+        [] (LiveGrooveEditor& e, const GrooveTemplate&) { e.setTimingParadigm (Swingloom::SixteenthNotes); },
     };
 
-    for (const auto& r : replacements)
+    const char* const replacementNames[] = { "load", "division", "same division" };
+}
+
+// A load or a division switch is one step like an edit: its undo gives back everything the groove
+// before held, and its redo the groove that replaced it.
+class GrooveReplacementTest : public EditingFixture
+{
+protected:
+    GrooveReplacementTest()
     {
-        SCOPED_TRACE (r.name);
-        loadShuffle();
-        separateEdits[0] (editor);
-        separateEdits[1] (editor);
-        editor.undo();
-        ASSERT_TRUE (editor.canUndo());
-        ASSERT_TRUE (editor.canRedo());
-        editor.beginUndoGroup ("Menu Action");
-
-        r.replace (editor);
-
-        EXPECT_FALSE (editor.canUndo());
-        EXPECT_FALSE (editor.canRedo());
-        EXPECT_FALSE (editor.isUndoGroupOpen());
-
-        // An undo now must not write the old groove's values into the new one.
-        const auto replaced = published();
-        calls.clear();
-        editor.undo();
-        editor.redo();
-        EXPECT_THAT (calls, IsEmpty());
-        expectSameContent (*published(), *replaced);
-
-        // The action's own end after the clearing is harmless, and the next edit stands alone.
-        editor.endUndoGroup();
-        separateEdits[0] (editor);
-        editor.undo();
-        expectSameContent (*published(), *replaced);
-        EXPECT_FALSE (editor.canUndo());
+        other->setName ("Other");
+        GroupedBlock block;
+        block.startStep = 3;
+        block.endStep = 5;
+        block.id = 7;
+        other->addGroupedBlock (block);
     }
+
+    std::unique_ptr<GrooveTemplate> other = makeGroove (12, 2);
+};
+
+TEST_F (GrooveReplacementTest, IsOneStepThatGivesBackEverythingBeforeIt)
+{
+    juce::String shown;
+    juce::StringArray restoredNames;
+    editor.getShownGrooveName = [&shown] { return shown; };
+    editor.onGrooveRestored = [&restoredNames] (const juce::String& name) { restoredNames.add (name); };
+
+    for (size_t r = 0; r < std::size (replacements); ++r)
+    {
+        SCOPED_TRACE (replacementNames[r]);
+        loadShuffle();
+        shown = "Edited";
+        separateEdits[0] (editor);
+        editor.toggleStepMute (9);
+        const auto id = editor.createGroupedBlock ({ 40, 41, 42, 43 });
+        editor.updateGroupedBlock (id, 3, 0.2f, 0.0f);
+        editor.setSwingAmount (0.3f);
+        editor.setVelocityDepth (1.4f);
+        editor.setBeatMagnetism (-0.2f);
+        const EditedGroove before { published(), editor.getGroupedBlocks(), editor.getSwingAmount(),
+                                    editor.getVelocityDepth(), editor.getBeatMagnetism(), editor.getTimingParadigm() };
+
+        {
+            // The owner names the new groove within the replacement, as the processor does.
+            const LiveGrooveEditor::ScopedGrooveReplacement replacement (editor, "Replace");
+            replacements[r] (editor, *other);
+            shown = "Replaced";
+        }
+
+        const auto after = published();
+        const auto listedAfter = editor.getGroupedBlocks();
+        const auto divisionAfter = editor.getTimingParadigm();
+        const auto knobsAfter = std::make_tuple (editor.getSwingAmount(), editor.getVelocityDepth(), editor.getBeatMagnetism());
+        const auto replacementsSoFar = editor.getGrooveReplacementCount();
+        calls.clear();
+
+        editor.undo();
+
+        expectSameContent (*published(), *before.groove);
+        ASSERT_EQ (editor.getGroupedBlocks().size(), 1u);
+        EXPECT_TRUE (GrooveChangeCommand::isSameBlock (editor.getGroupedBlocks()[0], before.listed[0])) << "same id, same shape";
+        EXPECT_EQ (editor.getSwingAmount(), before.swing);
+        EXPECT_EQ (editor.getVelocityDepth(), before.depth);
+        EXPECT_EQ (editor.getBeatMagnetism(), before.magnetism);
+        EXPECT_EQ (editor.getTimingParadigm(), before.division);
+        EXPECT_EQ (restoredNames, juce::StringArray ("Edited"));
+        EXPECT_EQ (editor.getGrooveReplacementCount(), replacementsSoFar + 1) << "the audio thread ends the notes of the groove it left";
+        EXPECT_EQ (calls, (std::vector<std::string> { "groove", "preview", "division 3" }));
+
+        editor.redo();
+
+        expectSameContent (*published(), *after);
+        ASSERT_EQ (editor.getGroupedBlocks().size(), listedAfter.size());
+        EXPECT_EQ (std::make_tuple (editor.getSwingAmount(), editor.getVelocityDepth(), editor.getBeatMagnetism()), knobsAfter);
+        EXPECT_EQ (editor.getTimingParadigm(), divisionAfter);
+        EXPECT_EQ (restoredNames, juce::StringArray ("Edited", "Replaced"));
+
+        // The steps before the replacement are still there to undo, on the groove they were made on.
+        editor.undo();
+        editor.undo();
+        EXPECT_EQ (editor.getGroupedBlocks()[0].subdivisions, 1) << "the block's shaping came undone";
+        restoredNames.clear();
+    }
+}
+
+TEST_F (GrooveReplacementTest, AfterAnUndoDropsTheRedoAndLeavesNoStepWhenItChangesNothing)
+{
+    loadShuffle();
+    separateEdits[0] (editor);
+    separateEdits[1] (editor);
+    editor.undo();
+    const auto afterFirst = published();
+    ASSERT_TRUE (editor.canRedo());
+
+    editor.setTimingParadigm (Swingloom::EighthNotes);
+    EXPECT_FALSE (editor.canRedo());
+
+    editor.undo();
+    expectSameContent (*published(), *afterFirst);
+
+    // The same groove loaded again over itself changes nothing, so there is nothing to undo for it.
+    loadShuffle();
+    editor.loadGrooveForEditing (*makeGroove());
+    EXPECT_FALSE (editor.canUndo());
+
+    // A replacement while changes go unrecorded (a state restore) leaves no step either.
+    {
+        const LiveGrooveEditor::ScopedUnrecordedChanges restore (editor);
+        editor.setTimingParadigm (Swingloom::EighthTriplets);
+        editor.loadGrooveForEditing (*makeGroove (8, 2));
+    }
+
+    EXPECT_FALSE (editor.canUndo());
+}
+
+// Browsing: every groove loaded while the group is open is one step, from the groove before the
+// first to the last one loaded; a browse that comes back to where it began leaves no step.
+TEST_F (GrooveReplacementTest, InAGroupAreOneStepFromTheGrooveBeforeToTheLast)
+{
+    loadShuffle();
+    separateEdits[0] (editor);
+    const auto edited = published();
+    std::unique_ptr<GrooveTemplate> last;
+
+    {
+        const LiveGrooveEditor::ScopedUndoGroup browsing (editor, "Browse Grooves");
+
+        for (const auto stepsPerBar : { 12, 8, 24, 5, 16 })
+        {
+            for (const auto& r : replacements)
+                r (editor, *other);
+
+            auto groove = makeGroove (stepsPerBar, 2);
+            groove->setName ("Browsed " + juce::String (stepsPerBar));
+            editor.loadGrooveForEditing (*groove);
+        }
+
+        last = published();
+    }
+
+    editor.undo();
+    expectSameContent (*published(), *edited);
+    EXPECT_TRUE (editor.canUndo()) << "the edit before the browsing is a step of its own";
+
+    editor.redo();
+    expectSameContent (*published(), *last);
+    EXPECT_FALSE (editor.canRedo());
+
+    editor.undo();
+    editor.undo();
+    const auto start = published();
+
+    {
+        const LiveGrooveEditor::ScopedUndoGroup browsing (editor, "Browse Grooves");
+        replacements[0] (editor, *other);
+        editor.loadGrooveForEditing (*makeGroove());
+    }
+
+    expectSameContent (*published(), *start);
+    EXPECT_FALSE (editor.canUndo());
+    EXPECT_TRUE (editor.canRedo()) << "what could be redone before the browsing still can";
 }
