@@ -112,6 +112,9 @@ namespace UiTest
         return dynamic_cast<ComponentType*> (findChildNamed (root, name));
     }
 
+    /** The list box's model (JUCE 8 renamed the getter). */
+    juce::ListBoxModel* getListModel (const juce::ListBox&);
+
     //==============================================================================
     // Alert windows.
 
