@@ -27,7 +27,12 @@ namespace juce
 {
     // One step of the framework's own message loop (what MessageManager::runDispatchLoop repeats),
     // declared as the framework declares it for itself: it sleeps until an event arrives.
+   #if JUCE_MAJOR_VERSION >= 8
+    namespace detail { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+    using detail::dispatchNextMessageOnSystemQueue;
+   #else
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+   #endif
 }
 #endif
 

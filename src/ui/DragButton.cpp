@@ -95,12 +95,14 @@ void DragButton::mouseDrag (const juce::MouseEvent& e)
 
     if (tempFile == nullptr)
     {
+        // The empty callback keeps the alert asynchronous: given none, JUCE 8 waits for the answer
+        // in a modal loop inside this mouse event wherever modal loops are permitted.
         juce::AlertWindow::showAsync (juce::MessageBoxOptions()
                                           .withIconType (juce::MessageBoxIconType::WarningIcon)
                                           .withTitle ("Export Failed")
                                           .withMessage ("No groove available to export. Please load or create a groove first.")
                                           .withButton ("OK"),
-                                      nullptr);
+                                      [] (int) {});
         return;
     }
 

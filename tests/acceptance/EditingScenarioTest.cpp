@@ -236,7 +236,7 @@ namespace
             juce::StringArray rows;
 
             if (auto* list = UiTest::findChild<juce::ListBox> (browser, "Presets"))
-                if (auto* model = list->getModel())
+                if (auto* model = UiTest::getListModel (*list))
                     for (int row = 0; row < model->getNumRows(); ++row)
                         rows.add (model->getTooltipForRow (row));
 

@@ -200,10 +200,11 @@ namespace
             UiTest::typeText (*searchBox, search);
             pump (30);
 
+            auto* model = UiTest::getListModel (*presets);
             int rowIndex = -1;
 
-            for (int i = 0; i < presets->getModel()->getNumRows(); ++i)
-                if (presets->getModel()->getTooltipForRow (i) == row)
+            for (int i = 0; i < model->getNumRows(); ++i)
+                if (model->getTooltipForRow (i) == row)
                     rowIndex = i;
 
             ASSERT_GE (rowIndex, 0) << "the browser lists no " << row << " for the search " << search;

@@ -167,7 +167,19 @@ TEST_F (DragButtonFixture, WithoutAGrooveTheDragShowsExportFailed)
     UiTest::pumpFor (20);
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
 
+    // An alert that waited for its answer inside the drag would hold the host's mouse event (and
+    // this test) until someone answered it: answer it from a timer then, so the test fails instead.
+    struct Watch { bool dragReturned = false, answeredInsideTheDrag = false; };
+    const auto watch = std::make_shared<Watch>();
+    juce::Timer::callAfterDelay (1000, [watch]
+    {
+        if (! watch->dragReturned)
+            watch->answeredInsideTheDrag = UiTest::answerOpenAlert ("OK");
+    });
+
     UiTest::dragTo (*button, centre().translated (0.0f, 6.0f));
+    watch->dragReturned = true;
+    ASSERT_FALSE (watch->answeredInsideTheDrag) << "the drag waited for the alert's answer";
     ASSERT_TRUE (UiTest::pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
 
     const auto alert = *UiTest::getOpenAlert();
@@ -317,10 +329,14 @@ TEST_F (DragButtonFixture, AlwaysPaintsExportMidiInItsStateColours)
     const auto idle = UiTest::snapshotOver (*button, backdrop);
 
     button->setButtonText ("Something else");
-    EXPECT_EQ (UiTest::countPixels (UiTest::snapshotOver (*button, backdrop), { 0, 0, 120, 35 }, ColorScheme::textPrimary, 60),
-               UiTest::countPixels (idle, { 0, 0, 120, 35 }, ColorScheme::textPrimary, 60))
+    const auto textPixels = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        return UiTest::countPixels (image, area, ColorScheme::textPrimary, UiTest::smallTextTolerance);
+    };
+
+    EXPECT_EQ (textPixels (UiTest::snapshotOver (*button, backdrop), { 0, 0, 120, 35 }), textPixels (idle, { 0, 0, 120, 35 }))
         << "the owner's text is not drawn";
-    EXPECT_GT (UiTest::countPixels (idle, { 10, 5, 70, 25 }, ColorScheme::textPrimary, 60), 20) << "Export MIDI";
+    EXPECT_GT (textPixels (idle, { 10, 5, 70, 25 }), 20) << "Export MIDI";
     EXPECT_GT (UiTest::countPixels (idle, { 90, 10, 20, 15 }, ColorScheme::textPrimary, 60), 10) << "the arrow";
 
     EXPECT_TRUE (UiTest::pixelIs (idle, 60, 3, backdrop.overlaidWith (ColorScheme::surface.withAlpha ((juce::uint8) 0x14)), 2));
@@ -333,5 +349,5 @@ TEST_F (DragButtonFixture, AlwaysPaintsExportMidiInItsStateColours)
 
     button->setEnabled (false);
     const auto disabled = UiTest::snapshotOver (*button, backdrop);
-    EXPECT_EQ (UiTest::countPixels (disabled, { 0, 0, 120, 35 }, ColorScheme::textPrimary, 60), 0) << "dimmed";
+    EXPECT_EQ (textPixels (disabled, { 0, 0, 120, 35 }), 0) << "dimmed";
 }

@@ -78,7 +78,7 @@ TEST (DragTooltipComponent, StartsHiddenAndEmptyAndShowsItselfOnUpdate)
     const auto image = UiTest::snapshotOver (tooltip, juce::Colours::black);
     const auto fill = juce::Colours::black.overlaidWith (Swingloom::ColorScheme::background.withAlpha ((juce::uint8) 0xF2));
     EXPECT_TRUE (UiTest::pixelIs (image, 210, 50, fill, 2));
-    EXPECT_GT (UiTest::countPixels (image, { 6, 2, 100, 9 }, juce::Colours::white, 60), 5) << "white text";
+    EXPECT_GT (UiTest::countPixels (image, { 6, 2, 100, 9 }, juce::Colours::white, UiTest::smallTextTolerance), 5) << "white text";
 }
 
 TEST (DragTooltipComponent, SizesItselfToItsLayoutWhenPaintedKeepingItsPosition)

@@ -228,7 +228,7 @@ TEST_F (KnobFixture, WithoutAValueStripTheLabelStripShowsTheValueWhileDragging)
     const auto textPixels = [this]
     {
         return UiTest::countPixels (UiTest::snapshotOver (knob, ColorScheme::background), { 0, 0, 80, 15 },
-                                    ColorScheme::textPrimary, 40);
+                                    ColorScheme::textPrimary, UiTest::smallTextTolerance);
     };
 
     EXPECT_EQ (textPixels(), 0) << "the label is drawn in the dimmer secondary colour";

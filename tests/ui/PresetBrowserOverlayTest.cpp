@@ -12,13 +12,6 @@ namespace
 {
     namespace Colours = Swingloom::ColorScheme;
 
-    // ListBox::getModel became getListBoxModel in later framework versions.
-    template <typename List>
-    auto modelOf (List& list, int) -> decltype (list.getListBoxModel()) { return list.getListBoxModel(); }
-
-    template <typename List>
-    auto modelOf (List& list, long) -> decltype (list.getModel()) { return list.getModel(); }
-
     /** A browser over a main-panel stand-in, fed by providers over a real processor. Every pick
         is recorded. */
     class PresetBrowserOverlayTest : public UiTest::ModalOverlayFixture<PresetBrowserOverlay, UiTest::ProcessorFixture>
@@ -42,7 +35,7 @@ namespace
         juce::String detailCategory() { return child<juce::Label> ("DetailCategory").getText(); }
         juce::String description()    { return child<juce::TextEditor> ("DetailDescription").getText(); }
 
-        int numRows (juce::ListBox& list) { return modelOf (list, 0)->getNumRows(); }
+        int numRows (juce::ListBox& list) { return UiTest::getListModel (list)->getNumRows(); }
 
         /** The listed presets, read as the rows' tooltips show them. */
         juce::StringArray listedPresets()
@@ -50,7 +43,7 @@ namespace
             juce::StringArray names;
 
             for (int row = 0; row < numRows (presetList()); ++row)
-                names.add (modelOf (presetList(), 0)->getTooltipForRow (row));
+                names.add (UiTest::getListModel (presetList())->getTooltipForRow (row));
 
             return names;
         }
@@ -477,7 +470,7 @@ TEST_F (PresetBrowserOverlayTest, PaintsTheBackdropPanelAndHighlightsOnlyListedR
         {
             juce::Image blank (juce::Image::ARGB, 200, 28, true);
             juce::Graphics g (blank);
-            modelOf (*listBox, 0)->paintListBoxItem (row, g, 200, 28, true);
+            UiTest::getListModel (*listBox)->paintListBoxItem (row, g, 200, 28, true);
             EXPECT_EQ (UiTest::countPixels (blank, { 0, 0, 200, 28 }, juce::Colours::transparentBlack, 0), 200 * 28)
                 << listBox->getName() << " row " << row;
         }

@@ -314,6 +314,15 @@ namespace UiTest
         return nullptr;
     }
 
+    juce::ListBoxModel* getListModel (const juce::ListBox& list)
+    {
+       #if JUCE_MAJOR_VERSION >= 8
+        return list.getListBoxModel();
+       #else
+        return list.getModel();
+       #endif
+    }
+
     //==============================================================================
     std::optional<OpenAlert> getOpenAlert()
     {

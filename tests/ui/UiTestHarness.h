@@ -97,6 +97,11 @@ namespace UiTest
     /** Counts the pixels of the rectangle within `tolerance` of the colour. */
     int countPixels (const juce::Image&, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 3);
 
+    /** The tolerance for probing small text (fonts of 9 and 10 pixels) by its colour. JUCE 8 no
+        longer snaps glyph outlines to whole pixels, so the strokes of such text seldom cover a
+        pixel fully; this still tells textPrimary from textSecondary drawn at alpha 0xCC. */
+    constexpr int smallTextTolerance = 75;
+
     /** Passes when the two images are the same size and every pixel is the same. */
     ::testing::AssertionResult sameImage (const juce::Image&, const juce::Image&);
 
@@ -111,6 +116,9 @@ namespace UiTest
     {
         return dynamic_cast<ComponentType*> (findChildNamed (root, name));
     }
+
+    /** The list box's model (JUCE 8 renamed the getter). */
+    juce::ListBoxModel* getListModel (const juce::ListBox&);
 
     //==============================================================================
     // Alert windows.

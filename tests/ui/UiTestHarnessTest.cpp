@@ -142,6 +142,8 @@ TEST (UiTestHarness, AnswersTheOpenAlertByItsButtonText)
                                       .withButton ("No"),
                                   [&result] (int chosen) { result = chosen; });
 
+    // JUCE 8 opens it from the message loop, JUCE 7 at once.
+    ASSERT_TRUE (UiTest::pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
     const auto alert = UiTest::getOpenAlert();
     ASSERT_TRUE (alert.has_value());
     EXPECT_EQ (alert->title, "Title");
