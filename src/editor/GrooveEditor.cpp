@@ -1509,6 +1509,12 @@ void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
     if (auto* e = engine())
         e->setTimingParadigm (division);
 
+    // The default grid of the new division plays now, no library groove: named as at start-up.
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->currentTemplate = "Default";
+    }
+
     updateTimingDisplay();
     selectedSteps.clear();
     lassoSelection.deselectAll();
