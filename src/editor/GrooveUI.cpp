@@ -1921,10 +1921,20 @@ void GrooveUI::requestVelocityPattern (const juce::String& name)
 
 void GrooveUI::applyVelocityPattern (const juce::String& name)
 {
+    const auto divisionBefore = engineDivision (processor);
+
     if (onVelocityPatternSelected)
         onVelocityPatternSelected (name);
     else if (processor != nullptr)
         processor->applyVelocityPattern (name);
+
+    // A pattern that switched the division was laid on that division's default grid, which is no
+    // library groove.
+    if (processor != nullptr && engineDivision (processor) != divisionBefore)
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->currentTemplate = "Default";
+    }
 }
 
 void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)

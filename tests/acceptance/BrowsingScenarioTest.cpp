@@ -142,6 +142,12 @@ namespace
             EXPECT_EQ (played(), libraryGroove (name)) << name << " does not play";
         }
 
+        int publishedStepsPerBar() const
+        {
+            const GrooveTemplateManager::ScopedReader reader (processor.getLiveGrooveEditor()->getTemplateManager());
+            return reader.get() != nullptr ? reader->getNumSteps() : 0;
+        }
+
         /** Switches the step editor's division through its list and answers the question. */
         void switchDivisionTo (const juce::String& division)
         {
@@ -192,6 +198,25 @@ TEST_F (BrowsingScenario, GrooveANamesOnlyTheLibraryGrooveThatPlays)
     EXPECT_EQ (played().velocities.size(), 48u);
     EXPECT_TRUE (grooveANamesNothing());
     screenshot ("groove-a-after-a-division-switch");
+
+    // So does a velocity pattern that needs another division, picked with the keys.
+    ASSERT_TRUE (processor.loadTemplate ("Swing58"));
+    ASSERT_TRUE (pumpUntil ([this] { return grooveA().getText() == "Swing58"; }));
+    clickCentre (child ("VelocityPatternSelector"));
+    ASSERT_TRUE (pumpUntil ([this] { return openBrowser() != nullptr && searchBox().hasKeyboardFocus (false); }));
+    UiTest::typeTextOnFocus ("triplet pulse");
+    pump (30);
+    ASSERT_EQ (presetRows(), juce::StringArray ("Triplet Pulse"));
+    ASSERT_TRUE (press (juce::KeyPress::downKey));
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
+    ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
+    ASSERT_TRUE (pumpUntil ([this] { return publishedStepsPerBar() == 12; }));
+    EXPECT_TRUE (grooveANamesNothing());
+
+    // The question took the focus away; a click puts it back into the search box.
+    clickCentre (searchBox());
+    ASSERT_TRUE (press (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; }));
 
     // The host opens a project whose groove the library does not hold, then one that names a
     // library groove.
