@@ -199,23 +199,21 @@ TEST_F (BrowsingScenario, GrooveANamesOnlyTheLibraryGrooveThatPlays)
     EXPECT_TRUE (grooveANamesNothing());
     screenshot ("groove-a-after-a-division-switch");
 
-    // So does a velocity pattern that needs another division, picked with the keys.
+    // So does a velocity pattern that needs another division. (The question's window has taken
+    // the keyboard, which the virtual display does not give back: the pattern is clicked.)
     ASSERT_TRUE (processor.loadTemplate ("Swing58"));
     ASSERT_TRUE (pumpUntil ([this] { return grooveA().getText() == "Swing58"; }));
     clickCentre (child ("VelocityPatternSelector"));
-    ASSERT_TRUE (pumpUntil ([this] { return openBrowser() != nullptr && searchBox().hasKeyboardFocus (false); }));
-    UiTest::typeTextOnFocus ("triplet pulse");
+    ASSERT_TRUE (pumpUntil ([this] { return openBrowser() != nullptr; }));
+    UiTest::typeText (searchBox(), "triplet pulse");
     pump (30);
     ASSERT_EQ (presetRows(), juce::StringArray ("Triplet Pulse"));
-    ASSERT_TRUE (press (juce::KeyPress::downKey));
+    auto& patterns = *UiTest::findChild<juce::ListBox> (*openBrowser(), "Presets");
+    UiTest::click (patterns, patterns.getRowPosition (0, true).toFloat().getCentre());
     ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
     ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
     ASSERT_TRUE (pumpUntil ([this] { return publishedStepsPerBar() == 12; }));
     EXPECT_TRUE (grooveANamesNothing());
-
-    // The question took the focus away; a click puts it back into the search box.
-    clickCentre (searchBox());
-    ASSERT_TRUE (press (juce::KeyPress::escapeKey));
     EXPECT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; }));
 
     // The host opens a project whose groove the library does not hold, then one that names a
