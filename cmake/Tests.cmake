@@ -93,6 +93,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/acceptance/UserScenarioTest.cpp
     tests/acceptance/EditingScenarioTest.cpp
     tests/acceptance/LibraryScenarioTest.cpp
+    tests/acceptance/BrowsingScenarioTest.cpp
 )
 
 set(SWINGLOOM_UI_TESTS

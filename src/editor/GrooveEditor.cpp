@@ -1522,6 +1522,11 @@ void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
         const LiveGrooveEditor::ScopedGrooveReplacement replacement (*e, "Change Timing Division");
         processor->clearAllGroupedBlocks();
         e->setTimingParadigm (division);
+
+        // The default grid of the new division plays now, no library groove: named as at start-up,
+        // inside the undo step, so that redo names it so again.
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->currentTemplate = "Default";
     }
 
     updateTimingDisplay();

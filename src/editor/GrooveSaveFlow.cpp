@@ -1,6 +1,7 @@
 #include "editor/GrooveSaveFlow.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
+#include "plugin/UserGrooveSaver.h"
 
 juce::StringArray GrooveSaveFlow::getCategories()
 {
@@ -10,11 +11,6 @@ juce::StringArray GrooveSaveFlow::getCategories()
 juce::String GrooveSaveFlow::makeDefaultName (juce::Time now)
 {
     return "My_Groove_" + now.formatted ("%Y%m%d_%H%M%S");
-}
-
-juce::String GrooveSaveFlow::makeLibraryKey (const juce::String& category, const juce::String& name)
-{
-    return category + " - " + name;
 }
 
 juce::String GrooveSaveFlow::getDescription()
@@ -52,17 +48,18 @@ GrooveSaveFlow::Outcome GrooveSaveFlow::save (PulseWeaverAudioProcessor& process
             copy = *reader.get();
         }
 
-        copy.setName (trimmed);
+        auto& library = processor.getTemplateLibrary();
+        const auto key = UserGrooveSaver::chooseLibraryName (library, trimmed, savedCategory);
+        copy.setName (key);
         copy.setCategoryName (savedCategory);
         copy.setDescription (getDescription());
 
-        const auto key = makeLibraryKey (savedCategory, trimmed);
         auto written = juce::Result::ok();
 
         try
         {
-            processor.getTemplateLibrary().saveTemplate (key, copy);
-            written = PulseWeaverAudioProcessor::saveGrooveToPersistentStorage (trimmed, savedCategory, copy);
+            library.saveTemplate (key, copy);
+            written = PulseWeaverAudioProcessor::saveGrooveToPersistentStorage (key, savedCategory, copy);
         }
         catch (const std::exception& e)
         {

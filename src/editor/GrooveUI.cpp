@@ -70,6 +70,8 @@ namespace
         return processor->getLiveGrooveEditor()->getTimingParadigm();
     }
 
+    const char* const grooveATooltip = "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
+
     /** The first item (0-based, headings not counted) with exactly this text; -1 when none. */
     int findItemIndex (const juce::ComboBox& box, const juce::String& text)
     {
@@ -265,8 +267,7 @@ void GrooveUI::createSelectors()
         return box;
     };
 
-    grooveTemplateSelector = makeSelector ("GrooveTemplateSelector",
-        "Groove A - Select a groove from this dropdown to load it into the Groove Editor below");
+    grooveTemplateSelector = makeSelector ("GrooveTemplateSelector", grooveATooltip);
     grooveTemplateSelector->getProperties().set ("leadGlyphInset", 16);
 
     velocityPatternSelector = makeSelector ("VelocityPatternSelector",
@@ -628,8 +629,7 @@ void GrooveUI::populateTemplateSelector()
                 }
             }
 
-            const auto straight = findItemIndex (*grooveTemplateSelector, "Straight");
-            grooveTemplateSelector->setSelectedId (straight >= 0 ? straight + 1 : 1, juce::dontSendNotification);
+            showCurrentGrooveInGrooveA();
         }
     }
 
@@ -685,8 +685,7 @@ void GrooveUI::refreshTemplateList()
                 grooveTemplateSelector->addItem (name, id++);
         }
 
-        if (id > 1)
-            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
+        showCurrentGrooveInGrooveA();
     }
     catch (...)
     {
@@ -758,13 +757,38 @@ void GrooveUI::refreshVelocityPatternList()
 
 void GrooveUI::setSelectedTemplate (const juce::String& name)
 {
-    isProgrammaticUpdate = true;
-    const auto index = findItemIndex (*grooveTemplateSelector, name);
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+    showInGrooveA (name);
+}
 
-    if (name.isNotEmpty() && index >= 0)
-        grooveTemplateSelector->setSelectedId (index + 1, juce::dontSendNotification);
+void GrooveUI::showCurrentGrooveInGrooveA()
+{
+    if (processor == nullptr)
+        return;
 
-    isProgrammaticUpdate = false;
+    juce::String current;
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        current = processor->currentTemplate;
+    }
+
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true);
+    showInGrooveA (current);
+}
+
+void GrooveUI::showInGrooveA (const juce::String& name)
+{
+    // Most changes leave the groove's name alone: then there is nothing to look up.
+    if (grooveTemplateSelector->getSelectedId() != 0 && grooveTemplateSelector->getText() == name)
+        return;
+
+    const auto index = name.isNotEmpty() ? findItemIndex (*grooveTemplateSelector, name) : -1;
+    grooveTemplateSelector->setSelectedId (index >= 0 ? grooveTemplateSelector->getItemId (index) : 0, juce::dontSendNotification);
+    grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (grooveATooltip));
+
+    // Combine needs a library groove in Groove A.
+    if (combineButton != nullptr)
+        updateCombineButtonState();
 }
 
 void GrooveUI::selectTemplateInCombobox (const juce::String& name)
@@ -855,6 +879,9 @@ void GrooveUI::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     if (has (GrooveChangeMessage::TimingParadigmChanged))
         resyncTimingDivision();
+
+    // Loads, undo, a division switch and a host's restore all may rename what plays.
+    showCurrentGrooveInGrooveA();
 }
 
 void GrooveUI::resyncTimingDivision()
@@ -906,15 +933,7 @@ void GrooveUI::handleGrooveChangeMessage (const juce::Message& message)
     if (change == nullptr || change->type != GrooveChangeMessage::TemplateLoaded)
         return;
 
-    if (processor != nullptr)
-    {
-        juce::String current;
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            current = processor->currentTemplate;
-        }
-        setSelectedTemplate (current);
-    }
+    showCurrentGrooveInGrooveA();
 
     if (grooveEditor != nullptr)
     {
@@ -1163,18 +1182,13 @@ void GrooveUI::visibilityChanged()
     updateParameterControls();
     activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
 
-    juce::String current, pattern;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        current = processor->currentTemplate;
-    }
+    juce::String pattern;
     {
         const juce::ScopedLock sl (processor->settingsLock);
         pattern = processor->selectedVelocityPattern;
     }
 
-    if (current.isNotEmpty())
-        selectTemplateInCombobox (current);
+    showCurrentGrooveInGrooveA();
 
     if (pattern.isNotEmpty() && pattern != "None")
     {
@@ -1939,10 +1953,27 @@ void GrooveUI::requestVelocityPattern (const juce::String& name)
 
 void GrooveUI::applyVelocityPattern (const juce::String& name)
 {
+    auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+    const auto divisionBefore = engineDivision (processor);
+
+    // A pattern on another grid replaces the whole groove, and its name with it, in one undo step.
+    std::optional<LiveGrooveEditor::ScopedGrooveReplacement> replacement;
+
+    if (engine != nullptr)
+        replacement.emplace (*engine, "Apply Velocity Pattern");
+
     if (onVelocityPatternSelected)
         onVelocityPatternSelected (name);
     else if (processor != nullptr)
         processor->applyVelocityPattern (name);
+
+    // A pattern that switched the division was laid on that division's default grid, which is no
+    // library groove.
+    if (processor != nullptr && engineDivision (processor) != divisionBefore)
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->currentTemplate = "Default";
+    }
 }
 
 void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
@@ -2013,13 +2044,15 @@ void GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
     if (outcome.status != GrooveSaveFlow::Outcome::Status::saved)
         return;
 
+    // What plays is the saved groove already: it takes the saved name, and nothing is loaded, so
+    // the save leaves the groove and its undo history as they were.
+    {
+        const juce::ScopedLock sl (processor->settingsLock);
+        processor->currentTemplate = outcome.key;
+    }
+
     populateTemplateSelector();
-
-    // The selection change arrives later and loads the saved groove the usual Groove A way.
-    const auto index = findItemIndex (*grooveTemplateSelector, outcome.key);
-
-    if (index >= 0)
-        grooveTemplateSelector->setSelectedId (grooveTemplateSelector->getItemId (index), juce::sendNotificationAsync);
+    updateCombineButtonState();
 }
 
 void GrooveUI::showSaveError (const juce::String& text)

@@ -89,9 +89,15 @@ public:
     //==============================================================================
     // Selections made by code; none of them reaches a hook.
 
-    /** Selects the named groove in Groove A, with the programmatic-update guard raised and then
-        lowered (so this also ends construction's guard). An unknown or empty name changes nothing. */
+    /** Shows the named groove in Groove A, with the programmatic-update guard raised and then
+        lowered (so this also ends construction's guard). A name the list does not hold (the
+        default grid's "Default", a groove restored from elsewhere, an empty one) selects nothing:
+        Groove A never names a groove that is not playing. */
     void setSelectedTemplate (const juce::String& name);
+
+    /** Shows in Groove A the processor's current groove, as setSelectedTemplate does, leaving the
+        guard as it was. Every change the processor announces ends with it. */
+    void showCurrentGrooveInGrooveA();
 
     /** Selects the named groove in Groove A and shows the name as its tooltip; leaves the guard. */
     void selectTemplateInCombobox (const juce::String& name);
@@ -106,7 +112,7 @@ public:
     void updateCombineButtonState();
 
     /** Rebuilds the Groove A and Groove B lists from the library, together (after a save or an
-        import). Groove A selects "Straight" when listed. */
+        import). Groove A then shows the processor's current groove. */
     void populateTemplateSelector();
 
     /** True while code selects items; the selectors' change handler ignores events meanwhile. */
@@ -218,6 +224,9 @@ private:
     void refreshTemplateList();
     void populateGroove2Selector();
     void refreshVelocityPatternList();
+
+    /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
+    void showInGrooveA (const juce::String& name);
 
     /** The library's grooves by category (an empty category reads "User Creations"), categories
         in name order except that the first ones lead and the last ones close the list. */

@@ -449,10 +449,14 @@ void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeI
     {
         if (const auto restored = PluginState::restore (data, sizeInBytes, *liveGrooveEditor, *velocityPatterns))
         {
+            // Names are resolved before the settings lock: the library's lock comes first.
+            const auto grooveName = UserGrooveSaver::resolveStoredName (templateLibrary, restored->currentTemplate);
+            const auto groove2Name = UserGrooveSaver::resolveStoredName (templateLibrary, restored->selectedGroove2);
+
             const juce::ScopedLock sl (settingsLock);
-            currentTemplate = restored->currentTemplate;
+            currentTemplate = grooveName;
             selectedVelocityPattern = restored->selectedVelocityPattern;
-            selectedGroove2 = restored->selectedGroove2;
+            selectedGroove2 = groove2Name;
             selectedCombinationMethod = restored->selectedCombinationMethod;
             pluginScale = restored->pluginScale;
         }

@@ -15,6 +15,12 @@ namespace
             || category.equalsIgnoreCase ("Hybrid");
     }
 
+    /** True when the library holds a groove of this name in this category. */
+    bool holdsInCategory (const TemplateLibrary& library, const juce::String& name, const juce::String& category)
+    {
+        return library.contains (name) && library.getCategoryName (name) == category;
+    }
+
     /** The category as the name of one folder inside "User": what makes a file name safe, and no
         leading dot either, so that a category never names a hidden folder. */
     juce::String categoryFolderName (const juce::String& category)
@@ -41,6 +47,41 @@ juce::File UserGrooveSaver::getCategoryFolder (const juce::String& category) con
         return presetsRoot.getChildFile (PresetManager::factoryFolderName).getChildFile (hybridFolderName);
 
     return presetsRoot.getChildFile (PresetManager::userFolderName).getChildFile (categoryFolderName (category));
+}
+
+juce::String UserGrooveSaver::chooseLibraryName (const TemplateLibrary& library, const juce::String& name,
+                                                 const juce::String& category)
+{
+    const auto isFree = [&] (const juce::String& candidate)
+    {
+        return ! library.contains (candidate) || holdsInCategory (library, candidate, category);
+    };
+
+    for (const auto& candidate : { name, name + " (" + category + ")" })
+        if (isFree (candidate))
+            return candidate;
+
+    for (int n = 2;; ++n)
+        if (const auto candidate = name + " " + juce::String (n); isFree (candidate))
+            return candidate;
+}
+
+juce::String UserGrooveSaver::resolveStoredName (const TemplateLibrary& library, const juce::String& storedName)
+{
+    const juce::String separator (" - ");
+    const auto split = storedName.indexOf (separator);
+
+    if (library.contains (storedName) || split <= 0)
+        return storedName;
+
+    const auto category = storedName.substring (0, split);
+    const auto name = storedName.substring (split + separator.length());
+
+    for (const auto& candidate : { name, name + " (" + category + ")" })
+        if (holdsInCategory (library, candidate, category))
+            return candidate;
+
+    return storedName;
 }
 
 juce::Result UserGrooveSaver::save (const juce::String& name, const juce::String& category, const GrooveTemplate& groove) const

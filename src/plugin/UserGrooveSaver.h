@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/groove/GrooveTemplate.h"
+#include "model/library/TemplateLibrary.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,6 +31,19 @@ public:
 
     /** The folder a category's grooves go to; not created. */
     juce::File getCategoryFolder (const juce::String& category) const;
+
+    /** The name to save a groove under, so that the library lists it by one name now and after
+        it is next built from the files (the file carries this name): the name itself, unless the
+        library holds a groove of that name in another category; then "name (category)", then
+        "name 2", "name 3"... A groove of the same name and category is the one the save replaces. */
+    static juce::String chooseLibraryName (const TemplateLibrary& library, const juce::String& name,
+                                           const juce::String& category);
+
+    /** A saved state's groove name as the library lists it now. Earlier versions named a groove
+        saved in that session "category - name" while its file brought it back as "name" (or
+        "name (category)"); such a name resolves to the groove of that category. Any other name
+        comes back unchanged. */
+    static juce::String resolveStoredName (const TemplateLibrary& library, const juce::String& storedName);
 
 private:
     /** The file for the name in the folder: the name's file name, numbered "_2", "_3"... past

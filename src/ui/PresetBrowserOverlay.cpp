@@ -175,6 +175,27 @@ private:
 };
 
 //==============================================================================
+/** Sees the search box's keys before the box does: the ones that browse go to the overlay. */
+class PresetBrowserOverlay::SearchBoxKeys final : public juce::KeyListener
+{
+public:
+    explicit SearchBoxKeys (PresetBrowserOverlay& ownerToUse) : owner (ownerToUse) {}
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        const auto code = key.getKeyCode();
+        const auto browses = code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+                          || code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey;
+
+        // The overlay refuses a key with a modifier, which then edits the search as usual.
+        return browses && owner.keyPressed (key);
+    }
+
+private:
+    PresetBrowserOverlay& owner;
+};
+
+//==============================================================================
 void PresetBrowserOverlay::show (juce::Component* parent,
                                  std::unique_ptr<PresetBrowserDataProvider> provider,
                                  SelectCallback onSelect)
@@ -208,6 +229,8 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
     searchBox.setColour (juce::TextEditor::outlineColourId, Colours::surfaceBright);
     searchBox.setColour (juce::TextEditor::focusedOutlineColourId, Colours::electricCyan.withAlpha ((juce::uint8) 0x99));
     searchBox.addListener (this);
+    searchBoxKeys = std::make_unique<SearchBoxKeys> (*this);
+    searchBox.addKeyListener (searchBoxKeys.get());
     panel.addAndMakeVisible (searchBox);
 
     // The lists keep no focus of their own, so that the arrow keys reach the overlay after a click.
@@ -271,6 +294,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (std::unique_ptr<PresetBrowserDataPro
 
 PresetBrowserOverlay::~PresetBrowserOverlay()
 {
+    searchBox.removeKeyListener (searchBoxKeys.get());
     searchBox.removeListener (this);
 }
 

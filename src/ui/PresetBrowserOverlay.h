@@ -15,6 +15,9 @@
     closing, as a live preview; a click on a preset, or Return, reports it and closes. Nothing is
     reported on a close without a pick, and nothing at all once closing has begun.
 
+    The search box has the focus while the user browses: it keeps typing and the caret keys, and
+    hands Up, Down, Return and Escape (without modifiers) to the browser.
+
     Message thread only. */
 class PresetBrowserOverlay final : public ModalOverlay,
                                    private juce::TextEditor::Listener
@@ -44,6 +47,7 @@ public:
 private:
     class CategoryListModel;
     class PresetListModel;
+    class SearchBoxKeys;
 
     /** Rebuilds the category rows from the search text, then the preset rows. */
     void buildFilteredData();
@@ -75,6 +79,7 @@ private:
     int selectedPresetIndex = -1;           // into filteredPresets; -1 for none
 
     juce::TextEditor searchBox;
+    std::unique_ptr<SearchBoxKeys> searchBoxKeys;
     std::unique_ptr<CategoryListModel> categoryModel;
     juce::ListBox categoryList;
     std::unique_ptr<PresetListModel> presetModel;

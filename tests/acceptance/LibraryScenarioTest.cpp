@@ -390,7 +390,7 @@ TEST_F (LibraryScenario, InfectifyIsTakenBackByOneUndoToTheGrooveBeforeIt)
     EXPECT_EQ (played(), humanised);
 }
 
-TEST_F (LibraryScenario, ASavedGrooveIsListedAndLoadsAfterARestartAndAFailedSaveSaysSo)
+TEST_F (LibraryScenario, ASavedGrooveKeepsOneNameThroughTheProjectAndARestartAndAFailedSaveSaysSo)
 {
     openEditor();
     pickInBrowser ("GrooveTemplateSelector", "swing58", "Swing58");
@@ -398,11 +398,10 @@ TEST_F (LibraryScenario, ASavedGrooveIsListedAndLoadsAfterARestartAndAFailedSave
     const auto saved = played();
 
     saveThroughDialog ("  Test Beat ", "Imported", "save-dialog");
-    ASSERT_TRUE (pumpUntil ([this] { return currentTemplate() == "Imported - Test Beat"; }))
-        << "now playing " << currentTemplate();
+    ASSERT_TRUE (pumpUntil ([this] { return currentTemplate() == "Test Beat"; })) << "now playing " << currentTemplate();
     pump (50);
 
-    EXPECT_EQ (grooveAText(), "Imported - Test Beat");
+    EXPECT_EQ (grooveAText(), "Test Beat");
     EXPECT_EQ (played(), saved);
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
 
@@ -416,11 +415,24 @@ TEST_F (LibraryScenario, ASavedGrooveIsListedAndLoadsAfterARestartAndAFailedSave
     EXPECT_EQ (xml->getStringAttribute ("name"), "Test Beat");
     EXPECT_EQ (xml->getStringAttribute ("category"), "Imported");
     screenshot ("saved");
+
+    // The host saves the project with the groove under that name.
+    processor.stateReady = true;           // as a second after the host prepared the plug-in
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
     closeEditor();
 
-    // The plug-in loaded again, in a new project: a new processor on the same preset root.
+    // The plug-in loaded again and the project opened: a new processor on the same preset root
+    // shows the saved groove in Groove A by the same name, with nothing picked.
     restart();
     EXPECT_EQ (restarted->getTemplateCategoryName ("Test Beat"), "Imported");
+    restarted->setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_TRUE (pumpUntil ([this] { return grooveAText() == "Test Beat"; })) << "Groove A shows " << grooveAText();
+    EXPECT_EQ (currentTemplate(), "Test Beat");
+    EXPECT_EQ (stepsPlayedBy (*restarted), saved);
+    screenshot ("saved-groove-restored-with-the-project");
+
+    // Picking it from the list is the same groove under the same name.
     pickInBrowser ("GrooveTemplateSelector", "test", "Test Beat");
     EXPECT_EQ (currentTemplate(), "Test Beat");
     EXPECT_EQ (grooveAText(), "Test Beat");

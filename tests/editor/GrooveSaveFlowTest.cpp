@@ -5,6 +5,9 @@
 #include "plugin/UserGrooveSaver.h"
 #include "ui/UiTestHarness.h"
 
+#include <iterator>
+#include <map>
+
 namespace
 {
     class GrooveSaveFlowTest : public UiTest::ProcessorFixture
@@ -37,30 +40,30 @@ namespace
     };
 }
 
-TEST (GrooveSaveFlowNames, DefaultNameKeyAndCategoriesAreTheOnesTheUserSees)
+TEST (GrooveSaveFlowNames, DefaultNameAndCategoriesAreTheOnesTheUserSees)
 {
     EXPECT_EQ (GrooveSaveFlow::makeDefaultName (juce::Time (2024, 0, 31, 15, 45, 2)), "My_Groove_20240131_154502");
     EXPECT_EQ (GrooveSaveFlow::makeDefaultName (juce::Time (2026, 11, 1, 9, 5, 7)), "My_Groove_20261201_090507");
-    EXPECT_EQ (GrooveSaveFlow::makeLibraryKey ("Imported", "Fat Beat"), "Imported - Fat Beat");
     EXPECT_EQ (GrooveSaveFlow::getCategories(), juce::StringArray ({ "User Creations", "Imported" }));
 }
 
-TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameUnderItsCategoryKeyAndWritesTheFileNamedAfterIt)
+TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameAndWritesTheFileNamedAfterIt)
 {
     const auto velocities = publishedVelocities();
     const auto outcome = GrooveSaveFlow::save (getProcessor(), "   Fat Beat \t", "Imported", now);
 
     ASSERT_EQ (outcome.status, GrooveSaveFlow::Outcome::Status::saved) << outcome.error;
-    EXPECT_EQ (outcome.key, "Imported - Fat Beat");
+    EXPECT_EQ (outcome.key, "Fat Beat");
     EXPECT_TRUE (libraryChangeAnnounced());
 
     auto& library = getProcessor().getTemplateLibrary();
-    auto* stored = library.getTemplate ("Imported - Fat Beat");
+    auto* stored = library.getTemplate ("Fat Beat");
     ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getName(), "Fat Beat");
     EXPECT_EQ (stored->getCategoryName(), "Imported");
     EXPECT_EQ (stored->getDescription(), "User-created groove saved from Swingloom");
     EXPECT_EQ (stored->stepVelocities, velocities);
-    EXPECT_EQ (library.getTemplate ("Fat Beat"), nullptr);
+    EXPECT_FALSE (library.contains ("Imported - Fat Beat"));
 
     // The file takes the trimmed name, made safe for a file name.
     const auto file = categoryFolder ("Imported").getChildFile ("Fat_Beat.groove");
@@ -71,10 +74,11 @@ TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameUnderItsCategoryKeyAndWritesTheF
     EXPECT_EQ (root->getStringAttribute ("name"), "Fat Beat");
     EXPECT_EQ (root->getStringAttribute ("category"), "Imported");
 
-    // A fresh library reads the file back as the same groove.
+    // A fresh library reads the file back as the same groove, under the same name.
     TemplateLibrary reread (PresetManager::getDefaultPresetsRootDirectory());
     auto* readBack = reread.getTemplate ("Fat Beat");
     ASSERT_NE (readBack, nullptr);
+    EXPECT_EQ (readBack->getCategoryName(), "Imported");
     EXPECT_EQ (readBack->stepVelocities, velocities);
 }
 
@@ -83,7 +87,7 @@ TEST_F (GrooveSaveFlowTest, ABlankNameBecomesTheTimeStampedDefaultAndNoCategoryT
     const auto outcome = GrooveSaveFlow::save (getProcessor(), "  ", "", now);
 
     ASSERT_EQ (outcome.status, GrooveSaveFlow::Outcome::Status::saved) << outcome.error;
-    EXPECT_EQ (outcome.key, "User Creations - My_Groove_20240131_154502");
+    EXPECT_EQ (outcome.key, "My_Groove_20240131_154502");
     EXPECT_NE (getProcessor().getTemplateLibrary().getTemplate (outcome.key), nullptr);
     EXPECT_TRUE (categoryFolder ("User Creations").getChildFile ("My_Groove_20240131_154502.groove").existsAsFile());
 }
@@ -104,6 +108,96 @@ TEST_F (GrooveSaveFlowTest, AFileThatCannotBeWrittenIsAFailureWithTheProcessorsM
     EXPECT_TRUE (blocked.existsAsFile());
 
     // The library keeps the groove it took before the write failed.
-    EXPECT_NE (getProcessor().getTemplateLibrary().getTemplate ("Imported - Lost Beat"), nullptr);
+    EXPECT_NE (getProcessor().getTemplateLibrary().getTemplate ("Lost Beat"), nullptr);
     blocked.deleteFile();
+}
+
+TEST_F (GrooveSaveFlowTest, EachSaveIsListedUnderTheNameItComesBackByInANewSession)
+{
+    struct Case
+    {
+        juce::String typed, category, listed;
+    };
+
+    // A name another category holds (a built-in groove, a save in the other category) is made
+    // unique; saving again in the same category replaces the groove under its name.
+    const Case cases[] = {
+        { "Late Night", "User Creations", "Late Night" },
+        { "Straight", "User Creations", "Straight (User Creations)" },
+        { "Late Night", "Imported", "Late Night (Imported)" },
+        { "Straight", "User Creations", "Straight (User Creations)" },
+        { "Late Night", "User Creations", "Late Night" },
+        { "Swing67", "Imported", "Swing67 (Imported)" },
+    };
+
+    auto& library = getProcessor().getTemplateLibrary();
+    const auto builtInStraight = library.getTemplate ("Straight")->stepVelocities;
+    std::map<juce::String, std::pair<juce::String, std::vector<float>>> saved;
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        getProcessor().getLiveGrooveEditor()->editStep (0, 0.1f + 0.1f * (float) i, 0.0f);
+        getProcessor().getLiveGrooveEditor()->commitEdit();
+
+        const auto outcome = GrooveSaveFlow::save (getProcessor(), c.typed, c.category, now);
+        ASSERT_EQ (outcome.status, GrooveSaveFlow::Outcome::Status::saved) << outcome.error;
+        EXPECT_EQ (outcome.key, c.listed) << c.typed << " in " << c.category;
+        ASSERT_NE (library.getTemplate (c.listed), nullptr) << c.listed;
+        EXPECT_EQ (library.getTemplate (c.listed)->getCategoryName(), c.category);
+        saved[c.listed] = { c.category, publishedVelocities() };
+    }
+
+    EXPECT_EQ (library.getTemplate ("Straight")->stepVelocities, builtInStraight) << "a save replaced a built-in groove";
+    EXPECT_EQ (categoryFolder ("User Creations").findChildFiles (juce::File::findFiles, false).size(), 2);
+    EXPECT_EQ (categoryFolder ("Imported").findChildFiles (juce::File::findFiles, false).size(), 2);
+
+    // The plug-in loaded again: a new processor on the same folders lists each under its name.
+    PulseWeaverAudioProcessor restarted;
+
+    for (const auto& [name, expected] : saved)
+    {
+        const auto* read = restarted.getTemplateLibrary().getTemplate (name);
+        ASSERT_NE (read, nullptr) << name;
+        EXPECT_EQ (read->getCategoryName(), expected.first) << name;
+        EXPECT_EQ (read->stepVelocities, expected.second) << name;
+    }
+}
+
+TEST_F (GrooveSaveFlowTest, AStateThatNamesASaveTheOldWayShowsTheGrooveTheListHolds)
+{
+    ASSERT_EQ (GrooveSaveFlow::save (getProcessor(), "Fat Beat", "Imported", now).status, GrooveSaveFlow::Outcome::Status::saved);
+    ASSERT_EQ (GrooveSaveFlow::save (getProcessor(), "Straight", "User Creations", now).status, GrooveSaveFlow::Outcome::Status::saved);
+
+    // Earlier versions stored a groove saved in that session as "category - name".
+    PulseWeaverAudioProcessor restarted;
+    juce::MemoryBlock state;
+    getProcessor().stateReady = true;      // as a second after the host prepared the plug-in
+    {
+        const juce::ScopedLock sl (getProcessor().settingsLock);
+        getProcessor().currentTemplate = "Imported - Fat Beat";
+        getProcessor().selectedGroove2 = "User Creations - Straight";
+    }
+    getProcessor().getStateInformation (state);
+    restarted.setStateInformation (state.getData(), (int) state.getSize());
+
+    {
+        const juce::ScopedLock sl (restarted.settingsLock);
+        EXPECT_EQ (restarted.currentTemplate, "Fat Beat");
+        EXPECT_EQ (restarted.selectedGroove2, "Straight (User Creations)");
+    }
+
+    // Names the library holds as they are, and names it does not know, stay as stored.
+    for (const auto* name : { "Swing58", "Imported - Unheard", "User Creations - Fat Beat", "Borrowed Groove" })
+    {
+        {
+            const juce::ScopedLock sl (getProcessor().settingsLock);
+            getProcessor().currentTemplate = name;
+        }
+        getProcessor().getStateInformation (state);
+        restarted.setStateInformation (state.getData(), (int) state.getSize());
+
+        const juce::ScopedLock sl (restarted.settingsLock);
+        EXPECT_EQ (restarted.currentTemplate, name);
+    }
 }

@@ -239,7 +239,12 @@ TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
         EXPECT_EQ (processor.selectedCombinationMethod, methods().getSelectedId());
     }
 
+    // The default grid plays, no library groove: there is no Groove A to combine yet.
     auto& combine = button ("CombineButton");
+    EXPECT_EQ (grooveA().getSelectedId(), 0);
+    EXPECT_FALSE (combine.isEnabled());
+
+    loadThroughGrooveA ("Swing58");
     EXPECT_TRUE (combine.isEnabled());
     EXPECT_EQ (combine.findColour (juce::TextButton::buttonColourId), ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6));
 
@@ -307,9 +312,11 @@ TEST_F (PanelActions, CombineOnDifferentGridsShowsTheProcessorsRefusalAndChanges
 //==============================================================================
 // Save.
 
-TEST_F (PanelActions, SaveStoresTheKeyWritesTheFileAndLoadsAndSelectsTheSavedGroove)
+TEST_F (PanelActions, SaveNamesThePlayingGrooveAsItIsListedAndLeavesItAndItsHistoryAlone)
 {
     loadThroughGrooveA ("Swing58");
+    const auto loaded = publishedVelocities (processor);
+    makeUndoableEdit (3, 0.25f);
     const auto velocities = publishedVelocities (processor);
 
     clickCentre (*findButtonByText (panel(), "Save"));
@@ -329,13 +336,21 @@ TEST_F (PanelActions, SaveStoresTheKeyWritesTheFileAndLoadsAndSelectsTheSavedGro
     category->setSelectedItemIndex (1, juce::sendNotificationSync);
     dialog->handleSaveClicked();
 
-    ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() == "Imported - Late Night"; }));
-    pump (50);
-
-    EXPECT_EQ (grooveA().getText(), "Imported - Late Night");
-    EXPECT_EQ (publishedVelocities (processor), velocities);
+    // Listed, shown and named as current under the name the file brings it back by.
+    EXPECT_EQ (currentTemplate(), "Late Night");
+    EXPECT_EQ (grooveA().getText(), "Late Night");
+    EXPECT_EQ (grooveA().getTooltip(), "Late Night");
+    EXPECT_EQ (processor.getTemplateCategoryName ("Late Night"), "Imported");
     EXPECT_TRUE (UserGrooveSaver().getCategoryFolder ("Imported").getChildFile ("Late_Night.groove").existsAsFile());
+    pump (50);
+    EXPECT_EQ (grooveA().getText(), "Late Night");
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
+
+    // Nothing was loaded: the edit still plays and is still the step Undo takes back.
+    EXPECT_EQ (publishedVelocities (processor), velocities);
+    ASSERT_TRUE (engine().canUndo());
+    engine().undo();
+    EXPECT_EQ (publishedVelocities (processor), loaded);
 }
 
 TEST_F (PanelActions, AFailedSaveShowsTheErrorAndLoadsAndSelectsNothing)
@@ -999,7 +1014,8 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
 
         expectSameContent (*published(), *replaced);
         EXPECT_EQ (currentTemplate(), replacedName);
-        EXPECT_TRUE (pumpUntil ([&] { return grooveA().getText() == replacedName; })) << grooveA().getText();
+        const auto shownName = processor.getTemplateLibrary().contains (replacedName) ? replacedName : juce::String();
+        EXPECT_TRUE (pumpUntil ([&] { return grooveA().getText() == shownName; })) << grooveA().getText();
         EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty());
         EXPECT_FALSE (engine().canRedo());
     }

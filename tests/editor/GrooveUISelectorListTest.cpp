@@ -83,9 +83,18 @@ TEST_F (SelectorLists, GrooveAListsTheLibraryAndGrooveBStartsWithNone)
     EXPECT_EQ (grooveB.getItemText (0), "None");
     EXPECT_EQ (grooveB.getSelectedId(), 0);
 
-    // After a joint rebuild a groove has id k in Groove A and k + 1 in Groove B, and A shows "Straight".
+    // At start-up the default grid plays, no library groove: Groove A names none.
+    EXPECT_EQ (grooveA.getSelectedId(), 0);
+    EXPECT_EQ (grooveA.getText(), "");
+
+    // After a joint rebuild a groove has id k in Groove A and k + 1 in Groove B, and A still shows
+    // what plays: nothing yet, then the groove loaded.
     panel().populateTemplateSelector();
-    EXPECT_EQ (grooveA.getText(), "Straight");
+    EXPECT_EQ (grooveA.getSelectedId(), 0);
+    EXPECT_EQ (grooveB.getSelectedId(), 0);
+    ASSERT_TRUE (processor.loadTemplate ("Swing67"));
+    panel().populateTemplateSelector();
+    EXPECT_EQ (grooveA.getText(), "Swing67");
     EXPECT_EQ (grooveB.getSelectedId(), 0);
 
     for (int i = 0; i < grooveA.getNumItems(); ++i)

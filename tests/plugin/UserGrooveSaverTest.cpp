@@ -220,3 +220,67 @@ TEST_F (UserGrooveSaverTest, SavedGroovesAreInTheLibraryAfterARestart)
         EXPECT_EQ (read->getStepTiming (7), 0.125f);
     }
 }
+
+TEST_F (UserGrooveSaverTest, ASaveIsNamedSoThatNoOtherCategorysGrooveIsReplaced)
+{
+    const DiagnosticCapture quiet;
+    TemplateLibrary library (presets());
+
+    for (const auto& [name, category] : { std::pair<const char*, const char*> { "Straight", "Basic Patterns" },
+                                          { "Mine", "User Creations" },
+                                          { "Taken", "Basic Patterns" },
+                                          { "Taken (Imported)", "Primes" },
+                                          { "Taken 2", "User Creations" } })
+    {
+        auto stored = std::make_unique<GrooveTemplate>();
+        stored->setCategoryName (category);
+        library.addTemplate (name, std::move (stored));
+    }
+
+    struct Case
+    {
+        juce::String name, category, chosen;
+    };
+
+    const Case cases[] = {
+        { "Fresh", "User Creations", "Fresh" },
+        { "Mine", "User Creations", "Mine" },                       // the save replaces it
+        { "Mine", "Imported", "Mine (Imported)" },
+        { "Straight", "User Creations", "Straight (User Creations)" },
+        { "Taken", "Imported", "Taken 3" },                         // "Taken 2" is another category's
+        { "Taken", "User Creations", "Taken (User Creations)" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UserGrooveSaver::chooseLibraryName (library, c.name, c.category), c.chosen) << c.name << " in " << c.category;
+}
+
+TEST_F (UserGrooveSaverTest, ANameStoredTheOldWayResolvesToTheGrooveOfThatCategory)
+{
+    const DiagnosticCapture quiet;
+    TemplateLibrary library (presets());
+
+    for (const auto& [name, category] : { std::pair<const char*, const char*> { "Fat Beat", "Imported" },
+                                          { "Dup", "Basic Patterns" },
+                                          { "Dup (User Creations)", "User Creations" },
+                                          { "Call - Response", "Primes" } })
+    {
+        auto stored = std::make_unique<GrooveTemplate>();
+        stored->setCategoryName (category);
+        library.addTemplate (name, std::move (stored));
+    }
+
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "Imported - Fat Beat", "Fat Beat" },
+        { "User Creations - Dup", "Dup (User Creations)" },
+        { "User Creations - Fat Beat", "User Creations - Fat Beat" },   // another category's groove
+        { "Imported - Unheard", "Imported - Unheard" },
+        { "Fat Beat", "Fat Beat" },
+        { "Call - Response", "Call - Response" },                       // a name of the library itself
+        { " - Fat Beat", " - Fat Beat" },
+        { "", "" },
+    };
+
+    for (const auto& [stored, resolved] : cases)
+        EXPECT_EQ (UserGrooveSaver::resolveStoredName (library, stored), resolved) << stored;
+}

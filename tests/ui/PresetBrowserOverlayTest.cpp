@@ -218,14 +218,6 @@ TEST_F (PresetBrowserOverlayTest, ArrowKeysWrapAndPreviewWithoutClosing)
     const auto complex = CombinationMethodProvider().getPresetNamesForCategory ("Complex");
     ASSERT_EQ (listedPresets(), complex);
 
-    // The search box keeps the arrow keys, Return and Escape for its own editing.
-    for (auto keyCode : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
-        EXPECT_TRUE (UiTest::pressKey (searchBox(), juce::KeyPress (keyCode)));
-
-    UiTest::pumpFor (30);
-    EXPECT_TRUE (picks.isEmpty());
-    EXPECT_EQ (findOverlay(), overlay);
-
     EXPECT_TRUE (key (juce::KeyPress::downKey));
     EXPECT_TRUE (key (juce::KeyPress::upKey));
     EXPECT_TRUE (key (juce::KeyPress::upKey));
@@ -251,6 +243,71 @@ TEST_F (PresetBrowserOverlayTest, ArrowKeysWrapAndPreviewWithoutClosing)
     UiTest::pumpFor (30);
     EXPECT_EQ (findOverlay(), overlay);
     EXPECT_EQ (picks.size(), 7);
+}
+
+TEST_F (PresetBrowserOverlayTest, TheSearchBoxHandsUpDownReturnAndEscapeToTheBrowserAndKeepsTyping)
+{
+    const auto typed = [] (int keyCode) { return UiTest::pressKeyOnFocus (juce::KeyPress (keyCode)); };
+    const auto all = CombinationMethodProvider().getAllPresetNames();
+    const auto sweeps = matching (all, "sweep");
+    ASSERT_GT (sweeps.size(), 3);
+
+    ASSERT_NE (open (std::make_unique<CombinationMethodProvider>()), nullptr);
+    ASSERT_TRUE (UiTest::pumpUntil ([this] { return searchBox().hasKeyboardFocus (false); }));
+
+    // Typing searches; Up and Down step through what it found, each step a pick.
+    UiTest::typeTextOnFocus ("Swep");
+    EXPECT_TRUE (typed (juce::KeyPress::leftKey)) << "the caret keys stay with the search box";
+    UiTest::typeTextOnFocus ("e");
+    UiTest::pumpFor (30);
+    ASSERT_EQ (searchBox().getText(), "Sweep");
+    ASSERT_EQ (listedPresets(), sweeps);
+
+    EXPECT_TRUE (typed (juce::KeyPress::downKey));
+    EXPECT_TRUE (typed (juce::KeyPress::downKey));
+    EXPECT_TRUE (typed (juce::KeyPress::upKey));
+    EXPECT_TRUE (typed (juce::KeyPress::upKey));
+    const juce::StringArray stepped { sweeps[0], sweeps[1], sweeps[0], sweeps[sweeps.size() - 1] };
+    EXPECT_EQ (picks, stepped);
+    EXPECT_EQ (detailName(), sweeps[sweeps.size() - 1]);
+    EXPECT_TRUE (searchBox().hasKeyboardFocus (false));
+    EXPECT_EQ (searchBox().getText(), "Sweep");
+
+    // A key with a modifier is the box's own: shift and Up selects the text before the caret.
+    EXPECT_TRUE (UiTest::pressKeyOnFocus (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (picks.size(), 4);
+    EXPECT_EQ (searchBox().getHighlightedText(), "Swee");
+
+    // Editing the search clears the selection, so Return has nothing to pick.
+    EXPECT_TRUE (typed (juce::KeyPress::backspaceKey));
+    UiTest::pumpFor (30);
+    EXPECT_EQ (searchBox().getText(), "p");
+    EXPECT_EQ (listedPresets(), matching (all, "p"));
+    EXPECT_TRUE (typed (juce::KeyPress::returnKey));
+    EXPECT_EQ (picks.size(), 4);
+
+    // After a category click the focus is back in the search box, and the keys browse that category.
+    selectCategory ("Complex");
+    ASSERT_TRUE (UiTest::pumpUntil ([this] { return searchBox().hasKeyboardFocus (false); }));
+    const auto complex = CombinationMethodProvider().getPresetNamesForCategory ("Complex");
+    EXPECT_TRUE (typed (juce::KeyPress::downKey));
+    EXPECT_EQ (picks[4], complex[0]);
+
+    // Return picks the selected preset once more and closes.
+    const juce::Component::SafePointer<PresetBrowserOverlay> watched (overlay);
+    EXPECT_TRUE (typed (juce::KeyPress::returnKey));
+    auto picked = stepped;
+    picked.addArray (juce::StringArray { complex[0], complex[0] });
+    EXPECT_EQ (picks, picked);
+    EXPECT_TRUE (overlayGone (watched));
+
+    // Escape closes without a pick.
+    ASSERT_NE (open (std::make_unique<CombinationMethodProvider>()), nullptr);
+    const juce::Component::SafePointer<PresetBrowserOverlay> reopened (overlay);
+    ASSERT_TRUE (UiTest::pumpUntil ([this] { return searchBox().hasKeyboardFocus (false); }));
+    EXPECT_TRUE (typed (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (overlayGone (reopened));
+    EXPECT_EQ (picks.size(), 6);
 }
 
 TEST_F (PresetBrowserOverlayTest, LeftAndRightStepThroughTheCategories)

@@ -226,6 +226,26 @@ namespace UiTest
             pressKey (target, juce::KeyPress ((int) character, {}, character));
     }
 
+    bool pressKeyOnFocus (const juce::KeyPress& key)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        auto* peer = focused != nullptr ? focused->getPeer() : nullptr;
+
+        if (peer == nullptr)
+            return false;
+
+        juce::ModifierKeys::currentModifiers = key.getModifiers();
+        const auto used = peer->handleKeyPress (key);
+        juce::ModifierKeys::currentModifiers = {};
+        return used;
+    }
+
+    void typeTextOnFocus (const juce::String& text)
+    {
+        for (auto character : text)
+            pressKeyOnFocus (juce::KeyPress ((int) character, {}, character));
+    }
+
     //==============================================================================
     juce::Image snapshot (juce::Component& c)
     {

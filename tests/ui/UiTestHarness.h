@@ -78,6 +78,12 @@ namespace UiTest
     bool pressKey (juce::Component&, const juce::KeyPress&);
     void typeText (juce::Component&, const juce::String& text);
 
+    /** A key as the keyboard sends it: through the window's peer to whichever component has the
+        focus now, its key listeners first, then up its parents. False when nothing has the focus
+        or nothing used the key. */
+    bool pressKeyOnFocus (const juce::KeyPress&);
+    void typeTextOnFocus (const juce::String& text);
+
     //==============================================================================
     // Snapshots and pixel probes.
 
