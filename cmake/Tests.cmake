@@ -76,6 +76,7 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/GrooveCombinerTest.cpp
     tests/plugin/UserGrooveSaverTest.cpp
     tests/plugin/ProcessorGrooveFilesTest.cpp
+    tests/plugin/QuietConsoleTest.cpp
 )
 
 # Editor window and main panel

@@ -4,8 +4,8 @@
 #include "model/library/GrooveFile.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "model/library/PresetManager.h"
+#include "model/groove/DiagnosticLine.h"
 
-#include <iostream>
 #include <stdexcept>
 
 TemplateLibrary::TemplateLibrary()
@@ -15,7 +15,7 @@ TemplateLibrary::TemplateLibrary()
 
 TemplateLibrary::TemplateLibrary (const juce::File& presetsRoot)
 {
-    std::cerr << "=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===" << std::endl;
+    writeDiagnosticLine ("=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===");
 
     // Nothing else can reach the library yet, so the map is filled without the lock and without
     // callbacks.

@@ -22,8 +22,8 @@ class TemplateLibrary
 {
 public:
     /** Creates the preset folders below the default preset root, installs the factory grooves the
-        first time, and reads every groove file found there. Writes one start-up line to standard
-        error (and, while installing, the MIDI extraction's trace). */
+        first time, and reads every groove file found there. Writes one start-up line to the
+        diagnostic log (and, while installing, the MIDI extraction's trace). */
     TemplateLibrary();
 
     /** The same below the given preset root (tests, tools). */
