@@ -6,6 +6,7 @@ add_executable(swingloom_benchmarks
     benchmarks/BenchmarkMain.cpp
     benchmarks/model/FactoryInstallBenchmark.cpp
     benchmarks/plugin/ProcessBlockBenchmark.cpp
+    benchmarks/plugin/ProcessorConstructionBenchmark.cpp
     benchmarks/ui/PresetBrowserSearchBenchmark.cpp
     benchmarks/editor/MainPanelBenchmark.cpp
     benchmarks/editor/GrooveEditorPaintBenchmark.cpp

@@ -36,6 +36,7 @@ set(SWINGLOOM_MODEL_TESTS
 
     tests/model/library/FactoryGrooveResourcesTest.cpp
     tests/model/library/GrooveFileTest.cpp
+    tests/model/library/GrooveFileCacheTest.cpp
     tests/model/library/NumberReaderTest.cpp
     tests/model/library/PresetManagerTest.cpp
     tests/model/library/TemplateLibraryTest.cpp

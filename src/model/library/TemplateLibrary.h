@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/groove/GrooveTemplate.h"
+#include "model/library/GrooveFileCache.h"
 
 #include <juce_core/juce_core.h>
 
@@ -90,6 +91,10 @@ private:
 
     juce::CriticalSection lock;                                         // guards templates
     std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;  // by name, case-sensitive order
+
+    // Keeps the groove files parsed for the next library built in this process; each library
+    // still reads every file and takes its own copy of every groove.
+    juce::SharedResourcePointer<GrooveFileCache> grooveFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLibrary)
 };
