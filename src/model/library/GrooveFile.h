@@ -54,7 +54,7 @@ public:
     static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
     //==============================================================================
-    // The two halves of read, for a reader that keeps what it parsed (GrooveDocumentCache).
+    // The two halves of read, for a reader that keeps what it parsed (GrooveFileCache).
 
     /** The whole file as parse reads it: nothing when it is missing, a folder, empty, larger than
         maxFileBytes or unreadable. */
