@@ -23,6 +23,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/library/BoundedXml.cpp
     src/model/library/NumberReader.cpp
     src/model/library/GrooveFile.cpp
+    src/model/library/GrooveFileCache.cpp
     src/model/library/PresetManager.cpp
     src/model/library/TemplateLibrary.cpp
     src/model/library/FactoryPresetInstaller.cpp

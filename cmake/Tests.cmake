@@ -36,6 +36,7 @@ set(SWINGLOOM_MODEL_TESTS
 
     tests/model/library/FactoryGrooveResourcesTest.cpp
     tests/model/library/GrooveFileTest.cpp
+    tests/model/library/GrooveFileCacheTest.cpp
     tests/model/library/NumberReaderTest.cpp
     tests/model/library/PresetManagerTest.cpp
     tests/model/library/TemplateLibraryTest.cpp
@@ -76,6 +77,7 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/GrooveCombinerTest.cpp
     tests/plugin/UserGrooveSaverTest.cpp
     tests/plugin/ProcessorGrooveFilesTest.cpp
+    tests/plugin/QuietConsoleTest.cpp
 )
 
 # Editor window and main panel

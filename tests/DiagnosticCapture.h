@@ -2,23 +2,35 @@
 
 #include <juce_core/juce_core.h>
 
-#include <iostream>
-#include <sstream>
-
-/** Collects what is written to standard error while it lives. */
-class DiagnosticCapture
+/** Collects the diagnostic lines (see writeDiagnosticLine) and everything else written to the
+    framework's logger while it lives, in every build; puts back the logger it replaced. Lines may
+    come from any thread. */
+class DiagnosticCapture : private juce::Logger
 {
 public:
-    DiagnosticCapture()  : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-    ~DiagnosticCapture() { std::cerr.rdbuf (previous); }
+    DiagnosticCapture()  : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    ~DiagnosticCapture() override                                      { juce::Logger::setCurrentLogger (previous); }
 
-    juce::String text() const       { return juce::String (captured.str()); }
-    /** The lines written, without the empty one after the final line break. */
+    /** Every line followed by a line break. */
+    juce::String text() const
+    {
+        const juce::ScopedLock sl (lock);
+        return captured.isEmpty() ? juce::String() : captured.joinIntoString ("\n") + "\n";
+    }
+
+    /** The lines written; a line that holds line breaks counts as the lines it holds. */
     juce::StringArray lines() const { return juce::StringArray::fromLines (text().upToLastOccurrenceOf ("\n", false, false)); }
 
 private:
-    std::ostringstream captured;
-    std::streambuf* previous;
+    void logMessage (const juce::String& message) override
+    {
+        const juce::ScopedLock sl (lock);
+        captured.add (message);
+    }
+
+    juce::Logger* const previous;
+    juce::CriticalSection lock;
+    juce::StringArray captured;
 
     JUCE_DECLARE_NON_COPYABLE (DiagnosticCapture)
 };

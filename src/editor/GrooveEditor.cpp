@@ -12,10 +12,10 @@
 #include "ui/GrooveCustomLookAndFeel.h"
 #include "ui/GroupedBlockControlPanel.h"
 #include "ui/GroupedBlockMicrotimingPanel.h"
+#include "model/groove/DiagnosticLine.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 namespace
@@ -1383,7 +1383,7 @@ void GrooveEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
     e->editStep (step, 0.8f, 0.0f);
     e->commitEdit();
-    std::cerr << "GrooveEditor: Reset step " << step << " to default" << std::endl;
+    writeDiagnosticLine ("GrooveEditor: Reset step " + juce::String (step) + " to default");
 }
 
 //==============================================================================

@@ -1,8 +1,7 @@
 #include "editor/GrooveFileImporter.h"
 
+#include "model/groove/DiagnosticLine.h"
 #include "model/library/TemplateLibrary.h"
-
-#include <iostream>
 
 GrooveFileImporter::Kind GrooveFileImporter::getKind (const juce::File& file)
 {
@@ -60,7 +59,7 @@ bool GrooveFileImporter::importAudio (TemplateLibrary& library, const juce::File
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveFileImporter::importAudio: " << e.what() << std::endl;
+        writeDiagnosticLine ("GrooveFileImporter::importAudio: " + juce::String (e.what()));
         return false;
     }
     catch (...)

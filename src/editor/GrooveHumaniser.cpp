@@ -2,9 +2,9 @@
 
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/GrooveTemplate.h"
+#include "model/groove/DiagnosticLine.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 namespace
@@ -37,7 +37,7 @@ std::optional<std::uint32_t> GrooveHumaniser::seedFromSystem()
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveHumaniser::seedFromSystem: no random device: " << e.what() << std::endl;
+        writeDiagnosticLine ("GrooveHumaniser::seedFromSystem: no random device: " + juce::String (e.what()));
         return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 #include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
 #include "editor/UserGuide.h"
+#include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ActiveStepsSlider.h"
@@ -24,7 +25,6 @@
 #include "ui/ParameterKnob.h"
 
 #include <chrono>
-#include <iostream>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -734,8 +734,7 @@ void GrooveUI::refreshVelocityPatternList()
                 }
                 catch (...)
                 {
-                    std::printf ("ERROR: Failed to add pattern to category %s\n", label);
-                    std::fflush (stdout);
+                    writeDiagnosticLine ("ERROR: Failed to add pattern to category " + juce::String (label));
                 }
             }
 
@@ -1166,11 +1165,11 @@ void GrooveUI::buttonClicked (juce::Button* button)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveUI::buttonClicked: " << e.what() << std::endl;
+        writeDiagnosticLine ("GrooveUI::buttonClicked: " + juce::String (e.what()));
     }
     catch (...)
     {
-        std::cerr << "GrooveUI::buttonClicked: unknown error" << std::endl;
+        writeDiagnosticLine ("GrooveUI::buttonClicked: unknown error");
     }
 }
 
@@ -1835,7 +1834,7 @@ void GrooveUI::connectActions()
         }
         catch (...)
         {
-            std::cerr << "GrooveUI: Clear failed" << std::endl;
+            writeDiagnosticLine ("GrooveUI: Clear failed");
         }
     };
 
@@ -2197,7 +2196,7 @@ void GrooveUI::humaniseGroove()
         }
         else
         {
-            std::cerr << "GrooveUI: Infectify needs a random seed; the groove is unchanged" << std::endl;
+            writeDiagnosticLine ("GrooveUI: Infectify needs a random seed; the groove is unchanged");
         }
     }
 
@@ -2219,11 +2218,11 @@ void GrooveUI::importFile (const juce::File& file)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed: " << e.what() << std::endl;
+        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed: " + e.what());
     }
     catch (...)
     {
-        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed" << std::endl;
+        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed");
     }
 }
 
@@ -2241,7 +2240,7 @@ void GrooveUI::importMidiFile (const juce::File& file)
         showInformation ("MIDI Import Failed",
                            "Could not extract a groove from the MIDI file. Make sure the file contains notes.");
 
-    std::cerr << "GrooveUI: MIDI file imported: " << file.getFileName() << std::endl;
+    writeDiagnosticLine ("GrooveUI: MIDI file imported: " + file.getFileName());
 }
 
 void GrooveUI::importAudioFile (const juce::File& file)

@@ -1,17 +1,11 @@
 #include "patterns/VelocityPatterns.h"
 
+#include "model/groove/DiagnosticLine.h"
+
 #include <exception>
-#include <iostream>
 
 namespace
 {
-    // The build reports on standard output, one line at a time, flushed so that it interleaves
-    // correctly with whatever else the host writes.
-    void printLine (const juce::String& line)
-    {
-        std::cout << line.toRawUTF8() << std::endl;
-    }
-
     juce::String quoted (const juce::String& text)
     {
         return "'" + text + "'";
@@ -36,34 +30,34 @@ namespace
 
 VelocityPatterns::VelocityPatterns()
 {
-    printLine ("=== VELOCITY PATTERNS CONSTRUCTOR ===");
+    writeDiagnosticLine ("=== VELOCITY PATTERNS CONSTRUCTOR ===");
 
     try
     {
         initializeComprehensivePatterns();
 
-        printLine ("VelocityPatterns: Constructor completed");
-        printLine ("  Total patterns loaded: " + juce::String (patterns.size()));
-        printLine ("  Available patterns:");
+        writeDiagnosticLine ("VelocityPatterns: Constructor completed");
+        writeDiagnosticLine ("  Total patterns loaded: " + juce::String (patterns.size()));
+        writeDiagnosticLine ("  Available patterns:");
 
         for (const auto& [id, pattern] : patterns)
-            printLine ("    - ID: " + quoted (id) + ", Name: " + quoted (pattern->name));
+            writeDiagnosticLine ("    - ID: " + quoted (id) + ", Name: " + quoted (pattern->name));
     }
     catch (const std::exception& e)
     {
-        printLine ("ERROR in VelocityPatterns constructor: " + juce::String (e.what()));
+        writeDiagnosticLine ("ERROR in VelocityPatterns constructor: " + juce::String (e.what()));
         ensureBasicPatternsExist();
     }
     catch (...)
     {
-        printLine ("UNKNOWN ERROR in VelocityPatterns constructor");
+        writeDiagnosticLine ("UNKNOWN ERROR in VelocityPatterns constructor");
         ensureBasicPatternsExist();
     }
 }
 
 void VelocityPatterns::initializeComprehensivePatterns()
 {
-    printLine ("=== INITIALIZING COMPREHENSIVE VELOCITY PATTERNS ===");
+    writeDiagnosticLine ("=== INITIALIZING COMPREHENSIVE VELOCITY PATTERNS ===");
 
     patterns.clear();
     typeToId.clear();
@@ -82,11 +76,11 @@ void VelocityPatterns::initializeComprehensivePatterns()
         initFreshHatPatterns();
         initRegionalWorldRhythms();
 
-        printLine ("=== PATTERNS INITIALIZED: " + juce::String (patterns.size()) + " total ===");
+        writeDiagnosticLine ("=== PATTERNS INITIALIZED: " + juce::String (patterns.size()) + " total ===");
     }
     catch (const std::exception& e)
     {
-        printLine ("ERROR initializing patterns: " + juce::String (e.what()));
+        writeDiagnosticLine ("ERROR initializing patterns: " + juce::String (e.what()));
     }
 }
 
@@ -94,11 +88,11 @@ void VelocityPatterns::createPattern (PatternType type, const juce::String& id, 
                                       PatternCategory category, const std::vector<float>& values,
                                       const juce::String& description, int length, const juce::String& region)
 {
-    printLine ("Creating pattern - ID: " + quoted (id) + ", Name: " + quoted (name));
+    writeDiagnosticLine ("Creating pattern - ID: " + quoted (id) + ", Name: " + quoted (name));
 
     if (id.isEmpty() || name.isEmpty() || values.empty())
     {
-        printLine ("ERROR: createPattern called with invalid parameters");
+        writeDiagnosticLine ("ERROR: createPattern called with invalid parameters");
         return;
     }
 
@@ -109,7 +103,7 @@ void VelocityPatterns::createPattern (PatternType type, const juce::String& id, 
     typeToId[type] = id;
     idToType[id] = type;
 
-    printLine (" Pattern created successfully: " + quoted (id));
+    writeDiagnosticLine (" Pattern created successfully: " + quoted (id));
 }
 
 void VelocityPatterns::addPatternDef (const juce::String& id, const juce::String& name, PatternCategory category,
@@ -129,25 +123,25 @@ void VelocityPatterns::addPatternDef (const juce::String& id, const juce::String
 
 void VelocityPatterns::ensureBasicPatternsExist()
 {
-    printLine ("=== ENSURING BASIC PATTERNS EXIST ===");
+    writeDiagnosticLine ("=== ENSURING BASIC PATTERNS EXIST ===");
 
     if (! hasPattern ("Straight"))
     {
-        printLine ("Creating default 'Straight' pattern");
+        writeDiagnosticLine ("Creating default 'Straight' pattern");
         createPattern (Straight, "Straight", "Straight", Basic, std::vector<float> (16, 0.8f),
                        "Basic straight pattern", 16, {});
     }
 
     if (! hasPattern ("Basic Accent"))
     {
-        printLine ("Creating 'Basic Accent' pattern");
+        writeDiagnosticLine ("Creating 'Basic Accent' pattern");
         createPattern (AccentEvery2, "Basic Accent", "Basic Accent", Accent,
                        { 1.0f, 0.6f, 0.7f, 0.6f, 0.9f, 0.6f, 0.7f, 0.6f,
                          1.0f, 0.6f, 0.7f, 0.6f, 0.9f, 0.6f, 0.7f, 0.6f },
                        "Basic accent pattern", 16, {});
     }
 
-    printLine (" Sufficient patterns available (" + juce::String (patterns.size()) + " patterns)");
+    writeDiagnosticLine (" Sufficient patterns available (" + juce::String (patterns.size()) + " patterns)");
 }
 
 bool VelocityPatterns::hasPattern (const juce::String& idOrName) const

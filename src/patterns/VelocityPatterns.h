@@ -132,7 +132,7 @@ private:
     void ensureBasicPatternsExist();
 
     /** Adds or replaces a typed pattern (no rest mask, no required division) and binds its type;
-        reports on standard output. */
+        reports to the diagnostic log. */
     void createPattern (PatternType type, const juce::String& id, const juce::String& name,
                         PatternCategory category, const std::vector<float>& values,
                         const juce::String& description, int length, const juce::String& region);

@@ -106,14 +106,14 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
     result->setName (name);
 
     const auto clock = mixingClockFor (playback.hostSampleRate, playback.tempo);
-    juce::Logger::writeToLog ("Sample-accurate mixing: SR=" + juce::String (clock.sampleRate)
-                              + "Hz, BPM=" + juce::String (clock.tempo, 2)
-                              + ", samples/PPQ=" + juce::String (clock.samplesPerSixteenth, 4));
+    writeDiagnosticLine ("Sample-accurate mixing: SR=" + juce::String (clock.sampleRate)
+                         + "Hz, BPM=" + juce::String (clock.tempo, 2)
+                         + ", samples/PPQ=" + juce::String (clock.samplesPerSixteenth, 4));
 
     if (GrooveBlender::isKnownMethod (method))
-        juce::Logger::writeToLog (logPrefix + "Applying " + GrooveBlender::describe (method));
+        writeDiagnosticLine (logPrefix + "Applying " + GrooveBlender::describe (method));
     else
-        juce::Logger::writeToLog (logPrefix + "Unknown method " + juce::String (method) + ", defaulting to SAMPLE-ACCURATE MIX");
+        writeDiagnosticLine (logPrefix + "Unknown method " + juce::String (method) + ", defaulting to SAMPLE-ACCURATE MIX");
 
     juce::Random random;
     random.setSeedRandomly();
@@ -132,8 +132,8 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
 
     engine.loadGrooveForEditing (*result);
 
-    juce::Logger::writeToLog (logPrefix + "Successfully combined " + nameA + " and " + nameB + " using method "
-                              + juce::String (method) + " -> " + name + " (sample-accurate precision)");
+    writeDiagnosticLine (logPrefix + "Successfully combined " + nameA + " and " + nameB + " using method "
+                         + juce::String (method) + " -> " + name + " (sample-accurate precision)");
     return name;
 }
 

@@ -10,7 +10,7 @@ class TemplateLibrary;
     generated name, is stored in the library's memory (not written to disk) and is loaded into the
     editing engine in its own timing division.
 
-    Refusals and failures go to standard error, progress to the framework's logger.
+    Refusals, failures and progress go to the diagnostic log (writeDiagnosticLine).
 
     Message thread only. Borrows the library and the engine, which must outlive it. */
 class GrooveCombiner

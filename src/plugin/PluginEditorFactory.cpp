@@ -4,8 +4,8 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include "editor/PulseWeaverEditor.h"
+#include "model/groove/DiagnosticLine.h"
 
-#include <iostream>
 
 bool PulseWeaverAudioProcessor::hasEditor() const { return true; }
 
@@ -19,11 +19,11 @@ juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor()
     }
     catch (const std::exception& e)
     {
-        std::cerr << "ERROR: PulseWeaverAudioProcessor::createEditor: " << e.what() << std::endl;
+        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: " + juce::String (e.what()));
     }
     catch (...)
     {
-        std::cerr << "ERROR: PulseWeaverAudioProcessor::createEditor: unknown failure" << std::endl;
+        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: unknown failure");
     }
 
     return nullptr;

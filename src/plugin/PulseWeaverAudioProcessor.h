@@ -184,7 +184,7 @@ public:
 
     /** Combines two library grooves by the method (a CombinationMethod; any other value mixes
         half and half) into a new library groove, loads it and makes it the current groove, as one
-        undo step. A refusal or failure changes nothing and says why on standard error. */
+        undo step. A refusal or failure changes nothing and says why in the diagnostic log. */
     void combineGrooves (const juce::String& nameA, const juce::String& nameB, int method);
 
     /** The name a combination of the two grooves by the method gets. */

@@ -8,8 +8,8 @@
 #include <memory>
 
 /** The area that takes MIDI and audio files to import a groove from: files dragged onto it, or
-    a file chosen in a dialog after a click. It hands each file on through onFileDropped and logs
-    it to standard error; reading the file is its owner's. Message thread. */
+    a file chosen in a dialog after a click. It hands each file on through onFileDropped and notes
+    it in the diagnostic log; reading the file is its owner's. Message thread. */
 class FileDropZone : public juce::Component,
                      public juce::FileDragAndDropTarget,
                      public juce::SettableTooltipClient

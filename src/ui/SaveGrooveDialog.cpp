@@ -3,8 +3,8 @@
 #include "ui/ColorScheme.h"
 #include "ui/Fonts.h"
 #include "ui/ComboBoxPopupStyler.h"
+#include "model/groove/DiagnosticLine.h"
 
-#include <iostream>
 
 namespace
 {
@@ -36,7 +36,7 @@ void SaveGrooveDialog::show (juce::Component* parent,
 {
     if (parent == nullptr)
     {
-        std::cout << "SaveGrooveDialog::show - null parent" << std::endl;
+        writeDiagnosticLine ("SaveGrooveDialog::show - null parent");
         return;
     }
 

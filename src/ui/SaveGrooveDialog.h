@@ -15,8 +15,8 @@ class SaveGrooveDialog final : public ModalOverlay
 public:
     using SaveCallback = std::function<void (const juce::String& name, const juce::String& category)>;
 
-    /** Opens a dialog over the parent, at most one per parent. A null parent is reported on
-        standard output and nothing opens. */
+    /** Opens a dialog over the parent, at most one per parent. A null parent is reported in the
+        diagnostic log and nothing opens. */
     static void show (juce::Component* parent,
                       const juce::StringArray& categories,
                       const juce::String& defaultName,

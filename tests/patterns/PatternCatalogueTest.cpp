@@ -536,10 +536,10 @@ TEST (PatternCatalogue, Invariants)
     EXPECT_EQ (requiringThirtySeconds, 1);
 }
 
-TEST (PatternCatalogue, BuildReportsEveryPatternOnStandardOutput)
+TEST (PatternCatalogue, BuildReportsEveryPatternToTheDiagnosticLog)
 {
     std::unique_ptr<VelocityPatterns> catalogue;
-    const auto lines = captureStdoutLines ([&] { catalogue = std::make_unique<VelocityPatterns>(); });
+    const auto lines = captureDiagnosticLines ([&] { catalogue = std::make_unique<VelocityPatterns>(); });
 
     std::vector<std::string> expected { "=== VELOCITY PATTERNS CONSTRUCTOR ===",
                                         "=== INITIALIZING COMPREHENSIVE VELOCITY PATTERNS ===" };

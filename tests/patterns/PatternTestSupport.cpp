@@ -1,28 +1,22 @@
 #include "PatternTestSupport.h"
 
+#include "DiagnosticCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace PatternTests
 {
-    std::vector<std::string> captureStdoutLines (const std::function<void()>& function)
+    std::vector<std::string> captureDiagnosticLines (const std::function<void()>& function)
     {
-        testing::internal::CaptureStdout();
+        const DiagnosticCapture log;
         function();
-        const auto text = testing::internal::GetCapturedStdout();
 
         std::vector<std::string> lines;
-        std::string::size_type start = 0;
 
-        for (auto end = text.find ('\n'); end != std::string::npos; end = text.find ('\n', start))
-        {
-            lines.push_back (text.substr (start, end - start));
-            start = end + 1;
-        }
-
-        if (start < text.size())
-            lines.push_back (text.substr (start));
+        for (const auto& line : log.lines())
+            lines.push_back (line.toStdString());
 
         return lines;
     }
@@ -30,7 +24,7 @@ namespace PatternTests
     std::unique_ptr<VelocityPatterns> buildQuietly()
     {
         std::unique_ptr<VelocityPatterns> catalogue;
-        captureStdoutLines ([&] { catalogue = std::make_unique<VelocityPatterns>(); });
+        captureDiagnosticLines ([&] { catalogue = std::make_unique<VelocityPatterns>(); });
         return catalogue;
     }
 

@@ -46,8 +46,8 @@ struct VelocityPatternsTestAccess
 
 namespace PatternTests
 {
-    /** Runs the function with standard output captured and returns the lines it printed. */
-    std::vector<std::string> captureStdoutLines (const std::function<void()>& function);
+    /** Runs the function with the diagnostic log captured and returns the lines written to it. */
+    std::vector<std::string> captureDiagnosticLines (const std::function<void()>& function);
 
     /** A fresh catalogue, its build report swallowed. */
     std::unique_ptr<VelocityPatterns> buildQuietly();

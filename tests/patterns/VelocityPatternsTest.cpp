@@ -147,7 +147,7 @@ TEST (VelocityPatternCatalogue, CreatePatternReplacesAnExistingIdInPlace)
     auto catalogue = buildQuietly();
     const auto countBefore = catalogue->getPatterns().size();
 
-    const auto lines = captureStdoutLines ([&] {
+    const auto lines = captureDiagnosticLines ([&] {
         Access::createPattern (*catalogue, VelocityPatterns::KickDownbeats, "Straight", "Straight Again",
                                VelocityPatterns::Kicks, { 0.3f, 0.4f }, 16);
     });
@@ -191,7 +191,7 @@ TEST (VelocityPatternCatalogue, CreatePatternRefusesIncompleteInput)
         auto catalogue = buildQuietly();
         const auto countBefore = catalogue->getPatterns().size();
 
-        const auto lines = captureStdoutLines ([&] {
+        const auto lines = captureDiagnosticLines ([&] {
             Access::createPattern (*catalogue, VelocityPatterns::ExperimentalStutter, c.id, c.name,
                                    VelocityPatterns::Experimental, c.values, 1);
         });
@@ -211,7 +211,7 @@ TEST (VelocityPatternCatalogue, AddPatternDefStoresSilentlyAndRefusesSilently)
     auto catalogue = buildQuietly();
     const auto countBefore = catalogue->getPatterns().size();
 
-    const auto lines = captureStdoutLines ([&] {
+    const auto lines = captureDiagnosticLines ([&] {
         Access::addPatternDef (*catalogue, "New_Pattern", "", VelocityPatterns::Fills, { 0.5f }, {}, -1);
         Access::addPatternDef (*catalogue, "", "New Pattern", VelocityPatterns::Fills, { 0.5f }, {}, -1);
         Access::addPatternDef (*catalogue, "New_Pattern", "New Pattern", VelocityPatterns::Fills, {}, {}, -1);
@@ -221,7 +221,7 @@ TEST (VelocityPatternCatalogue, AddPatternDefStoresSilentlyAndRefusesSilently)
     EXPECT_EQ (catalogue->getPatterns().size(), countBefore);
 
     // A valid call counts its values and keeps mask and division as given.
-    const auto addLines = captureStdoutLines ([&] {
+    const auto addLines = captureDiagnosticLines ([&] {
         Access::addPatternDef (*catalogue, "New_Pattern", "New Pattern", VelocityPatterns::Fills,
                                { 0.5f, 0.0f, 0.7f }, { false, true }, 99);
     });
@@ -241,7 +241,7 @@ TEST (VelocityPatternCatalogue, FallbackAddsNothingToACompleteCatalogue)
     auto catalogue = buildQuietly();
     const auto countBefore = catalogue->getPatterns().size();
 
-    const auto lines = captureStdoutLines ([&] { Access::ensureBasicPatternsExist (*catalogue); });
+    const auto lines = captureDiagnosticLines ([&] { Access::ensureBasicPatternsExist (*catalogue); });
 
     EXPECT_EQ (lines, (std::vector<std::string> { "=== ENSURING BASIC PATTERNS EXIST ===",
                                                    " Sufficient patterns available (" + std::to_string (countBefore)
@@ -255,7 +255,7 @@ TEST (VelocityPatternCatalogue, FallbackRebuildsAMinimalCatalogue)
     auto catalogue = buildQuietly();
     Access::empty (*catalogue);
 
-    const auto lines = captureStdoutLines ([&] { Access::ensureBasicPatternsExist (*catalogue); });
+    const auto lines = captureDiagnosticLines ([&] { Access::ensureBasicPatternsExist (*catalogue); });
 
     EXPECT_EQ (lines, (std::vector<std::string> { "=== ENSURING BASIC PATTERNS EXIST ===",
                                                    "Creating default 'Straight' pattern",

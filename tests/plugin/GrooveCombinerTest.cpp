@@ -170,7 +170,7 @@ TEST_F (GrooveCombinerTest, StepsBeyondAShorterBKeepA)
     }
 }
 
-TEST_F (GrooveCombinerTest, RefusalsAndFailuresChangeNothingAndSaySoOnStandardError)
+TEST_F (GrooveCombinerTest, RefusalsAndFailuresChangeNothingAndSaySoInTheDiagnosticLog)
 {
     struct Case
     {
@@ -191,12 +191,11 @@ TEST_F (GrooveCombinerTest, RefusalsAndFailuresChangeNothingAndSaySoOnStandardEr
 
     for (const auto& c : cases)
     {
-        const DiagnosticCapture errors;
-        const LogCapture log;
+        const DiagnosticCapture log;
         EXPECT_EQ (combine (c.a, c.b, GrooveBlender::Mix5050), juce::String());
-        ASSERT_GE (errors.lines().size(), 1) << c.a << " + " << c.b;
-        EXPECT_EQ (errors.lines()[0], c.line);
-        EXPECT_TRUE (log.lines().isEmpty());
+        ASSERT_GE (log.lines().size(), 1) << c.a << " + " << c.b;
+        EXPECT_EQ (log.lines()[0], c.line);
+        EXPECT_FALSE (log.text().contains ("Successfully combined"));
     }
 
     EXPECT_EQ (library.getTemplateNames(), namesBefore);
@@ -205,17 +204,16 @@ TEST_F (GrooveCombinerTest, RefusalsAndFailuresChangeNothingAndSaySoOnStandardEr
 
 TEST_F (GrooveCombinerTest, ProgressGoesToTheLogger)
 {
-    const DiagnosticCapture errors;
     const LogCapture log;
     combine ("Groove A", "Groove B", GrooveBlender::AlternateBars, { 48000.0, 44100.0, 90.0 });
 
-    EXPECT_EQ (errors.text(), prefix + "Starting SAMPLE-ACCURATE combination - Groove A + Groove B (method 3)\n");
     const juce::String expected[] = {
+        prefix + "Starting SAMPLE-ACCURATE combination - Groove A + Groove B (method 3)",
         "Sample-accurate mixing: SR=44100Hz, BPM=90.00, samples/PPQ=7350.0000",
         prefix + "Applying ALTERNATE BARS",
         prefix + "Successfully combined Groove A and Groove B using method 3 -> Groove_A+Groove_B_Bar (sample-accurate precision)"
     };
-    EXPECT_EQ (log.lines().joinIntoString ("\n"), juce::StringArray (expected, 3).joinIntoString ("\n"));
+    EXPECT_EQ (log.lines().joinIntoString ("\n"), juce::StringArray (expected, 4).joinIntoString ("\n"));
 }
 
 TEST_F (GrooveCombinerTest, UnknownMethodsMixHalfAndHalf)
@@ -225,8 +223,8 @@ TEST_F (GrooveCombinerTest, UnknownMethodsMixHalfAndHalf)
         const LogCapture log;
         const auto name = combine ("Groove A", "Groove B", method);
         EXPECT_TRUE (name.startsWith ("Groove_A+Groove_B_Cmb")) << name;
-        ASSERT_EQ (log.lines().size(), 3);
-        EXPECT_EQ (log.lines()[1], prefix + "Unknown method " + juce::String (method) + ", defaulting to SAMPLE-ACCURATE MIX");
+        ASSERT_EQ (log.lines().size(), 4);
+        EXPECT_EQ (log.lines()[2], prefix + "Unknown method " + juce::String (method) + ", defaulting to SAMPLE-ACCURATE MIX");
 
         const auto* stored = library.getTemplate (name);
         ASSERT_NE (stored, nullptr);
@@ -261,7 +259,7 @@ TEST_F (GrooveCombinerTest, MissingTempoOrSampleRateStillMixes)
             const auto name = combine ("Groove A", "Groove B", method, playback);
             const auto* stored = library.getTemplate (name);
             ASSERT_NE (stored, nullptr);
-            EXPECT_EQ (log.lines()[0], "Sample-accurate mixing: SR=48000Hz, BPM=120.00, samples/PPQ=6000.0000");
+            EXPECT_EQ (log.lines()[1], "Sample-accurate mixing: SR=48000Hz, BPM=120.00, samples/PPQ=6000.0000");
 
             for (int i = 0; i < 64; ++i)
             {

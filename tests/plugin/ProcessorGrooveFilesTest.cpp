@@ -39,6 +39,7 @@ TEST_F (ProcessorGrooveFilesTest, CombiningMakesTheResultTheCurrentGrooveAndAnno
     ASSERT_TRUE (processor.canCombineGrooves ("Straight", "Swing67", reason)) << reason;
     EXPECT_EQ (processor.generateCombinedTemplateName ("Straight", "Swing67", 2), "Straight+Swing67_Alt");
     processor.takePendingChanges();
+    const auto linesBefore = log.lines().size();
 
     processor.combineGrooves ("Straight", "Swing67", PulseWeaverAudioProcessor::CombinationMethod::AlternateEighths);
 
@@ -52,7 +53,7 @@ TEST_F (ProcessorGrooveFilesTest, CombiningMakesTheResultTheCurrentGrooveAndAnno
     EXPECT_FLOAT_EQ (engine->getStepTiming (3), 1.0f / 3.0f);
     EXPECT_FLOAT_EQ (engine->getStepTiming (1), 0.0f);
     EXPECT_NE (processor.getTemplateLibrary().getTemplate ("Straight+Swing67_Alt"), nullptr);
-    EXPECT_EQ (log.lines().size(), 3);
+    EXPECT_EQ (log.lines().size() - linesBefore, 4);   // its start, clock, method and result
 }
 
 TEST_F (ProcessorGrooveFilesTest, RefusedCombinationLeavesTheCurrentGroove)

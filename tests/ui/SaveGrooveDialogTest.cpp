@@ -6,10 +6,10 @@
 
 #include "model/library/PresetManager.h"
 
+#include "DiagnosticCapture.h"
+
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 
 namespace
 {
@@ -113,12 +113,10 @@ TEST_F (SaveGrooveDialogTest, WithoutCategoriesOffersThreeDefaults)
 
 TEST_F (SaveGrooveDialogTest, ANullParentIsReportedAndNothingOpens)
 {
-    std::ostringstream captured;
-    auto* previous = std::cout.rdbuf (captured.rdbuf());
+    const DiagnosticCapture log;
     SaveGrooveDialog::show (nullptr, {}, "Name", [this] (const juce::String&, const juce::String&) { saves.push_back ({}); });
-    std::cout.rdbuf (previous);
 
-    EXPECT_EQ (captured.str(), "SaveGrooveDialog::show - null parent\n");
+    EXPECT_EQ (log.text(), "SaveGrooveDialog::show - null parent\n");
     UiTest::pumpFor (20);
     EXPECT_TRUE (saves.empty());
 }

@@ -32,7 +32,7 @@ namespace MidiGrooveExtractor
         carries. Steps without notes keep what they had; the groove becomes four bars with every
         step active and none muted. False, with the groove untouched, when readMidiFile refuses the file,
         has no track or an unusable time format; false after the reset when no track holds a
-        note-on. Writes its trace to standard error. */
+        note-on. Writes its trace to the diagnostic log. */
     bool extractHighResGroove (const juce::File& midiFile, GrooveTemplate& groove);
 
     /** The user import's extraction, of a file read with its times still in ticks: every note-on

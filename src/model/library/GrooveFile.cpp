@@ -184,23 +184,34 @@ namespace
 //==============================================================================
 std::unique_ptr<juce::XmlElement> GrooveFile::parse (const juce::File& file)
 {
+    const auto bytes = readBytes (file);
+    return bytes.has_value() ? parse (*bytes) : nullptr;
+}
+
+std::optional<juce::MemoryBlock> GrooveFile::readBytes (const juce::File& file)
+{
     // A size of 0 also keeps pipes and devices out: opening one could wait forever.
     const auto size = file.getSize();
 
     if (! file.existsAsFile() || size <= 0 || size > maxFileBytes)
-        return nullptr;
+        return std::nullopt;
 
     juce::FileInputStream stream (file);
 
     if (! stream.openedOk())
-        return nullptr;
+        return std::nullopt;
 
     juce::MemoryBlock data;
 
     if (stream.readIntoMemoryBlock (data, (juce::pointer_sized_int) maxFileBytes + 1) > (size_t) maxFileBytes)
-        return nullptr;
+        return std::nullopt;
 
-    return BoundedXml::parse (juce::String::createStringFromData (data.getData(), (int) data.getSize()),
+    return data;
+}
+
+std::unique_ptr<juce::XmlElement> GrooveFile::parse (const juce::MemoryBlock& bytes)
+{
+    return BoundedXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
                               maxNestingDepth);
 }
 
@@ -209,23 +220,29 @@ std::unique_ptr<GrooveTemplate> GrooveFile::read (const juce::File& file,
                                                   const juce::String& fallbackCategory)
 {
     const auto root = parse (file);
+    return root != nullptr ? read (*root, fallbackName, fallbackCategory) : nullptr;
+}
 
-    if (root == nullptr || root->getTagName() != rootTag)
+std::unique_ptr<GrooveTemplate> GrooveFile::read (const juce::XmlElement& root,
+                                                  const juce::String& fallbackName,
+                                                  const juce::String& fallbackCategory)
+{
+    if (root.getTagName() != rootTag)
         return nullptr;
 
     auto groove = std::make_unique<GrooveTemplate>();
     groove->initDefaultPattern();
-    groove->setName (root->getStringAttribute ("name", fallbackName));
-    groove->setCategoryName (root->getStringAttribute ("category", fallbackCategory));
-    groove->setDescription (root->getStringAttribute ("description"));
+    groove->setName (root.getStringAttribute ("name", fallbackName));
+    groove->setCategoryName (root.getStringAttribute ("category", fallbackCategory));
+    groove->setDescription (root.getStringAttribute ("description"));
 
-    if (auto* timing = findChild (*root, "Timing"))
+    if (auto* timing = findChild (root, "Timing"))
         readTiming (*timing, *groove);
 
-    if (auto* parameters = findChild (*root, "Parameters"))
+    if (auto* parameters = findChild (root, "Parameters"))
         readParameters (*parameters, *groove);
 
-    if (auto* blocks = findChild (*root, "GroupedBlocks"))
+    if (auto* blocks = findChild (root, "GroupedBlocks"))
         readGroupedBlocks (*blocks, *groove);
 
     return groove;

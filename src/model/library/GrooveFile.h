@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 /** Groove files: one groove record as an XML document with the root "GroovePreset", version "2.0".
     The file carries the step grid's timings, velocities and note lengths, the size, the stored swing,
@@ -51,6 +52,21 @@ public:
     /** Parses any XML file within the bounds above; null when it is missing, a folder, too large,
         too deeply nested, declares a DTD or is not well-formed. */
     static std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+    //==============================================================================
+    // The two halves of read, for a reader that keeps what it parsed (GrooveFileCache).
+
+    /** The whole file as parse reads it: nothing when it is missing, a folder, empty, larger than
+        maxFileBytes or unreadable. */
+    static std::optional<juce::MemoryBlock> readBytes (const juce::File& file);
+
+    /** parse's document for bytes that readBytes gave. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes);
+
+    /** read's groove from a parsed document; null unless its root is a "GroovePreset". */
+    static std::unique_ptr<GrooveTemplate> read (const juce::XmlElement& root,
+                                                 const juce::String& fallbackName,
+                                                 const juce::String& fallbackCategory);
 
     /** The root tag of a groove file; compared exactly. */
     static constexpr const char* rootTag = "GroovePreset";

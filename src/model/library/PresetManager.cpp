@@ -66,7 +66,7 @@ void PresetManager::scanDirectory (const juce::File& folder, bool isFactory)
                                 ? juce::String (isFactory ? factoryFolderName : userFolderName)
                                 : parent.getFileName();
 
-            if (const auto root = GrooveFile::parse (file); root != nullptr && root->getTagName() == GrooveFile::rootTag)
+            if (const auto root = grooveFiles->parse (file); root != nullptr && root->getTagName() == GrooveFile::rootTag)
             {
                 info.author = root->getStringAttribute ("author", "Unknown");
                 info.description = root->getStringAttribute ("description");

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/library/GrooveFileCache.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
-
-class GrooveTemplate;
 
 /** The preset folders and their scan. The preset root (by default "Swingloom"/"Presets" in the
     user's application-data folder) holds "Factory", "User" and "Imported"; every groove file lies
@@ -96,6 +96,7 @@ public:
 private:
     juce::File presetsRoot;
     std::map<juce::String, PresetInfo> presets;
+    juce::SharedResourcePointer<GrooveFileCache> grooveFiles;  // the scan's documents, shared with the library
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

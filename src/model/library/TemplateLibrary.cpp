@@ -1,11 +1,10 @@
 #include "model/library/TemplateLibrary.h"
 
 #include "model/conversion/AudioGrooveExtractor.h"
-#include "model/library/GrooveFile.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "model/library/PresetManager.h"
+#include "model/groove/DiagnosticLine.h"
 
-#include <iostream>
 #include <stdexcept>
 
 TemplateLibrary::TemplateLibrary()
@@ -15,7 +14,7 @@ TemplateLibrary::TemplateLibrary()
 
 TemplateLibrary::TemplateLibrary (const juce::File& presetsRoot)
 {
-    std::cerr << "=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===" << std::endl;
+    writeDiagnosticLine ("=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===");
 
     // Nothing else can reach the library yet, so the map is filled without the lock and without
     // callbacks.
@@ -27,7 +26,7 @@ TemplateLibrary::TemplateLibrary (const juce::File& presetsRoot)
 
     // The map is already in key order, which is the order the grooves are read in.
     for (const auto& [key, info] : presetManager.getPresets())
-        if (auto groove = GrooveFile::read (info.file, key, info.category))
+        if (auto groove = grooveFiles->read (info.file, key, info.category))
             templates[key] = std::move (groove);
 }
 

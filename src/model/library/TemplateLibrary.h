@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/groove/GrooveTemplate.h"
+#include "model/library/GrooveFileCache.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +23,8 @@ class TemplateLibrary
 {
 public:
     /** Creates the preset folders below the default preset root, installs the factory grooves the
-        first time, and reads every groove file found there. Writes one start-up line to standard
-        error (and, while installing, the MIDI extraction's trace). */
+        first time, and reads every groove file found there. Writes one start-up line to the
+        diagnostic log (and, while installing, the MIDI extraction's trace). */
     TemplateLibrary();
 
     /** The same below the given preset root (tests, tools). */
@@ -90,6 +91,10 @@ private:
 
     juce::CriticalSection lock;                                         // guards templates
     std::map<juce::String, std::unique_ptr<GrooveTemplate>> templates;  // by name, case-sensitive order
+
+    // Keeps the groove files parsed for the next library built in this process; each library
+    // still reads every file and takes its own copy of every groove.
+    juce::SharedResourcePointer<GrooveFileCache> grooveFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateLibrary)
 };

@@ -458,21 +458,22 @@ TEST (MidiGrooveRenderer, AnExportedGrooveImportsBackOntoItsSteps)
 
 namespace
 {
-    /** Standard error that, at every write, asks another thread whether it can take the groove's
-        lock, as the audio thread would. */
-    class LockProbe  : public std::streambuf
+    /** A logger that, at every line, asks another thread whether it can take the groove's lock,
+        as the audio thread would. Installed while it lives. */
+    class LockProbe  : private juce::Logger
     {
     public:
-        explicit LockProbe (const juce::CriticalSection& l)  : lock (l) {}
+        explicit LockProbe (const juce::CriticalSection& l)  : lock (l), previous (juce::Logger::getCurrentLogger())
+        {
+            juce::Logger::setCurrentLogger (this);
+        }
+
+        ~LockProbe() override { juce::Logger::setCurrentLogger (previous); }
 
         std::atomic<int> probes { 0 }, blocked { 0 };
 
-    protected:
-        int overflow (int c) override                                  { probe(); return c; }
-        std::streamsize xsputn (const char*, std::streamsize n) override { probe(); return n; }
-
     private:
-        void probe()
+        void logMessage (const juce::String&) override
         {
             std::thread audio ([this]
             {
@@ -486,16 +487,15 @@ namespace
         }
 
         const juce::CriticalSection& lock;
+        juce::Logger* const previous;
     };
 }
 
 TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrace)
 {
     const GrooveTemplate groove;
-    LockProbe probe (groove.getLock());
-    auto* const previous = std::cerr.rdbuf (&probe);
+    const LockProbe probe (groove.getLock());
     const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
-    std::cerr.rdbuf (previous);
 
     EXPECT_EQ (sequence->getNumEvents(), 129);
     EXPECT_GT (probe.probes.load(), 16);

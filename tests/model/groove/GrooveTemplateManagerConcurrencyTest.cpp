@@ -2,6 +2,8 @@
 
 #include "model/groove/GrooveNotePlacer.h"
 
+#include "DiagnosticCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -433,10 +435,15 @@ TEST (DoubleBufferTeardownConcurrency, AReadDuringTeardownGetsNullAndAWarningLin
     });
     holding.get_future().wait();
 
-    testing::internal::CaptureStderr();
-    teardownBegun.set_value();
-    manager.reset();
-    const auto written = juce::String (testing::internal::GetCapturedStderr());
+    juce::String written;
+
+    {
+        const DiagnosticCapture log;
+        teardownBegun.set_value();
+        manager.reset();
+        written = log.text();
+    }
+
     reader.get();
 
     // Two null reads, two lines: written by the destructor, not by the reading thread.

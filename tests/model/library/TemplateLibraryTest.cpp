@@ -4,6 +4,7 @@
 #include "model/library/PresetManager.h"
 
 #include "model/GrooveExpectations.h"
+#include "DiagnosticCapture.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,15 @@ namespace
 //==============================================================================
 // Start-up.
 
-TEST (TemplateLibraryStartUp, WritesItsLineToStandardErrorAndCreatesTheFolders)
+TEST (TemplateLibraryStartUp, WritesItsLineToTheDiagnosticLogAndCreatesTheFolders)
 {
     ScopedTempFolder temp;
     const auto root = temp.getChildFile ("Swingloom/Presets");
 
-    testing::internal::CaptureStderr();
+    const DiagnosticCapture log;
     const TemplateLibrary library (markFactoryPresetsInstalled (root));
-    const auto output = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ (output, "=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===\n");
+    EXPECT_EQ (log.text(), "=== TemplateLibrary: Initialized (v3 - MIDI-based presets only) ===\n");
     EXPECT_TRUE (root.getChildFile ("Factory").isDirectory());
     EXPECT_TRUE (root.getChildFile ("User").isDirectory());
     EXPECT_TRUE (root.getChildFile ("Imported").isDirectory());
