@@ -10,6 +10,7 @@ add_executable(swingloom_benchmarks
     benchmarks/editor/MainPanelBenchmark.cpp
     benchmarks/editor/GrooveEditorPaintBenchmark.cpp
     benchmarks/editor/IdleCostBenchmark.cpp
+    benchmarks/editor/WindowPaintBenchmark.cpp
     tests/TestFiles.cpp
     tests/ui/VirtualDisplay.cpp
 )

@@ -101,6 +101,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
     tests/ui/NumberTextTest.cpp
+    tests/ui/StaticLayerCacheTest.cpp
     tests/ui/ParameterKnobTest.cpp
     tests/ui/ActiveStepsSliderTest.cpp
     tests/ui/DragTooltipComponentTest.cpp

@@ -2,6 +2,7 @@
 
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
+#include "ui/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,9 +97,10 @@ public:
     /** Rebuilds the display cache from the published groove (empty without one). */
     void refreshDisplayCache();
 
-    /** Rebuilds the cache and repaints when a groove is published, and brings the panels in line
-        with the selected block: forgotten when the engine no longer has it, shown again when it
-        changed. Otherwise does nothing. */
+    /** Rebuilds the cache when a groove is published, repaints when what the grid shows changed
+        since the cache was last built, and brings the panels in line with the selected block:
+        forgotten when the engine no longer has it, shown again when it changed. Otherwise does
+        nothing. */
     void refreshFromLiveEditor();
 
     /** Steps per bar times bars of the published groove; 64 without a usable one. */
@@ -107,7 +109,8 @@ public:
     /** Moves the visible window so that the step lies in it. */
     void ensureStepVisible (int step);
 
-    /** The host transport as last seen: playing flag and position in sixteenths. */
+    /** The host transport as last seen: playing flag and position in sixteenths. Repaints the
+        ruler when the playhead moves to another step or stops. */
     void updatePlaybackPosition (double positionInSixteenths, bool playing);
 
     //==============================================================================
@@ -177,6 +180,13 @@ public:
     /** A copy of the display cache, taken under its mutex. */
     std::vector<StepDisplayData> copyDisplayCache() const;
 
+    /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
+    juce::Rectangle<int> getRulerArea() const;
+
+    /** Off, the backdrop (gradients, frame, grid edges, bar tints) is drawn straight into every
+        paint instead of once per size into a kept image; the pixels are the same. On by default. */
+    void setBackdropCached (bool shouldCache) noexcept;
+
     //==============================================================================
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -204,6 +214,9 @@ private:
 
     float publishedVelocity (int step) const;
     float publishedTiming (int step) const;
+
+    /** Where the step bars, rings and blocks can paint: the grid below the ruler. */
+    juce::Rectangle<int> getStepLayerArea() const;
 
     // Painting, back to front.
     void paintBackground (juce::Graphics& g) const;
@@ -248,6 +261,8 @@ private:
     DragState dragState;
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
+    juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
+    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackground's pixels, per size and visible window
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
     juce::Rectangle<int> gridArea { 0, 0, 800, 400 };

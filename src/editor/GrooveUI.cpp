@@ -1397,6 +1397,29 @@ void GrooveUI::resized()
 
 void GrooveUI::paint (juce::Graphics& g)
 {
+    backdrop.draw (g, getLocalBounds(), backdropKey(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
+}
+
+void GrooveUI::setBackdropCached (bool shouldCache) noexcept
+{
+    backdrop.setEnabled (shouldCache);
+}
+
+juce::int64 GrooveUI::backdropKey() const
+{
+    // The backdrop follows the layout: the knob panel hugs the knobs, the frame the step editor.
+    const auto boundsOf = [] (const juce::Component* c) { return c != nullptr ? c->getBounds() : juce::Rectangle<int>(); };
+    const auto knobs = boundsOf (swingKnob.get()).getUnion (boundsOf (velocityDepthKnob.get()))
+                                                  .getUnion (boundsOf (magnetismKnob.get()));
+    const auto frame = grooveEditor != nullptr && grooveEditor->isVisible() ? grooveEditor->getBounds() : juce::Rectangle<int>();
+    const bool allKnobs = swingKnob != nullptr && velocityDepthKnob != nullptr && magnetismKnob != nullptr;
+
+    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), allKnobs ? 1 : 0,
+                                        frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight() });
+}
+
+void GrooveUI::paintBackdrop (juce::Graphics& g) const
+{
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto& background = ColorScheme::background;
@@ -1410,7 +1433,7 @@ void GrooveUI::paint (juce::Graphics& g)
 
     paintLogoCard (g);
 
-    // A faint grain; the dots move at every repaint on purpose.
+    // A faint grain; the dots move when the backdrop is drawn again, at the next layout.
     juce::Random random;
 
     for (int i = 0; i < 100; ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BrowserTriggerComboBox.h"
+#include "ui/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -168,6 +169,10 @@ public:
     juce::Rectangle<int> getSectionLabelBounds() const noexcept         { return sectionLabelBounds; }
     bool isGrooveBReady() const noexcept                                { return grooveBReady; }
 
+    /** Off, the backdrop (gradient, logo card, grain, knob panel, frames, footer) is drawn straight
+        into every paint instead of once per layout into a kept image; the pixels are the same. */
+    void setBackdropCached (bool shouldCache) noexcept;
+
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -239,6 +244,8 @@ private:
     void paintHelix (juce::Graphics&) const;
     void paintSectionCaptions (juce::Graphics&) const;
     void paintCombineIcon (juce::Graphics&) const;
+    void paintBackdrop (juce::Graphics&) const;
+    juce::int64 backdropKey() const;
 
     //==============================================================================
     // Members in the order the constructor builds them; destroyed in reverse.
@@ -249,6 +256,7 @@ private:
     juce::Rectangle<int> strandSlotBounds;              // between Groove A and Groove B; the helix
     bool grooveBReady = false;                          // a Groove B other than "None" is chosen
     juce::Rectangle<int> sectionLabelBounds;            // above the selector row; the captions
+    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackdrop's pixels, per layout
 
     std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector,
                                             groove2Selector, combinationSelector;

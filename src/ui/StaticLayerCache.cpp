@@ -1,0 +1,69 @@
+#include "ui/StaticLayerCache.h"
+
+void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::int64 key, const LayerPainter& paintLayer)
+{
+    if (area.isEmpty())
+        return;
+
+    if (! enabled)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (area.getPosition());
+        g.reduceClipRegion (area.withZeroOrigin());
+        paintLayer (g);
+        return;
+    }
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto size = area.withZeroOrigin();
+
+    if (! (scale > 0.0f))
+        return;
+
+    if (image.isNull() || imageArea != size || imageScale != scale || imageKey != key)
+    {
+        const auto pixels = (size.toFloat() * scale).getSmallestIntegerContainer();
+        image = juce::Image (isOpaque ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), true);
+
+        juce::Graphics imageGraphics (image);
+        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintLayer (imageGraphics);
+
+        imageArea = size;
+        imageScale = scale;
+        imageKey = key;
+    }
+
+    // At the scale it was drawn at the image lands pixel for pixel: the renderer blits it.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setColour (juce::Colours::black);
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition()));
+}
+
+void StaticLayerCache::invalidate() noexcept
+{
+    image = {};
+}
+
+void StaticLayerCache::setEnabled (bool shouldKeepImage) noexcept
+{
+    enabled = shouldKeepImage;
+
+    if (! enabled)
+        invalidate();
+}
+
+juce::int64 StaticLayerCache::makeKey (std::initializer_list<int> values) noexcept
+{
+    // FNV-1a over the values' bytes.
+    auto hash = (juce::uint64) 0xcbf29ce484222325ull;
+
+    for (const auto value : values)
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            hash ^= (juce::uint64) (((juce::uint32) value >> shift) & 0xffu);
+            hash *= 0x100000001b3ull;
+        }
+
+    return (juce::int64) hash;
+}
