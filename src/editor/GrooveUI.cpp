@@ -1530,7 +1530,12 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
     if (grooveEditor != nullptr && grooveEditor->getWidth() >= 1 && grooveEditor->getHeight() >= 1)
         paintGrooveEditorFrame (g);
 
-    paintHelix (g);
+    // A playhead repaint covers the step editor's ruler only: the header's paths need not be built.
+    const auto reaches = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.expanded (2.0f).getSmallestIntegerContainer()); };
+
+    if (reaches (strandSlotBounds.toFloat()))
+        paintHelix (g);
+
     paintSectionCaptions (g);
 
     const auto glyphOrigin = [] (const juce::Component& box)
@@ -1538,13 +1543,14 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
         return juce::Rectangle<float> ((float) box.getX() + 4.0f, (float) box.getY() + (float) box.getHeight() / 2.0f - 10.0f, 11.0f, 20.0f);
     };
 
-    if (grooveTemplateSelector != nullptr)
+    if (grooveTemplateSelector != nullptr && reaches (glyphOrigin (*grooveTemplateSelector)))
         drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
 
-    if (groove2Selector != nullptr)
+    if (groove2Selector != nullptr && reaches (glyphOrigin (*groove2Selector)))
         drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
 
-    paintCombineIcon (g);
+    if (combineButton != nullptr && reaches (combineButton->getBounds().toFloat()))
+        paintCombineIcon (g);
 }
 
 void GrooveUI::paintHelix (juce::Graphics& g) const

@@ -34,10 +34,22 @@ void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce:
         imageKey = key;
     }
 
-    // At the scale it was drawn at the image lands pixel for pixel: the renderer blits it.
+    // Only the part under the clip: the renderer would otherwise build an edge table of the whole
+    // image for every small repaint. At the scale it was drawn at, the part lands pixel for pixel
+    // and the renderer blits it.
+    const auto visible = ((g.getClipBounds() - area.getPosition()).toFloat() * scale).getSmallestIntegerContainer()
+                             .getIntersection (image.getBounds());
+
+    if (visible.isEmpty())
+        return;
+
     const juce::Graphics::ScopedSaveState state (g);
     g.setColour (juce::Colours::black);
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (area.getPosition()));
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (image.getClippedImage (visible),
+                            juce::AffineTransform::translation (visible.getPosition())
+                                .scaled (1.0f / scale)
+                                .translated (area.getPosition()));
 }
 
 void StaticLayerCache::invalidate() noexcept
