@@ -87,6 +87,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/GrooveUIConstructionTest.cpp
     tests/editor/GrooveUISyncTest.cpp
     tests/editor/GrooveUIPaintingTest.cpp
+    tests/editor/GrooveUITooltipTest.cpp
     tests/editor/GrooveUIConcurrencyTest.cpp
     tests/editor/GrooveUISelectorListTest.cpp
     # A musician's scenarios in the open window, each leaving a screenshot in test-output/

@@ -148,6 +148,8 @@ namespace
               editor (kind == Window::swingloom ? processor.createEditorIfNeeded()
                                                 : new EmptyEditor (processorToUse))
         {
+            // The pointer rests outside the window, as while the user works in the host.
+            juce::Desktop::setMousePosition ({ 4, 4 });
             editor->setTopLeftPosition (16, 16);
             editor->addToDesktop (0);
             editor->setVisible (true);

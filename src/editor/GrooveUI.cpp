@@ -124,7 +124,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     setOpaque (true);
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (true);
-    tooltipWindow.setOpaque (false);
+    addMouseListener (&tooltipHover, true);
 
     createSelectors();
     createHeaderButtons();
@@ -192,7 +192,8 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
 
 GrooveUI::~GrooveUI()
 {
-    tooltipWindow.setLookAndFeel (nullptr);
+    removeMouseListener (&tooltipHover);
+    tooltipWindow.reset();
     stopTimer();
     clearHooks();
 
@@ -979,6 +980,18 @@ void GrooveUI::timerCallback()
         if (grooveEditor != nullptr)
             grooveEditor->updatePlaybackPosition (processor->position16.load(), processor->isPlaying.load());
     }
+
+    if (tooltipWindow != nullptr && ! isMouseOverOrDragging (true))
+        tooltipWindow.reset();
+}
+
+void GrooveUI::watchForTooltips()
+{
+    if (tooltipWindow != nullptr)
+        return;
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+    tooltipWindow->setOpaque (false);
 }
 
 void GrooveUI::refreshGrooveDisplay()

@@ -184,9 +184,13 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
-    /** The 33 ms tick: knob values, undo and redo enablement and the playhead. Public so that
-        its cost can be measured; the panel's own timer calls it. */
+    /** The 33 ms tick: knob values, undo and redo enablement, the playhead, and letting the
+        tooltips go once the pointer has left the panel. Public so that its cost can be measured;
+        the panel's own timer calls it. */
     void timerCallback() override;
+
+    /** Whether tooltips are being watched for: only while the pointer is over the panel. */
+    bool isWatchingForTooltips() const noexcept                         { return tooltipWindow != nullptr; }
 
     /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
     static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
@@ -290,7 +294,20 @@ private:
     SeedSource seedSource;
     UrlLauncher urlLauncher;
 
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    /** Brings the tooltips in when the pointer enters the panel or any of its children. */
+    struct TooltipHover : juce::MouseListener
+    {
+        explicit TooltipHover (GrooveUI& owner) : panel (owner) {}
+        void mouseEnter (const juce::MouseEvent&) override     { panel.watchForTooltips(); }
+        GrooveUI& panel;
+    };
+
+    void watchForTooltips();
+
+    // A tooltip window polls the pointer from two timers of its own: it exists only while the
+    // pointer is over the panel, so that an editor left open costs what an empty window costs.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    TooltipHover tooltipHover { *this };
 
     bool isProgrammaticUpdate = true;                   // raised from construction until the lists are built
     std::atomic<bool> constructionComplete { false };   // knob changes reach the hooks only once true
