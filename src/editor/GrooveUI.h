@@ -170,7 +170,8 @@ public:
     bool isGrooveBReady() const noexcept                                { return grooveBReady; }
 
     /** Off, the backdrop (gradient, logo card, grain, knob panel, frames, footer) is drawn straight
-        into every paint instead of once per layout into a kept image; the pixels are the same. */
+        into every paint instead of once per layout into a kept image; the pixels are the same but
+        for the grain's random dots. On by default. */
     void setBackdropCached (bool shouldCache) noexcept;
 
     //==============================================================================
