@@ -1,3 +1,4 @@
+#include "ui/Fonts.h"
 #include "ui/StaticLayerCache.h"
 #include "ui/UiTestHarness.h"
 
@@ -19,7 +20,7 @@ namespace
         g.drawRoundedRectangle (1.3f, 2.7f, w - 5.1f, h - 4.4f, 3.0f, 0.5f);
         g.fillRoundedRectangle (10.4f, 12.6f, 33.3f, 20.2f, 2.0f);
         g.setColour (juce::Colour (0x99E0E0F0u));
-        g.setFont (juce::Font (11.0f));
+        g.setFont (Swingloom::Fonts::getFont (11.0f));
         g.drawText ("swingloom 1.0", juce::Rectangle<float> (12.5f, h - 20.0f, 90.0f, 14.0f), juce::Justification::centredLeft, true);
     }
 
