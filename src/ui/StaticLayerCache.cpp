@@ -1,11 +1,17 @@
 #include "ui/StaticLayerCache.h"
 
+#include <cmath>
+
 void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce::int64 key, const LayerPainter& paintLayer)
 {
     if (area.isEmpty())
         return;
 
-    if (! enabled)
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // At a fractional pixel scale the layer's origin may fall between physical pixels, where a
+    // kept image would land up to half a pixel off: such a context gets the layer drawn straight.
+    if (! enabled || ! (scale > 0.0f) || scale != std::round (scale))
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (area.getPosition());
@@ -14,11 +20,7 @@ void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce:
         return;
     }
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto size = area.withZeroOrigin();
-
-    if (! (scale > 0.0f))
-        return;
 
     if (image.isNull() || imageArea != size || imageScale != scale || imageKey != key)
     {

@@ -9,9 +9,11 @@
     grain, frames, backdrops), kept as an image at the pixel scale it is shown at and drawn again
     only when that scale, its size or its key change.
 
-    At a whole-pixel origin the kept image gives exactly the pixels that drawing the layer straight
-    into the context would: wherever the layer is opaque, and where it is not, over the black or
-    transparent background a component paints over first.
+    The kept image gives exactly the pixels that drawing the layer straight into the context would:
+    wherever the layer is opaque, and where it is not, over the black or transparent background a
+    component paints over first. That holds at whole-number pixel scales (1, or 2 on a dense
+    display); at a fractional one (a window scaled to three quarters, say) the layer is drawn
+    straight into every paint.
 
     Message thread only (whoever paints). */
 class StaticLayerCache

@@ -160,3 +160,35 @@ TEST_F (PanelSnapshot, TheKeptBackdropFollowsTheLayout)
 
     stepEditor.setVisible (true);
 }
+
+TEST_F (PanelProcessorFixture, AWindowScaledToThreeQuartersPaintsAsIfNothingWereKept)
+{
+    // At a fractional scale the step editor's origin falls between pixels: a kept image would
+    // land half a pixel off its frame, so both backdrops are drawn straight.
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        processor.pluginScale = 0.75f;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    auto& panel = *dynamic_cast<PulseWeaverEditor&> (*window).getGrooveUI();
+    const auto kept = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+
+    panel.setBackdropCached (false);
+    panel.getGrooveEditor()->setBackdropCached (false);
+    const auto straight = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+
+    int worst = 0;
+
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+        {
+            const auto a = kept.getPixelAt (x, y), b = straight.getPixelAt (x, y);
+            worst = juce::jmax (worst, std::abs ((int) a.getRed() - (int) b.getRed()),
+                                std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                std::abs ((int) a.getBlue() - (int) b.getBlue()));
+        }
+
+    EXPECT_LE (worst, 6) << "only the grain's faint dots may differ";
+    processor.editorBeingDeleted (window.get());
+}

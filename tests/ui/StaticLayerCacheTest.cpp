@@ -106,20 +106,25 @@ TEST (StaticLayerCache, DrawsTheLayerAgainOnlyWhenItsSizeScaleOrKeyChange)
     drawAt ({ 0, 0, 60, 40 }, 2, 1.0f);
     EXPECT_EQ (draws, 3) << "a new key";
 
-    drawAt ({ 0, 0, 60, 40 }, 2, 1.5f);
+    drawAt ({ 0, 0, 60, 40 }, 2, 2.0f);
+    drawAt ({ 0, 0, 60, 40 }, 2, 2.0f);
     EXPECT_EQ (draws, 4) << "a new pixel scale";
 
     cache.invalidate();
-    drawAt ({ 0, 0, 60, 40 }, 2, 1.5f);
+    drawAt ({ 0, 0, 60, 40 }, 2, 2.0f);
     EXPECT_EQ (draws, 5) << "forgotten";
 
+    drawAt ({ 0, 0, 60, 40 }, 2, 0.75f);
+    drawAt ({ 0, 0, 60, 40 }, 2, 0.75f);
+    EXPECT_EQ (draws, 7) << "a fractional scale draws straight every time";
+
     cache.setEnabled (false);
-    drawAt ({ 0, 0, 60, 40 }, 2, 1.5f);
-    drawAt ({ 0, 0, 60, 40 }, 2, 1.5f);
-    EXPECT_EQ (draws, 7) << "every draw paints straight";
+    drawAt ({ 0, 0, 60, 40 }, 2, 2.0f);
+    drawAt ({ 0, 0, 60, 40 }, 2, 2.0f);
+    EXPECT_EQ (draws, 9) << "switched off, every draw paints straight";
 
     drawAt ({ 0, 0, 0, 40 }, 3, 1.0f);
-    EXPECT_EQ (draws, 7) << "an empty area draws nothing";
+    EXPECT_EQ (draws, 9) << "an empty area draws nothing";
 }
 
 TEST (StaticLayerCache, KeysDifferWithAnyValueOrOrder)
