@@ -12,6 +12,7 @@ add_executable(swingloom_benchmarks
     benchmarks/editor/MainPanelBenchmark.cpp
     benchmarks/editor/GrooveEditorPaintBenchmark.cpp
     benchmarks/editor/IdleCostBenchmark.cpp
+    benchmarks/editor/WindowPaintBenchmark.cpp
     tests/TestFiles.cpp
     tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp

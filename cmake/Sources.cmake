@@ -76,6 +76,7 @@ set(SWINGLOOM_UI_SOURCES
     src/ui/SaveGrooveDialog.cpp
     # Look, controls and dropping and dragging files
     src/ui/Fonts.cpp
+    src/ui/StaticLayerCache.cpp
     src/ui/GrooveCustomLookAndFeel.cpp
     src/ui/ComboBoxPopupStyler.cpp
     src/ui/NumberText.cpp

@@ -89,6 +89,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/GrooveUIConstructionTest.cpp
     tests/editor/GrooveUISyncTest.cpp
     tests/editor/GrooveUIPaintingTest.cpp
+    tests/editor/GrooveUITooltipTest.cpp
     tests/editor/GrooveUIConcurrencyTest.cpp
     tests/editor/GrooveUISelectorListTest.cpp
     # A musician's scenarios in the open window, each leaving a screenshot in test-output/
@@ -104,6 +105,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/ColorSchemeAndFontsTest.cpp
     tests/ui/SharedLookAndFeelTest.cpp
     tests/ui/NumberTextTest.cpp
+    tests/ui/StaticLayerCacheTest.cpp
     tests/ui/ParameterKnobTest.cpp
     tests/ui/ActiveStepsSliderTest.cpp
     tests/ui/DragTooltipComponentTest.cpp

@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 // One tick of an open editor at 1200 x 700: the main panel's 33 ms timer callback, and the repaint
-// of the step editor's rectangle (children and overlays included) that a tick causes when the
-// playhead moves to another step. The second figure leaves the step editor out, which shows the
-// panel's own share. An idle tick (transport stopped, nothing changed) repaints nothing: the third
-// figure is the timer callback alone.
+// of the step editor's ruler (children and overlays included) that a tick causes when the playhead
+// moves to another step. The second figure leaves the step editor out, which shows the panel's own
+// share. An idle tick (transport stopped, nothing changed) repaints nothing: the third figure is
+// the timer callback alone.
 
 namespace
 {
@@ -20,7 +20,7 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
         auto& panel = *dynamic_cast<PulseWeaverEditor&> (*window).getGrooveUI();
         auto& stepEditor = *panel.getGrooveEditor();
-        const auto dirty = stepEditor.getBounds();
+        const auto dirty = stepEditor.getRulerArea() + stepEditor.getPosition();
         stepEditor.setVisible (withStepEditor);
 
         juce::Image canvas (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -170,6 +171,40 @@ int publishedStepsPerBar (LiveGrooveEditor* engine)
     return 16;
 }
 
+/** A running FNV-1a hash of what the step grid shows: cheap next to a paint. */
+class DisplaySignature
+{
+public:
+    void add (juce::uint32 value) noexcept
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            hash ^= (value >> shift) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    }
+
+    void add (int value) noexcept   { add ((juce::uint32) value); }
+    void add (bool value) noexcept  { add ((juce::uint32) (value ? 1 : 0)); }
+
+    void add (float value) noexcept
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        add (bits);
+    }
+
+    void add (juce::Rectangle<float> r) noexcept
+    {
+        add (r.getX()); add (r.getY()); add (r.getWidth()); add (r.getHeight());
+    }
+
+    juce::uint64 get() const noexcept { return hash; }
+
+private:
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+};
+
 /** Steps per bar times bars of the usable published groove; 0 without one. */
 int publishedTotal (LiveGrooveEditor* engine)
 {
@@ -258,6 +293,7 @@ void GrooveEditor::refreshDisplayCache()
     if (groove == nullptr)
     {
         displayCache.clear();
+        displaySignature = 0;
         return;
     }
 
@@ -280,8 +316,9 @@ void GrooveEditor::refreshDisplayCache()
     const float maxBar = (float) gridArea.getHeight() * 0.65f;
 
     std::vector<bool> grouped ((size_t) total, false);
+    const auto blocks = e->getGroupedBlocks();
 
-    for (const auto& block : e->getGroupedBlocks())
+    for (const auto& block : blocks)
         for (int s = juce::jmax (0, block.startStep); s <= block.endStep && s < total; ++s)
             grouped[(size_t) s] = true;
 
@@ -323,6 +360,35 @@ void GrooveEditor::refreshDisplayCache()
         record.hitArea = record.bounds;
         displayCache.push_back (record);
     }
+
+    DisplaySignature signature;
+    signature.add (total);
+    signature.add (active);
+    signature.add (blockControlPanel != nullptr ? blockControlPanel->getActiveBlockId() : -1);
+
+    for (const auto& record : displayCache)
+    {
+        signature.add (record.velocity);
+        signature.add (record.timing);
+        signature.add (record.bounds);
+        signature.add (record.timingOffset);
+        signature.add (record.isActive);
+        signature.add (record.isSelected);
+        signature.add (record.isUngrouped);
+        signature.add (record.isMuted);
+    }
+
+    for (const auto& block : blocks)
+    {
+        signature.add (block.id);
+        signature.add (block.startStep);
+        signature.add (block.endStep);
+        signature.add (block.subdivisions);
+        signature.add (block.velocity);
+        signature.add (block.gridOffset);
+    }
+
+    displaySignature = signature.get();
 }
 
 std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() const
@@ -362,8 +428,12 @@ void GrooveEditor::refreshFromLiveEditor()
         }
     }
 
+    // Every paint rebuilds the cache; this one only decides whether the grid needs a paint at all.
+    const auto shownSignature = displaySignature;
     refreshDisplayCache();
-    repaint();
+
+    if (displaySignature != shownSignature)
+        repaint();
 }
 
 void GrooveEditor::ensureStepVisible (int step)
@@ -397,7 +467,7 @@ void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool pla
         if (playheadStep != -1)
         {
             playheadStep = -1;
-            repaint();
+            repaint (getRulerArea());
         }
 
         return;
@@ -405,11 +475,40 @@ void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool pla
 
     const int step = RulerPlayhead::stepAt (positionInSixteenths, publishedStepsPerBar (engine()), getPlayableStepCount());
 
+    // The playhead shows in the ruler only; the steps under it stay as they are.
     if (step != playheadStep)
     {
         playheadStep = step;
-        repaint();
+        repaint (getRulerArea());
     }
+}
+
+juce::Rectangle<int> GrooveEditor::getRulerArea() const
+{
+    // The band and its bar lines (up to 4 px wide, anti-aliased) with the last bar's number, which
+    // may reach past a narrow grid.
+    const int gx = gridArea.getX();
+    const int gy = gridArea.getY();
+    const int lastNumberX = (int) ((float) gx + (float) (rulerBars - 1) * (float) gridArea.getWidth() / (float) rulerBars) + 3;
+
+    return juce::Rectangle<int> (gx - 3, gy - 26, gridArea.getWidth() + 6, 24)
+               .getUnion ({ lastNumberX, gy - 24, 30, 22 });
+}
+
+juce::Rectangle<int> GrooveEditor::getStepLayerArea() const
+{
+    // The tallest bar or block stands 0.65 of the grid high on a tenth of it; rings and highlight
+    // outlines reach 12 px further up.
+    const float gridHeight = (float) gridArea.getHeight();
+    const float bottom = (float) gridArea.getBottom();
+    const int top = (int) std::floor (bottom - 0.1f * gridHeight - juce::jmax (12.0f, 0.65f * gridHeight) - 12.0f);
+
+    return getLocalBounds().withTop (juce::jmin (top, gridArea.getBottom()));
+}
+
+void GrooveEditor::setBackdropCached (bool shouldCache) noexcept
+{
+    backdrop.setEnabled (shouldCache);
 }
 
 //==============================================================================
@@ -421,12 +520,17 @@ void GrooveEditor::paint (juce::Graphics& g)
 
     const auto pointer = pointerPosition;
 
-    paintBackground (g);
+    // The backdrop changes only with the size and the visible window; everything over it is live.
+    backdrop.draw (g, getLocalBounds(),
+                   StaticLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
+                                                firstVisibleStep, visibleStepCount }),
+                   [this] (juce::Graphics& layer) { paintBackground (layer); });
     paintRuler (g);
     paintLockToggle (g, pointer);
     paintNudgeButtons (g, pointer);
 
-    if (usablePublishedGroove (engine()) == nullptr)
+    // A playhead repaint covers the ruler only: the steps need not be walked.
+    if (usablePublishedGroove (engine()) == nullptr || ! g.clipRegionIntersects (getStepLayerArea()))
         return;
 
     paintSteps (g);

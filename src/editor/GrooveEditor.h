@@ -2,6 +2,7 @@
 
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
+#include "ui/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,10 +97,11 @@ public:
     /** Rebuilds the display cache from the published groove (empty without one). */
     void refreshDisplayCache();
 
-    /** Rebuilds the cache and repaints when a groove is published, and brings the panels in line
-        with the selected block: forgotten when the engine no longer has it, shown again when it
-        changed. A groove replaced as a whole (a load, a division switch, their undo and redo)
-        also drops the step selection. Otherwise does nothing. */
+    /** Rebuilds the cache when a groove is published, repaints when what the grid shows changed
+        since the cache was last built, and brings the panels in line with the selected block:
+        forgotten when the engine no longer has it, shown again when it changed. A groove replaced
+        as a whole (a load, a division switch, their undo and redo) also drops the step selection.
+        Otherwise does nothing. */
     void refreshFromLiveEditor();
 
     /** Steps per bar times bars of the published groove; 64 without a usable one. */
@@ -109,7 +111,8 @@ public:
     void ensureStepVisible (int step);
 
     /** The host transport as last seen: playing flag and position in sixteenths. The playhead counts
-        the published groove's own steps around the playable loop, as they sound. */
+        the published groove's own steps around the playable loop, as they sound, and repaints the
+        ruler when it moves to another step or stops. */
     void updatePlaybackPosition (double positionInSixteenths, bool playing);
 
     //==============================================================================
@@ -179,6 +182,13 @@ public:
     /** A copy of the display cache, taken under its mutex. */
     std::vector<StepDisplayData> copyDisplayCache() const;
 
+    /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
+    juce::Rectangle<int> getRulerArea() const;
+
+    /** Off, the backdrop (gradients, frame, grid edges, bar tints) is drawn straight into every
+        paint instead of once per size into a kept image; the pixels are the same. On by default. */
+    void setBackdropCached (bool shouldCache) noexcept;
+
     //==============================================================================
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -206,6 +216,9 @@ private:
 
     float publishedVelocity (int step) const;
     float publishedTiming (int step) const;
+
+    /** Where the step bars, rings and blocks can paint: the grid below the ruler. */
+    juce::Rectangle<int> getStepLayerArea() const;
 
     // Painting, back to front.
     void paintBackground (juce::Graphics& g) const;
@@ -250,6 +263,8 @@ private:
     DragState dragState;
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
+    juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
+    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackground's pixels, per size and visible window
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
     juce::Rectangle<int> gridArea { 0, 0, 800, 400 };

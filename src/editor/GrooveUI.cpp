@@ -146,7 +146,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     setOpaque (true);
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (true);
-    tooltipWindow.setOpaque (false);
+    addMouseListener (&tooltipHover, true);
 
     createSelectors();
     createHeaderButtons();
@@ -214,7 +214,8 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
 
 GrooveUI::~GrooveUI()
 {
-    tooltipWindow.setLookAndFeel (nullptr);
+    removeMouseListener (&tooltipHover);
+    tooltipWindow.reset();
     stopTimer();
     clearHooks();
 
@@ -1020,6 +1021,18 @@ void GrooveUI::timerCallback()
         if (grooveEditor != nullptr)
             grooveEditor->updatePlaybackPosition (processor->position16.load(), processor->isPlaying.load());
     }
+
+    if (tooltipWindow != nullptr && ! isMouseOverOrDragging (true))
+        tooltipWindow.reset();
+}
+
+void GrooveUI::watchForTooltips()
+{
+    if (tooltipWindow != nullptr)
+        return;
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+    tooltipWindow->setOpaque (false);
 }
 
 void GrooveUI::refreshGrooveDisplay()
@@ -1433,6 +1446,29 @@ void GrooveUI::resized()
 
 void GrooveUI::paint (juce::Graphics& g)
 {
+    backdrop.draw (g, getLocalBounds(), backdropKey(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
+}
+
+void GrooveUI::setBackdropCached (bool shouldCache) noexcept
+{
+    backdrop.setEnabled (shouldCache);
+}
+
+juce::int64 GrooveUI::backdropKey() const
+{
+    // The backdrop follows the layout: the knob panel hugs the knobs, the frame the step editor.
+    const auto boundsOf = [] (const juce::Component* c) { return c != nullptr ? c->getBounds() : juce::Rectangle<int>(); };
+    const auto knobs = boundsOf (swingKnob.get()).getUnion (boundsOf (velocityDepthKnob.get()))
+                                                  .getUnion (boundsOf (magnetismKnob.get()));
+    const auto frame = grooveEditor != nullptr && grooveEditor->isVisible() ? grooveEditor->getBounds() : juce::Rectangle<int>();
+    const bool allKnobs = swingKnob != nullptr && velocityDepthKnob != nullptr && magnetismKnob != nullptr;
+
+    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), allKnobs ? 1 : 0,
+                                        frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight() });
+}
+
+void GrooveUI::paintBackdrop (juce::Graphics& g) const
+{
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const auto& background = ColorScheme::background;
@@ -1446,7 +1482,7 @@ void GrooveUI::paint (juce::Graphics& g)
 
     paintLogoCard (g);
 
-    // A faint grain; the dots move at every repaint on purpose.
+    // A faint grain; the dots move when the backdrop is drawn again, at the next layout.
     juce::Random random;
 
     for (int i = 0; i < 100; ++i)
@@ -1543,7 +1579,12 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
     if (grooveEditor != nullptr && grooveEditor->getWidth() >= 1 && grooveEditor->getHeight() >= 1)
         paintGrooveEditorFrame (g);
 
-    paintHelix (g);
+    // A playhead repaint covers the step editor's ruler only: the header's paths need not be built.
+    const auto reaches = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.expanded (2.0f).getSmallestIntegerContainer()); };
+
+    if (reaches (strandSlotBounds.toFloat()))
+        paintHelix (g);
+
     paintSectionCaptions (g);
 
     const auto glyphOrigin = [] (const juce::Component& box)
@@ -1551,13 +1592,14 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
         return juce::Rectangle<float> ((float) box.getX() + 4.0f, (float) box.getY() + (float) box.getHeight() / 2.0f - 10.0f, 11.0f, 20.0f);
     };
 
-    if (grooveTemplateSelector != nullptr)
+    if (grooveTemplateSelector != nullptr && reaches (glyphOrigin (*grooveTemplateSelector)))
         drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
 
-    if (groove2Selector != nullptr)
+    if (groove2Selector != nullptr && reaches (glyphOrigin (*groove2Selector)))
         drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
 
-    paintCombineIcon (g);
+    if (combineButton != nullptr && reaches (combineButton->getBounds().toFloat()))
+        paintCombineIcon (g);
 }
 
 void GrooveUI::paintHelix (juce::Graphics& g) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BrowserTriggerComboBox.h"
+#include "ui/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -178,6 +179,11 @@ public:
     juce::Rectangle<int> getSectionLabelBounds() const noexcept         { return sectionLabelBounds; }
     bool isGrooveBReady() const noexcept                                { return grooveBReady; }
 
+    /** Off, the backdrop (gradient, logo card, grain, knob panel, frames, footer) is drawn straight
+        into every paint instead of once per layout into a kept image; the pixels are the same but
+        for the grain's random dots. On by default. */
+    void setBackdropCached (bool shouldCache) noexcept;
+
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -189,9 +195,13 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
-    /** The 33 ms tick: knob values, undo and redo enablement and the playhead. Public so that
-        its cost can be measured; the panel's own timer calls it. */
+    /** The 33 ms tick: knob values, undo and redo enablement, the playhead, and letting the
+        tooltips go once the pointer has left the panel. Public so that its cost can be measured;
+        the panel's own timer calls it. */
     void timerCallback() override;
+
+    /** Whether tooltips are being watched for: only while the pointer is over the panel. */
+    bool isWatchingForTooltips() const noexcept                         { return tooltipWindow != nullptr; }
 
     /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
     static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
@@ -252,6 +262,8 @@ private:
     void paintHelix (juce::Graphics&) const;
     void paintSectionCaptions (juce::Graphics&) const;
     void paintCombineIcon (juce::Graphics&) const;
+    void paintBackdrop (juce::Graphics&) const;
+    juce::int64 backdropKey() const;
 
     //==============================================================================
     // Members in the order the constructor builds them; destroyed in reverse.
@@ -262,6 +274,7 @@ private:
     juce::Rectangle<int> strandSlotBounds;              // between Groove A and Groove B; the helix
     bool grooveBReady = false;                          // a Groove B other than "None" is chosen
     juce::Rectangle<int> sectionLabelBounds;            // above the selector row; the captions
+    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackdrop's pixels, per layout
 
     std::unique_ptr<BrowserTriggerComboBox> grooveTemplateSelector, velocityPatternSelector,
                                             groove2Selector, combinationSelector;
@@ -296,7 +309,20 @@ private:
     UrlLauncher urlLauncher;
     juce::File pluginBinary;
 
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    /** Brings the tooltips in when the pointer enters the panel or any of its children. */
+    struct TooltipHover : juce::MouseListener
+    {
+        explicit TooltipHover (GrooveUI& owner) : panel (owner) {}
+        void mouseEnter (const juce::MouseEvent&) override     { panel.watchForTooltips(); }
+        GrooveUI& panel;
+    };
+
+    void watchForTooltips();
+
+    // A tooltip window polls the pointer from two timers of its own: it exists only while the
+    // pointer is over the panel, so that an editor left open costs what an empty window costs.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    TooltipHover tooltipHover { *this };
 
     bool isProgrammaticUpdate = true;                   // raised from construction until the lists are built
     std::atomic<bool> constructionComplete { false };   // knob changes reach the hooks only once true

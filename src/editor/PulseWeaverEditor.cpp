@@ -199,11 +199,9 @@ void PulseWeaverEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
         if (grooveUI != nullptr && source == &processorRef)
         {
+            // Repaints the grid only when what it shows changed: most changes are the library's.
             if (auto* stepEditor = grooveUI->getGrooveEditor())
-            {
                 stepEditor->refreshFromLiveEditor();
-                stepEditor->repaint();
-            }
         }
     }
     catch (...)

@@ -146,3 +146,121 @@ TEST (StepPaintingWithoutGroove, DrawsTheFrameButNoSteps)
 
     EXPECT_GT (cyanStrength (image.getPixelAt (300, 14)), cyanStrength (image.getPixelAt (450, 40))) << "the ruler is drawn";
 }
+
+namespace
+{
+/** Records what a component asks to have repainted, in its own coordinates, and lets nothing
+    through to the window: set as the component's cached image, it sees every repaint call. */
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override                               { everything = true; return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
+    void releaseResources() override {}
+
+    bool nothing() const noexcept                               { return ! everything && areas.isEmpty(); }
+    void forget()                                               { everything = false; areas.clear(); }
+
+    bool everything = false;
+    juce::RectangleList<int> areas;
+};
+
+class StepRepaints : public StepPainting
+{
+protected:
+    void SetUp() override
+    {
+        StepPainting::SetUp();
+        editor().setCachedComponentImage (recorder);     // the editor owns it from here
+        recorder->forget();
+    }
+
+    void TearDown() override
+    {
+        editor().setCachedComponentImage (nullptr);
+        recorder = nullptr;
+        StepPainting::TearDown();
+    }
+
+    /** Where the step bars stand: the grid below the ruler. */
+    juce::Rectangle<int> steps() const  { return editor().getGridArea(); }
+
+    RepaintRecorder* recorder = new RepaintRecorder();
+};
+} // namespace
+
+TEST_F (StepRepaints, APlayheadMoveRepaintsTheRulerAndNotTheSteps)
+{
+    ASSERT_FALSE (editor().getRulerArea().intersects (steps()));
+
+    editor().updatePlaybackPosition (5.0, true);
+    EXPECT_FALSE (recorder->everything);
+    EXPECT_EQ (recorder->areas.getBounds(), editor().getRulerArea().getIntersection (editor().getLocalBounds()));
+
+    recorder->forget();
+    editor().updatePlaybackPosition (5.5, true);      // the same step: nothing to show
+    EXPECT_TRUE (recorder->nothing());
+
+    editor().updatePlaybackPosition (6.0, false);     // stopping takes the playhead away once
+    EXPECT_FALSE (recorder->everything);
+    EXPECT_FALSE (recorder->areas.intersects (steps()));
+    EXPECT_FALSE (recorder->areas.isEmpty());
+
+    recorder->forget();
+    for (int tick = 0; tick < 5; ++tick)
+        editor().updatePlaybackPosition (6.0, false);
+
+    EXPECT_TRUE (recorder->nothing()) << "a stopped transport repaints nothing";
+}
+
+TEST_F (StepRepaints, TheGridRepaintsOnlyWhenWhatItShowsChanged)
+{
+    editor().refreshFromLiveEditor();
+    EXPECT_TRUE (recorder->nothing()) << "nothing changed";
+
+    const struct { const char* change; std::function<void()> make; } changes[] = {
+        { "a velocity", [this] { setStep (3, 0.3f, 0.0f); } },
+        { "a timing", [this] { setStep (3, 0.3f, 0.2f); } },
+        { "a mute", [this] { engine().toggleStepMute (9); } },
+        { "the active steps", [this] { getProcessor().setActiveSteps (40); } },
+        { "a new block", [this] { engine().createGroupedBlock ({ 20, 21, 22 }); } },
+        { "a block's hits", [this] { engine().updateGroupedBlock (engine().getGroupedBlocks().front().id, 5, 0.0f, 0.0f); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        recorder->forget();
+        change.make();
+        editor().refreshFromLiveEditor();
+        EXPECT_TRUE (recorder->everything || recorder->areas.intersects (steps())) << change.change;
+
+        recorder->forget();
+        editor().refreshFromLiveEditor();
+        EXPECT_TRUE (recorder->nothing()) << change.change << ", asked again";
+    }
+}
+
+TEST_F (StepPainting, TheKeptBackdropPaintsWhatDrawingItStraightPaints)
+{
+    setStep (10, 0.8f, 0.25f);
+    setStep (11, 0.4f, -0.25f);
+    engine().toggleStepMute (12);
+    engine().createGroupedBlock ({ 20, 21, 22, 23 });
+    getProcessor().setActiveSteps (48);
+    editor().selectSteps ({ 5, 6 });
+    editor().updatePlaybackPosition (21.0, true);
+
+    for (const auto size : { juce::Point<int> (1200, 300), juce::Point<int> (700, 180) })
+    {
+        editor().setSize (size.x, size.y);
+        UiTest::snapshot (editor());                   // draws the backdrop into its image
+        const auto kept = UiTest::snapshot (editor());
+
+        editor().setBackdropCached (false);
+        const auto straight = UiTest::snapshot (editor());
+        editor().setBackdropCached (true);
+
+        EXPECT_TRUE (UiTest::sameImage (kept, straight)) << size.toString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "editor/EditorTestSupport.h"
+#include "editor/GrooveEditor.h"
 
 using namespace EditorTest;
 
@@ -114,5 +115,80 @@ TEST_F (PanelProcessorFixture, ScaledWindowPaintsThePanelAtThreeQuarters)
     // Nothing of the window's dark grey shows: the panel covers it exactly.
     EXPECT_FALSE (coloursMatch (image.getPixelAt (899, 524), juce::Colours::darkgrey, 4));
 
+    processor.editorBeingDeleted (window.get());
+}
+
+TEST_F (PanelSnapshot, TheKeptBackdropPaintsWhatDrawingItStraightPaintsBesideTheGrain)
+{
+    snapshotPanel();                                   // draws the backdrop into its image
+    const auto kept = snapshotPanel();
+
+    panel().setBackdropCached (false);
+    const auto straight = snapshotPanel();
+    panel().setBackdropCached (true);
+
+    // The grain's hundred faint dots land elsewhere in each drawing: up to four pixels each, none
+    // more than a few levels off. Everything else is the same pixel for pixel.
+    int differing = 0, worst = 0;
+
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+        {
+            const auto a = kept.getPixelAt (x, y), b = straight.getPixelAt (x, y);
+            const int delta = juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()),
+                                          std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                          std::abs ((int) a.getBlue() - (int) b.getBlue()));
+            differing += delta > 0 ? 1 : 0;
+            worst = juce::jmax (worst, delta);
+        }
+
+    EXPECT_LE (differing, 2 * 100 * 4);
+    EXPECT_LE (worst, 6);
+}
+
+TEST_F (PanelSnapshot, TheKeptBackdropFollowsTheLayout)
+{
+    const auto before = snapshotPanel();
+    auto& stepEditor = *panel().getGrooveEditor();
+    stepEditor.setVisible (false);
+
+    // The step editor's frame goes with it: under it the plain background shows again.
+    const auto after = snapshotPanel();
+    const auto frameTop = stepEditor.getY();
+    EXPECT_FALSE (coloursMatch (before.getPixelAt (600, frameTop + 100), after.getPixelAt (600, frameTop + 100), 2));
+    EXPECT_TRUE (coloursMatch (after.getPixelAt (600, frameTop + 100), background, 6));
+
+    stepEditor.setVisible (true);
+}
+
+TEST_F (PanelProcessorFixture, AWindowScaledToThreeQuartersPaintsAsIfNothingWereKept)
+{
+    // At a fractional scale the step editor's origin falls between pixels: a kept image would
+    // land half a pixel off its frame, so both backdrops are drawn straight.
+    {
+        const juce::ScopedLock sl (processor.settingsLock);
+        processor.pluginScale = 0.75f;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
+    auto& panel = *dynamic_cast<PulseWeaverEditor&> (*window).getGrooveUI();
+    const auto kept = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+
+    panel.setBackdropCached (false);
+    panel.getGrooveEditor()->setBackdropCached (false);
+    const auto straight = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+
+    int worst = 0;
+
+    for (int y = 0; y < kept.getHeight(); ++y)
+        for (int x = 0; x < kept.getWidth(); ++x)
+        {
+            const auto a = kept.getPixelAt (x, y), b = straight.getPixelAt (x, y);
+            worst = juce::jmax (worst, std::abs ((int) a.getRed() - (int) b.getRed()),
+                                std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                std::abs ((int) a.getBlue() - (int) b.getBlue()));
+        }
+
+    EXPECT_LE (worst, 6) << "only the grain's faint dots may differ";
     processor.editorBeingDeleted (window.get());
 }
