@@ -72,6 +72,11 @@ void PulseWeaverAudioProcessor::addBuiltInGrooves()
     // Before the library's callbacks are installed, so nothing is announced.
     const auto add = [this] (const juce::String& name, float offbeatTiming)
     {
+        // A groove file of that name (a save of an earlier version) stays listed beside it, under
+        // the name a save in its category gets today, rather than vanishing behind the built-in one.
+        if (const auto* scanned = templateLibrary.getTemplate (name))
+            templateLibrary.saveTemplate (name + " (" + scanned->getCategoryName() + ")", *scanned);
+
         templateLibrary.addTemplate (name, makeBuiltInGroove (name, offbeatTiming));
     };
 

@@ -96,6 +96,27 @@ TEST_F (ProcessorGrooveFilesTest, SavedGrooveIsInTheLibraryOfTheNextInstance)
     EXPECT_EQ (read->getStepVelocity (0), 0.25f);
 }
 
+TEST_F (ProcessorGrooveFilesTest, AnEarlierSaveNamedLikeABuiltInGrooveStaysListedBesideIt)
+{
+    // Earlier versions wrote a save named "Straight" as a file of that name.
+    GrooveTemplate groove;
+    groove.setStepVelocity (0, 0.25f);
+    ASSERT_TRUE (PulseWeaverAudioProcessor::saveGrooveToPersistentStorage ("Straight", "User Creations", groove).wasOk());
+
+    PulseWeaverAudioProcessor next;
+    auto& library = next.getTemplateLibrary();
+
+    const auto* saved = library.getTemplate ("Straight (User Creations)");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStepVelocity (0), 0.25f);
+    EXPECT_EQ (saved->getName(), "Straight (User Creations)");
+
+    const auto* builtIn = library.getTemplate ("Straight");
+    ASSERT_NE (builtIn, nullptr);
+    EXPECT_EQ (builtIn->getStepVelocity (0), 0.8f);
+    EXPECT_EQ (builtIn->getCategoryName(), "Basic Patterns");
+}
+
 TEST_F (ProcessorGrooveFilesTest, GrooveSavedOnATripletGridPlaysOnItAfterARestart)
 {
     // Groove files store no division: the grid the groove was saved on must bring it back.
