@@ -1741,7 +1741,11 @@ void GrooveEditor::updateTimingDisplay()
                                 ? Swingloom::getStepsPerBar (e->getTimingParadigm())
                                 : 16;
 
-    timingInfoLabel->setText ("Steps per bar: " + juce::String (stepsPerBar) + " (Total: " + juce::String (4 * stepsPerBar) + ")",
+    // A short imported loop may make a groove of fewer bars than four.
+    const int total = publishedTotal (e);
+
+    timingInfoLabel->setText ("Steps per bar: " + juce::String (stepsPerBar)
+                                  + " (Total: " + juce::String (total > 0 ? total : 4 * stepsPerBar) + ")",
                               juce::dontSendNotification);
 }
 
@@ -1752,7 +1756,13 @@ void GrooveEditor::syncTimingParadigmFromProcessor()
 
     auto* e = engine();
     const auto division = e != nullptr ? e->getTimingParadigm() : Swingloom::SixteenthNotes;
-    timingParadigmCombo->setSelectedId (TimingDivisionChoices::idForDivision (division), juce::dontSendNotification);
+
+    // A grid the box does not offer is named as it is rather than as the nearest item.
+    if (Swingloom::isTimingDivision (division) && ! TimingDivisionChoices::offers (division))
+        timingParadigmCombo->setText (Swingloom::getTimingDivisionName (division), juce::dontSendNotification);
+    else
+        timingParadigmCombo->setSelectedId (TimingDivisionChoices::idForDivision (division), juce::dontSendNotification);
+
     updateTimingDisplay();
 }
 

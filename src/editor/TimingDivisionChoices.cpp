@@ -31,6 +31,20 @@ constexpr Choice choices[TimingDivisionChoices::numChoices] {
 };
 
 bool endsGroup (int id) noexcept { return id == 5 || id == 8 || id == 11 || id == 14; }
+
+/** The index of the item whose text is the division's label up to its " (" count; -1 when none. */
+int indexOf (Swingloom::TimingDivision division)
+{
+    const juce::String name (Swingloom::getTimingDivisionName (division));
+    const int bracket = name.indexOf (" (");
+    const auto key = (bracket >= 0 ? name.substring (0, bracket) : name).trim();
+
+    for (int i = 0; i < TimingDivisionChoices::numChoices; ++i)
+        if (key == choices[i].text)
+            return i;
+
+    return -1;
+}
 } // namespace
 
 void TimingDivisionChoices::addItemsTo (juce::ComboBox& box)
@@ -55,15 +69,13 @@ Swingloom::TimingDivision TimingDivisionChoices::divisionForText (const juce::St
 
 int TimingDivisionChoices::idForDivision (Swingloom::TimingDivision division)
 {
-    const juce::String name (Swingloom::getTimingDivisionName (division));
-    const int bracket = name.indexOf (" (");
-    const auto key = (bracket >= 0 ? name.substring (0, bracket) : name).trim();
+    const int index = indexOf (division);
+    return index >= 0 ? index + 1 : sixteenthNotesId;
+}
 
-    for (int i = 0; i < numChoices; ++i)
-        if (key == choices[i].text)
-            return i + 1;
-
-    return sixteenthNotesId;
+bool TimingDivisionChoices::offers (Swingloom::TimingDivision division)
+{
+    return indexOf (division) >= 0;
 }
 
 float TimingDivisionChoices::defaultTiming (Swingloom::TimingDivision division, int step, int stepsPerBar) noexcept

@@ -23,6 +23,10 @@ public:
         notes' id when no item has it. */
     static int idForDivision (Swingloom::TimingDivision division);
 
+    /** True when an item stands for the division; a library groove may play on a grid no item
+        offers (an odd count, a polyrhythm, 1/32 triplets). */
+    static bool offers (Swingloom::TimingDivision division);
+
     /** The timing of step i in the default grid the engine writes for the division. */
     static float defaultTiming (Swingloom::TimingDivision division, int step, int stepsPerBar) noexcept;
 };

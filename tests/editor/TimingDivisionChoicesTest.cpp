@@ -72,6 +72,9 @@ TEST (TimingDivisionChoices, DivisionsWithoutAnItemShowSixteenthNotes)
     EXPECT_EQ (TimingDivisionChoices::idForDivision (Swingloom::ThirtySecondTriplets), 3);
     EXPECT_EQ (TimingDivisionChoices::idForDivision (Swingloom::ElevenPerBar), 3);
     EXPECT_EQ (TimingDivisionChoices::idForDivision ((Swingloom::TimingDivision) 99), 3);
+    EXPECT_FALSE (TimingDivisionChoices::offers (Swingloom::ThirtySecondTriplets));
+    EXPECT_FALSE (TimingDivisionChoices::offers (Swingloom::ElevenPerBar));
+    EXPECT_TRUE (TimingDivisionChoices::offers (Swingloom::EighthQuintuplets));
     EXPECT_EQ (TimingDivisionChoices::divisionForText ("nothing of ours"), Swingloom::SixteenthNotes);
     EXPECT_EQ (TimingDivisionChoices::divisionForText ("1/4 Quintuplets (5)"), Swingloom::QuarterQuintuplets)
         << "a text containing the item's text counts";

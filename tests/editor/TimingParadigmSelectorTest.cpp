@@ -152,15 +152,23 @@ TEST_F (TimingParadigmSelector, TheConfirmationIsOfferedToOtherCallersToo)
     EXPECT_FALSE (UiTest::getOpenAlert().has_value()) << "nothing to confirm: no window";
 }
 
-TEST_F (TimingParadigmSelector, DivisionsWithoutAnItemShowSixteenthNotesAndTheirOwnCount)
+TEST_F (TimingParadigmSelector, AGridWithoutAnItemIsNamedAsItIsAndAnItemCanBeChosenFromIt)
 {
     startFromDefaultGridOf (Swingloom::ElevenPerBar);
-    EXPECT_EQ (combo().getSelectedId(), 3);
+    EXPECT_EQ (combo().getSelectedId(), 0);
+    EXPECT_EQ (combo().getText(), "11 per Bar");
     EXPECT_EQ (info().getText(), "Steps per bar: 11 (Total: 44)");
 
     startFromDefaultGridOf (Swingloom::ThirtySecondTriplets);
-    EXPECT_EQ (combo().getSelectedId(), 3);
+    EXPECT_EQ (combo().getSelectedId(), 0);
+    EXPECT_EQ (combo().getText(), "1/32 Triplets");
     EXPECT_EQ (info().getText(), "Steps per bar: 48 (Total: 192)");
+
+    // Sixteenths were never selected, so picking them is a change the box reports.
+    choose (3);
+    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+    EXPECT_EQ (combo().getText(), "1/16 Notes");
+    EXPECT_EQ (info().getText(), "Steps per bar: 16 (Total: 64)");
 }
 
 TEST_F (TimingParadigmSelector, AnAnswerAfterTheEditorIsGoneDoesNothing)
