@@ -6,6 +6,7 @@
 #include "model/GrooveExpectations.h"
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
+#include "patterns/PatternTestSupport.h"
 #include "plugin/StateChunk.h"
 #include "plugin/UserGrooveSaver.h"
 #include "ui/ColorScheme.h"
@@ -416,19 +417,7 @@ TEST_F (PanelActions, SwingAndMagnetismReadAsThePercentageTheySetWhileStatesKeep
 
 TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleClickGivesThemBack)
 {
-    juce::String patternId;
-
-    for (const auto& [id, definition] : processor.getVelocityPatterns()->getPatterns())
-    {
-        const auto [lo, hi] = std::minmax_element (definition->values.begin(), definition->values.end());
-
-        if (definition->timingDivision < 0 && ! definition->values.empty() && *hi - *lo > 0.3f && *lo > 0.0f)
-        {
-            patternId = id;
-            break;
-        }
-    }
-
+    const auto patternId = PatternTests::stronglyAccentedPatternId (*processor.getVelocityPatterns());
     ASSERT_TRUE (patternId.isNotEmpty());
     processor.applyVelocityPattern (patternId);
     pump (50);

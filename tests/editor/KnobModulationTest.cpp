@@ -1,5 +1,6 @@
 #include "editor/KnobModulation.h"
 #include "model/editing/LiveGrooveEditor.h"
+#include "patterns/PatternTestSupport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +76,7 @@ TEST (KnobModulation, DepthScalesAVelocityPatternsAccentsAndGivesThemBackExactly
     PulseWeaverAudioProcessor processor;
     auto& engine = *processor.getLiveGrooveEditor();
 
-    juce::String patternId;
-    for (const auto& [id, definition] : processor.getVelocityPatterns()->getPatterns())
-    {
-        const auto [lo, hi] = std::minmax_element (definition->values.begin(), definition->values.end());
-        if (definition->timingDivision < 0 && ! definition->values.empty() && *hi - *lo > 0.3f && *lo > 0.0f)
-        {
-            patternId = id;
-            break;
-        }
-    }
+    const auto patternId = PatternTests::stronglyAccentedPatternId (*processor.getVelocityPatterns());
     ASSERT_TRUE (patternId.isNotEmpty());
 
     processor.applyVelocityPattern (patternId);

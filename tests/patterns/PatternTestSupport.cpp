@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace PatternTests
@@ -66,5 +67,21 @@ namespace PatternTests
                 steps.push_back (static_cast<int> (i));
 
         return steps;
+    }
+
+    juce::String stronglyAccentedPatternId (const VelocityPatterns& catalogue)
+    {
+        for (const auto& [id, definition] : catalogue.getPatterns())
+        {
+            if (definition->timingDivision >= 0 || definition->values.empty())
+                continue;
+
+            const auto [lo, hi] = std::minmax_element (definition->values.begin(), definition->values.end());
+
+            if (*hi - *lo > 0.3f && *lo > 0.0f)
+                return id;
+        }
+
+        return {};
     }
 }

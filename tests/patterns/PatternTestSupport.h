@@ -66,4 +66,8 @@ namespace PatternTests
 
     /** The indices of the non-zero values. */
     std::vector<int> hitSteps (const std::vector<float>& values);
+
+    /** The id of a pattern of the catalogue for any grid whose accents lie more than 0.3 apart
+        and that has no rest; empty when there is none. */
+    juce::String stronglyAccentedPatternId (const VelocityPatterns& catalogue);
 }
