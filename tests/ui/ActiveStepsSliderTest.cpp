@@ -1,7 +1,7 @@
 #include "ui/UiTestHarness.h"
-#include "ui/ActiveStepsSlider.h"
-#include "ui/ColorScheme.h"
-#include "ui/StepCountBadge.h"
+#include "ui/controls/ActiveStepsSlider.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/controls/StepCountBadge.h"
 
 using Swingloom::TimingDivision;
 

@@ -1,6 +1,6 @@
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/Fonts.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/look/Fonts.h"
 
 using namespace Swingloom;
 

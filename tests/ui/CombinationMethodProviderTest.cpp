@@ -1,5 +1,5 @@
 #include "plugin/GrooveBlender.h"
-#include "ui/CombinationMethodProvider.h"
+#include "ui/browser/CombinationMethodProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DiagnosticCapture.h"
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/DragButton.h"
-#include "ui/PendingFileDeletions.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/exchange/DragButton.h"
+#include "ui/exchange/PendingFileDeletions.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/DragTooltipComponent.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/controls/DragTooltipComponent.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
 #include "ui/UiTestHarness.h"
-#include "ui/ExportTempFile.h"
+#include "ui/exchange/ExportTempFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

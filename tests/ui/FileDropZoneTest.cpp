@@ -1,8 +1,8 @@
 #include "DiagnosticCapture.h"
 #include "TestFiles.h"
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/FileDropZone.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/exchange/FileDropZone.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/GroupedBlockControlPanel.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
 
 #include <gtest/gtest.h>
 

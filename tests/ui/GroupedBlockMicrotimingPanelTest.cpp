@@ -1,7 +1,7 @@
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/ComboBoxPopupStyler.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/look/ComboBoxPopupStyler.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 
 #include <numeric>
 

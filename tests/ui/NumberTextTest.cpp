@@ -1,5 +1,5 @@
 #include "ui/UiTestHarness.h"
-#include "ui/NumberText.h"
+#include "ui/look/NumberText.h"
 
 using namespace Swingloom;
 

@@ -1,6 +1,6 @@
 #include "ui/UiTestHarness.h"
-#include "ui/ColorScheme.h"
-#include "ui/ParameterKnob.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/controls/ParameterKnob.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "ui/ModalOverlayFixture.h"
 
-#include "ui/ColorScheme.h"
-#include "ui/CombinationMethodProvider.h"
-#include "ui/PresetBrowserOverlay.h"
-#include "ui/TemplatePresetProvider.h"
-#include "ui/VelocityPatternProvider.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/browser/CombinationMethodProvider.h"
+#include "ui/browser/PresetBrowserOverlay.h"
+#include "ui/browser/TemplatePresetProvider.h"
+#include "ui/browser/VelocityPatternProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/ModalOverlayFixture.h"
 
-#include "ui/ColorScheme.h"
-#include "ui/ComboBoxPopupStyler.h"
-#include "ui/SaveGrooveDialog.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/look/ComboBoxPopupStyler.h"
+#include "ui/browser/SaveGrooveDialog.h"
 
 #include "model/library/PresetManager.h"
 

@@ -1,5 +1,5 @@
-#include "ui/Fonts.h"
-#include "ui/StaticLayerCache.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/StaticLayerCache.h"
 #include "ui/UiTestHarness.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/TemplatePresetProvider.h"
+#include "ui/browser/TemplatePresetProvider.h"
 
 #include <gtest/gtest.h>
 

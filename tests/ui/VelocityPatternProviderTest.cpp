@@ -1,5 +1,5 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/VelocityPatternProvider.h"
+#include "ui/browser/VelocityPatternProvider.h"
 
 #include <gtest/gtest.h>
 
