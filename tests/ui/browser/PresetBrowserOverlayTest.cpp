@@ -1,4 +1,4 @@
-#include "ui/ModalOverlayFixture.h"
+#include "ui/browser/ModalOverlayFixture.h"
 
 #include "ui/look/ColorScheme.h"
 #include "ui/browser/CombinationMethodProvider.h"

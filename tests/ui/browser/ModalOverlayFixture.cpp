@@ -1,4 +1,4 @@
-#include "ui/ModalOverlayFixture.h"
+#include "ui/browser/ModalOverlayFixture.h"
 
 namespace UiTest
 {
