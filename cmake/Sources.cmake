@@ -63,34 +63,35 @@ set(SWINGLOOM_PLUGIN_SOURCES
 )
 
 set(SWINGLOOM_UI_SOURCES
-    # Grouped-block control panel (step editor)
-    src/ui/GroupedBlockControlPanel.cpp
-    # Preset browser and save dialog
-    src/ui/PresetBrowserDataProvider.cpp
-    src/ui/TemplatePresetProvider.cpp
-    src/ui/VelocityPatternProvider.cpp
-    src/ui/CombinationMethodProvider.cpp
-    src/ui/ParentTeardownWatcher.cpp
-    src/ui/ModalOverlay.cpp
-    src/ui/PresetBrowserOverlay.cpp
-    src/ui/SaveGrooveDialog.cpp
-    # Look, controls and dropping and dragging files
-    src/ui/Fonts.cpp
-    src/ui/StaticLayerCache.cpp
-    src/ui/GrooveCustomLookAndFeel.cpp
-    src/ui/ComboBoxPopupStyler.cpp
-    src/ui/NumberText.cpp
-    src/ui/ParameterKnob.cpp
-    src/ui/ActiveStepsSlider.cpp
-    src/ui/StepCountBadge.cpp
-    src/ui/DragTooltipComponent.cpp
-    src/ui/GroupedBlockMicrotimingPanel.cpp
-    src/ui/SystemFileOpenDialog.cpp
-    src/ui/FileDropZone.cpp
-    src/ui/ExportTempFile.cpp
-    src/ui/PendingFileDeletions.cpp
-    src/ui/SystemExternalFileDrag.cpp
-    src/ui/DragButton.cpp
+    src/ui/look/Fonts.cpp
+    src/ui/look/StaticLayerCache.cpp
+    src/ui/look/GrooveCustomLookAndFeel.cpp
+    src/ui/look/ComboBoxPopupStyler.cpp
+    src/ui/look/NumberText.cpp
+
+    src/ui/controls/ParameterKnob.cpp
+    src/ui/controls/ActiveStepsSlider.cpp
+    src/ui/controls/StepCountBadge.cpp
+    src/ui/controls/DragTooltipComponent.cpp
+
+    src/ui/blocks/GroupedBlockControlPanel.cpp
+    src/ui/blocks/GroupedBlockMicrotimingPanel.cpp
+
+    src/ui/browser/PresetBrowserDataProvider.cpp
+    src/ui/browser/TemplatePresetProvider.cpp
+    src/ui/browser/VelocityPatternProvider.cpp
+    src/ui/browser/CombinationMethodProvider.cpp
+    src/ui/browser/ParentTeardownWatcher.cpp
+    src/ui/browser/ModalOverlay.cpp
+    src/ui/browser/PresetBrowserOverlay.cpp
+    src/ui/browser/SaveGrooveDialog.cpp
+
+    src/ui/exchange/SystemFileOpenDialog.cpp
+    src/ui/exchange/FileDropZone.cpp
+    src/ui/exchange/ExportTempFile.cpp
+    src/ui/exchange/PendingFileDeletions.cpp
+    src/ui/exchange/SystemExternalFileDrag.cpp
+    src/ui/exchange/DragButton.cpp
 )
 
 set(SWINGLOOM_EDITOR_SOURCES

@@ -10,7 +10,7 @@ set(SWINGLOOM_TEST_SUPPORT
     tests/model/MidiTestFiles.cpp
     tests/ui/UiTestHarness.cpp
     tests/ui/VirtualDisplay.cpp
-    tests/ui/ModalOverlayFixture.cpp
+    tests/ui/browser/ModalOverlayFixture.cpp
 )
 
 set(SWINGLOOM_MODEL_TESTS
@@ -102,17 +102,17 @@ set(SWINGLOOM_EDITOR_TESTS
 set(SWINGLOOM_UI_TESTS
     # Look, controls and dropping and dragging files
     tests/ui/UiTestHarnessTest.cpp
-    tests/ui/ColorSchemeAndFontsTest.cpp
-    tests/ui/SharedLookAndFeelTest.cpp
-    tests/ui/NumberTextTest.cpp
-    tests/ui/StaticLayerCacheTest.cpp
-    tests/ui/ParameterKnobTest.cpp
-    tests/ui/ActiveStepsSliderTest.cpp
-    tests/ui/DragTooltipComponentTest.cpp
-    tests/ui/GroupedBlockMicrotimingPanelTest.cpp
-    tests/ui/FileDropZoneTest.cpp
-    tests/ui/ExportTempFileTest.cpp
-    tests/ui/DragButtonTest.cpp
+    tests/ui/look/ColorSchemeAndFontsTest.cpp
+    tests/ui/look/SharedLookAndFeelTest.cpp
+    tests/ui/look/NumberTextTest.cpp
+    tests/ui/look/StaticLayerCacheTest.cpp
+    tests/ui/controls/ParameterKnobTest.cpp
+    tests/ui/controls/ActiveStepsSliderTest.cpp
+    tests/ui/controls/DragTooltipComponentTest.cpp
+    tests/ui/blocks/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/exchange/FileDropZoneTest.cpp
+    tests/ui/exchange/ExportTempFileTest.cpp
+    tests/ui/exchange/DragButtonTest.cpp
 )
 
 set(SWINGLOOM_TOOLS_TESTS
@@ -129,11 +129,11 @@ set(SWINGLOOM_HOST_TESTS
 
 # Preset browser and save dialog
 set(SWINGLOOM_BROWSER_TESTS
-    tests/ui/TemplatePresetProviderTest.cpp
-    tests/ui/VelocityPatternProviderTest.cpp
-    tests/ui/CombinationMethodProviderTest.cpp
-    tests/ui/PresetBrowserOverlayTest.cpp
-    tests/ui/SaveGrooveDialogTest.cpp
+    tests/ui/browser/TemplatePresetProviderTest.cpp
+    tests/ui/browser/VelocityPatternProviderTest.cpp
+    tests/ui/browser/CombinationMethodProviderTest.cpp
+    tests/ui/browser/PresetBrowserOverlayTest.cpp
+    tests/ui/browser/SaveGrooveDialogTest.cpp
 )
 
 add_executable(swingloom_tests
@@ -218,7 +218,7 @@ gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 6
 
 # The step editor and its grouped-block control panel.
 set(SWINGLOOM_STEP_EDITOR_TESTS
-    tests/ui/GroupedBlockControlPanelTest.cpp
+    tests/ui/blocks/GroupedBlockControlPanelTest.cpp
     tests/editor/StepGridGeometryTest.cpp
     tests/editor/RulerPlayheadTest.cpp
     tests/editor/TimingDivisionChoicesTest.cpp

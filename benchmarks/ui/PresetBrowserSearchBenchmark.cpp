@@ -1,7 +1,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/PresetBrowserOverlay.h"
-#include "ui/TemplatePresetProvider.h"
-#include "ui/VelocityPatternProvider.h"
+#include "ui/browser/PresetBrowserOverlay.h"
+#include "ui/browser/TemplatePresetProvider.h"
+#include "ui/browser/VelocityPatternProvider.h"
 
 #include <benchmark/benchmark.h>
 

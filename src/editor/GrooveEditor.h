@@ -2,7 +2,7 @@
 
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
-#include "ui/StaticLayerCache.h"
+#include "ui/look/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/BrowserTriggerComboBox.h"
-#include "ui/StaticLayerCache.h"
+#include "ui/look/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

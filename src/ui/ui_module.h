@@ -2,7 +2,7 @@
 
 // The interface's look in one include: the palette, the fonts and the shared look-and-feel objects.
 
-#include "ui/ColorScheme.h"
-#include "ui/Fonts.h"
-#include "ui/GrooveCustomLookAndFeel.h"
-#include "ui/ComboBoxPopupStyler.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/look/Fonts.h"
+#include "ui/look/GrooveCustomLookAndFeel.h"
+#include "ui/look/ComboBoxPopupStyler.h"

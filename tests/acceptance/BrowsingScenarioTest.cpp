@@ -1,6 +1,6 @@
 #include "acceptance/UserScenarioFixture.h"
 
-#include "ui/PresetBrowserOverlay.h"
+#include "ui/browser/PresetBrowserOverlay.h"
 
 #include <stdexcept>
 

@@ -2,9 +2,9 @@
 
 #include "host/BlockDriver.h"
 #include "model/GrooveExpectations.h"
-#include "ui/ActiveStepsSlider.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
-#include "ui/PresetBrowserOverlay.h"
+#include "ui/controls/ActiveStepsSlider.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
+#include "ui/browser/PresetBrowserOverlay.h"
 
 #include <algorithm>
 #include <cmath>

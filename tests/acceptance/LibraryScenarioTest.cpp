@@ -4,10 +4,10 @@
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
 #include "model/groove/GrooveNotePlacer.h"
-#include "ui/DragButton.h"
-#include "ui/FileDropZone.h"
-#include "ui/PresetBrowserOverlay.h"
-#include "ui/SaveGrooveDialog.h"
+#include "ui/exchange/DragButton.h"
+#include "ui/exchange/FileDropZone.h"
+#include "ui/browser/PresetBrowserOverlay.h"
+#include "ui/browser/SaveGrooveDialog.h"
 #include "TestFiles.h"
 
 #include <stdexcept>

@@ -3,7 +3,7 @@
 #include "editor/GrooveUI.h"
 #include "editor/PulseWeaverEditor.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/ParameterKnob.h"
+#include "ui/controls/ParameterKnob.h"
 #include "ui/UiTestHarness.h"
 
 #include <gtest/gtest.h>

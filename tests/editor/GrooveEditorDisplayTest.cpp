@@ -1,7 +1,7 @@
 #include "StepEditorFixture.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/ColorScheme.h"
+#include "ui/look/ColorScheme.h"
 
 #include <limits>
 

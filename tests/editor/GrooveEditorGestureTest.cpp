@@ -4,9 +4,9 @@
 #include "editor/GrooveUI.h"
 #include "editor/StepGridGeometry.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/DragTooltipComponent.h"
-#include "ui/GroupedBlockControlPanel.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
+#include "ui/controls/DragTooltipComponent.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 
 #include <cmath>
 #include <limits>

@@ -4,9 +4,9 @@
 #include "editor/StepGridGeometry.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/GroupedBlockControlPanel.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
-#include "ui/ParameterKnob.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
+#include "ui/controls/ParameterKnob.h"
 
 // Every gesture that edits the groove is one undo step on the real processor: its undo brings
 // back the published groove and both block lists (ids included), its redo the result.

@@ -9,11 +9,11 @@
 #include "patterns/PatternTestSupport.h"
 #include "plugin/StateChunk.h"
 #include "plugin/UserGrooveSaver.h"
-#include "ui/ColorScheme.h"
-#include "ui/FileDropZone.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
-#include "ui/PresetBrowserOverlay.h"
-#include "ui/SaveGrooveDialog.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/exchange/FileDropZone.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
+#include "ui/browser/PresetBrowserOverlay.h"
+#include "ui/browser/SaveGrooveDialog.h"
 #include "TestFiles.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "editor/EditorTestSupport.h"
 #include "plugin/PluginState.h"
-#include "ui/ActiveStepsSlider.h"
+#include "ui/controls/ActiveStepsSlider.h"
 
 #include <thread>
 

@@ -1,9 +1,9 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/GrooveEditor.h"
 #include "plugin/RecordingMidiOutputPort.h"
-#include "ui/ActiveStepsSlider.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
-#include "ui/ParameterKnob.h"
+#include "ui/controls/ActiveStepsSlider.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
+#include "ui/controls/ParameterKnob.h"
 
 using namespace EditorTest;
 

@@ -1,5 +1,5 @@
 #include "editor/EditorTestSupport.h"
-#include "ui/ActiveStepsSlider.h"
+#include "ui/controls/ActiveStepsSlider.h"
 
 using namespace EditorTest;
 

@@ -1,8 +1,8 @@
 #include "editor/EditorTestSupport.h"
 #include "editor/GrooveEditor.h"
-#include "ui/ActiveStepsSlider.h"
-#include "ui/GroupedBlockControlPanel.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
+#include "ui/controls/ActiveStepsSlider.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
+#include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 
 #include <chrono>
 

@@ -2,7 +2,7 @@
 #include "model/MidiTestFiles.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "TestFiles.h"
-#include "ui/ParameterKnob.h"
+#include "ui/controls/ParameterKnob.h"
 
 #include <limits>
 

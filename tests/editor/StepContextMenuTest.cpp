@@ -1,7 +1,7 @@
 #include "StepEditorFixture.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
-#include "ui/GroupedBlockControlPanel.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
 
 namespace
 {
