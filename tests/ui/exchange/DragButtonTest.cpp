@@ -169,17 +169,25 @@ TEST_F (DragButtonFixture, WithoutAGrooveTheDragShowsExportFailed)
 
     // An alert that waited for its answer inside the drag would hold the host's mouse event (and
     // this test) until someone answered it: answer it from a timer then, so the test fails instead.
-    struct Watch { bool dragReturned = false, answeredInsideTheDrag = false; };
-    const auto watch = std::make_shared<Watch>();
-    juce::Timer::callAfterDelay (1000, [watch]
+    // The watch is the test's own timer, so that it goes with the test whether or not it fired.
+    struct Watch : juce::Timer
     {
-        if (! watch->dragReturned)
-            watch->answeredInsideTheDrag = UiTest::answerOpenAlert ("OK");
-    });
+        bool dragReturned = false, answeredInsideTheDrag = false;
 
+        void timerCallback() override
+        {
+            stopTimer();
+
+            if (! dragReturned)
+                answeredInsideTheDrag = UiTest::answerOpenAlert ("OK");
+        }
+    } watch;
+
+    watch.startTimer (1000);
     UiTest::dragTo (*button, centre().translated (0.0f, 6.0f));
-    watch->dragReturned = true;
-    ASSERT_FALSE (watch->answeredInsideTheDrag) << "the drag waited for the alert's answer";
+    watch.dragReturned = true;
+    watch.stopTimer();
+    ASSERT_FALSE (watch.answeredInsideTheDrag) << "the drag waited for the alert's answer";
     ASSERT_TRUE (UiTest::pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
 
     const auto alert = *UiTest::getOpenAlert();
