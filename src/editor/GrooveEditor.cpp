@@ -286,7 +286,7 @@ void GrooveEditor::refreshDisplayCache()
             grouped[(size_t) s] = true;
 
     // One lock for the whole walk: the audio thread holds it at most for one block.
-    const juce::ScopedLock grooveLock (groove->getLock());
+    const auto grooveLock = groove->lock();
 
     for (int i = 0; i < total; ++i)
     {
@@ -1538,7 +1538,7 @@ bool GrooveEditor::isDefaultGrid() const
         return false;
 
     {
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
 
         if (! groove->getGroupedBlocks().empty())
             return false;
@@ -1805,7 +1805,7 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
         if (groove == nullptr)
             return;
 
-        const juce::ScopedLock grooveLock (groove->getLock());
+        const auto grooveLock = groove->lock();
         const int stepsPerBar = groove->getNumSteps();
 
         for (size_t k = 0; k < steps.size(); ++k)

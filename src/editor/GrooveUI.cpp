@@ -40,7 +40,7 @@ namespace
             return 16;
 
         const GrooveTemplateManager::ScopedReader reader (processor->getLiveGrooveEditor()->getTemplateManager());
-        return reader.get() != nullptr ? reader->numSteps : 16;
+        return reader.get() != nullptr ? reader->getNumSteps() : 16;
     }
 
     /** Opens an undo group on the processor's engine that closes when the last copy of the result

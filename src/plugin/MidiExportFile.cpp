@@ -19,7 +19,7 @@ std::unique_ptr<juce::MidiFile> MidiExportFile::create (const GrooveTemplate* gr
     int activeSteps;
 
     {
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
         division = groove->getTimingDivision();
         activeSteps = groove->getActiveSteps();
     }

@@ -24,7 +24,7 @@ namespace
         groove->setNumBars (4);
 
         {
-            const juce::ScopedLock sl (groove->getLock());
+            const auto sl = groove->lock();
             groove->setActiveSteps (juce::jmin (groove->getTotalSteps(), 64));
         }
 

@@ -30,7 +30,7 @@ namespace
         std::vector<float> publishedVelocities() const
         {
             const GrooveTemplateManager::ScopedReader reader (getProcessor().getLiveGrooveEditor()->getTemplateManager());
-            return reader->stepVelocities;
+            return reader->getStepVelocities();
         }
 
         const juce::Time now { 2024, 0, 31, 15, 45, 2 };   // 31 January 2024, local time
@@ -59,7 +59,7 @@ TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameUnderItsCategoryKeyAndWritesTheF
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getCategoryName(), "Imported");
     EXPECT_EQ (stored->getDescription(), "User-created groove saved from Swingloom");
-    EXPECT_EQ (stored->stepVelocities, velocities);
+    EXPECT_EQ (stored->getStepVelocities(), velocities);
     EXPECT_EQ (library.getTemplate ("Fat Beat"), nullptr);
 
     // The file takes the trimmed name, made safe for a file name.
@@ -75,7 +75,7 @@ TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameUnderItsCategoryKeyAndWritesTheF
     TemplateLibrary reread (PresetManager::getDefaultPresetsRootDirectory());
     auto* readBack = reread.getTemplate ("Fat Beat");
     ASSERT_NE (readBack, nullptr);
-    EXPECT_EQ (readBack->stepVelocities, velocities);
+    EXPECT_EQ (readBack->getStepVelocities(), velocities);
 }
 
 TEST_F (GrooveSaveFlowTest, ABlankNameBecomesTheTimeStampedDefaultAndNoCategoryTheUsersOwn)

@@ -72,8 +72,8 @@ TEST_F (GrooveFacadeTest, LoadingAGrooveGivesTheEngineItsStepsWithNeutralModulat
     EXPECT_TRUE (processor.loadTemplate ("Swing67"));
 
     const auto groove = published();
-    EXPECT_EQ (groove->numSteps, 16);
-    EXPECT_EQ (groove->numBars, 4);
+    EXPECT_EQ (groove->getNumSteps(), 16);
+    EXPECT_EQ (groove->getNumBars(), 4);
     EXPECT_EQ (engine().getActiveStepCount(), 64);
 
     for (int step = 0; step < 64; ++step)
@@ -83,7 +83,7 @@ TEST_F (GrooveFacadeTest, LoadingAGrooveGivesTheEngineItsStepsWithNeutralModulat
     EXPECT_EQ (engine().getVelocityDepth(), 1.0f);
     EXPECT_EQ (engine().getBeatMagnetism(), 0.0f);
     EXPECT_TRUE (engine().getGroupedBlocks().empty());
-    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_TRUE (groove->getGroupedBlocks().empty());
     EXPECT_EQ (currentTemplate(), "Swing67");
     EXPECT_EQ (processor.takePendingChanges(),
                bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
@@ -97,7 +97,7 @@ TEST_F (GrooveFacadeTest, LoadingSwitchesToTheGroovesDivisionAndKeepsTheLibrarys
 
     EXPECT_TRUE (processor.loadTemplate ("Triplet Feel"));
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::EighthTriplets);
-    EXPECT_EQ (published()->numSteps, 12);
+    EXPECT_EQ (published()->getNumSteps(), 12);
     EXPECT_FLOAT_EQ (published()->getStepVelocity (47), 0.4f);
 
     engine().editMultipleSteps ({ 0 }, { 1.0f }, { 0.0f });
@@ -255,7 +255,7 @@ TEST_F (GrooveFacadeTest, UndoingAReplacementBringsBackTheNameAndAnnouncesItAsAL
 
         processor.undoEdit();
         EXPECT_EQ (currentTemplate(), "Swing58");
-        EXPECT_EQ (published()->stepVelocities, worked->stepVelocities);
+        EXPECT_EQ (published()->getStepVelocities(), worked->getStepVelocities());
         EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
                                                    | bit (GrooveChangeMessage::TimingParadigmChanged));
 
@@ -288,7 +288,7 @@ TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
 
     processor.applyVelocityPattern (pattern->name);
     EXPECT_EQ (selectedVelocityPattern(), pattern->name);
-    EXPECT_EQ (published()->velocityPatternID, pattern->name);
+    EXPECT_EQ (published()->getVelocityPatternID(), pattern->name);
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
 
     processor.applyVelocityPattern ("No Such Pattern");
@@ -297,7 +297,7 @@ TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
 
     processor.applyVelocityPattern ({});
     EXPECT_EQ (selectedVelocityPattern(), "None");
-    EXPECT_EQ (published()->stepVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_EQ (published()->getStepVelocities(), std::vector<float> (64, 0.8f));
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
 }
 

@@ -1,3 +1,4 @@
+#include "model/GrooveTemplateFields.h"
 #include "plugin/MidiExportFile.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -118,11 +119,11 @@ TEST (MidiExportFile, NothingToExportGivesNoFile)
     EXPECT_EQ (exportQuietly (nullptr), nullptr);
 
     GrooveTemplate noBars;
-    noBars.numBars = 0;
+    GrooveTemplateFields::numBars (noBars) = 0;
     EXPECT_EQ (exportQuietly (&noBars), nullptr);
 
     GrooveTemplate shortTimings;
-    shortTimings.stepTimings.resize (10);
+    GrooveTemplateFields::stepTimings (shortTimings).resize (10);
     EXPECT_EQ (exportQuietly (&shortTimings), nullptr);
 }
 

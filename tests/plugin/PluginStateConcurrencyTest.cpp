@@ -70,7 +70,7 @@ TEST (PluginStateConcurrency, SaveAndRestoreOnAHostThreadWhileTheMessageThreadEd
                 auto sum = 0.0f;
 
                 for (int step = 0; step < reader->getTotalSteps(); ++step)
-                    sum += reader->stepVelocities[(size_t) step] + reader->stepTimings[(size_t) step];
+                    sum += reader->getStepVelocities()[(size_t) step] + reader->getStepTimings()[(size_t) step];
 
                 EXPECT_TRUE (std::isfinite (sum));
             }

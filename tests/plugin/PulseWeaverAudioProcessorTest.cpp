@@ -1,3 +1,4 @@
+#include "model/GrooveTemplateFields.h"
 #include "model/library/GrooveFile.h"
 #include "model/library/PresetManager.h"
 #include "plugin/ExternalMidiCopy.h"
@@ -102,19 +103,19 @@ TEST_F (ProcessorTest, NewInstanceHoldsTheBuiltInGroovesAndItsDefaults)
     {
         auto* groove = library.getTemplate (c.name);
         ASSERT_NE (groove, nullptr) << c.name;
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
 
-        EXPECT_EQ (groove->numSteps, 16) << c.name;
-        EXPECT_EQ (groove->numBars, 4) << c.name;
-        EXPECT_EQ (groove->activeSteps, 64) << c.name;
+        EXPECT_EQ (groove->getNumSteps(), 16) << c.name;
+        EXPECT_EQ (groove->getNumBars(), 4) << c.name;
+        EXPECT_EQ (groove->getActiveSteps(), 64) << c.name;
         EXPECT_EQ (groove->getCategoryName(), "Basic Patterns") << c.name;
-        EXPECT_EQ (groove->unmodulatedTimings, groove->stepTimings) << c.name;
-        EXPECT_EQ (groove->unmodulatedVelocities, groove->stepVelocities) << c.name;
+        EXPECT_EQ (groove->getUnmodulatedTimings(), groove->getStepTimings()) << c.name;
+        EXPECT_EQ (groove->getUnmodulatedVelocities(), groove->getStepVelocities()) << c.name;
 
         for (int step = 0; step < 64; ++step)
         {
-            EXPECT_EQ (groove->stepVelocities[(size_t) step], 0.8f) << c.name << " " << step;
-            EXPECT_FLOAT_EQ (groove->stepTimings[(size_t) step], step % 2 == 0 ? 0.0f : c.offbeat) << c.name << " " << step;
+            EXPECT_EQ (groove->getStepVelocities()[(size_t) step], 0.8f) << c.name << " " << step;
+            EXPECT_FLOAT_EQ (groove->getStepTimings()[(size_t) step], step % 2 == 0 ? 0.0f : c.offbeat) << c.name << " " << step;
         }
     }
 
@@ -512,8 +513,8 @@ TEST_F (ProcessorTest, WithoutAPlayableGrooveIncomingMidiPassesToHostAndExternal
     // Break the published record behind the double buffer's back.
     auto* published = processor.getLiveGrooveEditor()->getTemplateManager().getActiveForReading();
     {
-        const juce::ScopedLock sl (published->getLock());
-        published->stepVelocities.clear();
+        const auto sl = published->lock();
+        GrooveTemplateFields::stepVelocities (*published).clear();
     }
 
     juce::MidiBuffer incoming;

@@ -1,3 +1,4 @@
+#include "model/GrooveTemplateFields.h"
 #include "DiagnosticCapture.h"
 #include "ui/UiTestHarness.h"
 #include "ui/ColorScheme.h"
@@ -72,8 +73,8 @@ namespace
         void makeGrooveUnusable()
         {
             auto* groove = getProcessor().getLiveGrooveEditor()->getTemplateManager().getActiveForReading();
-            const juce::ScopedLock lock (groove->getLock());
-            groove->numBars = 0;
+            const auto lock = groove->lock();
+            GrooveTemplateFields::numBars (*groove) = 0;
         }
 
         juce::Point<float> centre() const { return { 60.0f, 17.0f }; }

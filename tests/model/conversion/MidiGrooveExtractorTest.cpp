@@ -1,3 +1,4 @@
+#include "model/GrooveTemplateFields.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "model/library/TemplateLibrary.h"
 
@@ -257,13 +258,13 @@ TEST_F (MidiGrooveExtraction, TheGrooveBecomesFourBarsWithEveryStepActiveAndNone
     EXPECT_EQ (g.getNumSteps(), 16);
     EXPECT_EQ (g.getNumBars(), 4);
     EXPECT_EQ (g.getActiveSteps(), 64);
-    EXPECT_EQ (g.stepMutes, std::vector<bool> (64, false));
-    EXPECT_EQ (g.stepDurations, std::vector<float> (64, 0.5f));
+    EXPECT_EQ (g.getStepMutes(), std::vector<bool> (64, false));
+    EXPECT_EQ (g.getStepDurations(), std::vector<float> (64, 0.5f));
     expectVelocityAndTiming (g, 5, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 40, 0.8f, 0.0f);
 
     // The snapshot was taken before the notes were written.
-    EXPECT_EQ (g.unmodulatedVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_EQ (g.getUnmodulatedVelocities(), std::vector<float> (64, 0.8f));
 }
 
 TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
@@ -320,8 +321,8 @@ TEST_F (MidiGrooveExtraction, ImportQuantisesOneBarOfSixteenthsAndPlaysItInEvery
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, (float) (10 + (s % 16) * 7) / 127.0f, 0.0f);
 
-    EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-    EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+    EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+    EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
 }
 
 namespace
@@ -439,8 +440,8 @@ TEST_F (MidiGrooveExtraction, ImportPlaysAFileShorterThanFourBarsAsTheLoopItIs)
                 expectVelocityAndTiming (g, s, 0.0f, 0.0f);
         }
 
-        EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-        EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+        EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+        EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
     }
 }
 
@@ -478,7 +479,7 @@ TEST_F (MidiGrooveExtraction, ImportWritesOnlyTheGrid)
     g.setTimingDivision (EighthTriplets);
     g.setStepDuration (1, 0.9f);
     g.setDescription ("kept");
-    g.swingAmount = 0.4f;
+    GrooveTemplateFields::swingAmount (g) = 0.4f;
 
     ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (96, { makeTrack ({ { 24, 127 } }) }))), g));
 
@@ -490,8 +491,8 @@ TEST_F (MidiGrooveExtraction, ImportWritesOnlyTheGrid)
     EXPECT_EQ (g.getTimingDivision(), EighthTriplets);
     EXPECT_TRUE (g.isStepMuted (4));
     EXPECT_FLOAT_EQ (g.getStepDuration (1), 0.9f);
-    EXPECT_EQ (g.groupedBlocks.size(), 1u);
-    EXPECT_FLOAT_EQ (g.swingAmount, 0.4f);
+    EXPECT_EQ (g.getGroupedBlocks().size(), 1u);
+    EXPECT_FLOAT_EQ (g.getSwingAmount(), 0.4f);
     expectVelocityAndTiming (g, 1, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 2, 0.0f, 0.0f);
 }
@@ -710,13 +711,13 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
 
         if (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0))
         {
-            ASSERT_EQ (factory.stepVelocities.size(), 64u);
-            ASSERT_EQ (factory.stepTimings.size(), 64u);
+            ASSERT_EQ (factory.getStepVelocities().size(), 64u);
+            ASSERT_EQ (factory.getStepTimings().size(), 64u);
 
             for (int s = 0; s < 64; ++s)
             {
-                ASSERT_TRUE (factory.stepVelocities[(size_t) s] >= 0.0f && factory.stepVelocities[(size_t) s] <= 1.0f);
-                ASSERT_TRUE (factory.stepTimings[(size_t) s] >= -0.5f && factory.stepTimings[(size_t) s] <= 0.5f);
+                ASSERT_TRUE (factory.getStepVelocities()[(size_t) s] >= 0.0f && factory.getStepVelocities()[(size_t) s] <= 1.0f);
+                ASSERT_TRUE (factory.getStepTimings()[(size_t) s] >= -0.5f && factory.getStepTimings()[(size_t) s] <= 0.5f);
             }
         }
 
@@ -731,8 +732,8 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
             {
                 for (int s = 0; s < 64; ++s)
                 {
-                    ASSERT_TRUE (imported.stepVelocities[(size_t) s] >= 0.0f && imported.stepVelocities[(size_t) s] <= 1.0f);
-                    ASSERT_TRUE (imported.stepTimings[(size_t) s] >= -0.5f && imported.stepTimings[(size_t) s] <= 0.5f);
+                    ASSERT_TRUE (imported.getStepVelocities()[(size_t) s] >= 0.0f && imported.getStepVelocities()[(size_t) s] <= 1.0f);
+                    ASSERT_TRUE (imported.getStepTimings()[(size_t) s] >= -0.5f && imported.getStepTimings()[(size_t) s] <= 0.5f);
                 }
             }
         }

@@ -1,3 +1,4 @@
+#include "model/GrooveTemplateFields.h"
 #include "model/conversion/MidiGrooveRenderer.h"
 
 #include "model/groove/GrooveNotePlacer.h"
@@ -354,7 +355,7 @@ TEST (MidiGrooveRenderer, ALateBlocksHitsEndBeforeTheStepAfterTheBlockBegins)
     block.gridOffset = 0.45f;
     block.id = 1000;
     groove.addGroupedBlock (block);
-    ASSERT_EQ (groove.groupedBlocks.size(), 1u);
+    ASSERT_EQ (groove.getGroupedBlocks().size(), 1u);
 
     const auto sequence = renderQuietly (groove, 1, 16);
     expectOneNoteAtATime (*sequence);
@@ -370,7 +371,7 @@ TEST (MidiGrooveRenderer, ALateBlocksHitsEndBeforeTheStepAfterTheBlockBegins)
 TEST (MidiGrooveRenderer, AGrooveThatCannotPlayGivesAnEmptySequence)
 {
     GrooveTemplate groove;
-    groove.stepVelocities.resize (40);
+    GrooveTemplateFields::stepVelocities (groove).resize (40);
 
     const DiagnosticCapture trace;
     const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
@@ -463,7 +464,7 @@ namespace
     class LockProbe  : public std::streambuf
     {
     public:
-        explicit LockProbe (const juce::CriticalSection& l)  : lock (l) {}
+        explicit LockProbe (const GrooveTemplate& g)  : groove (g) {}
 
         std::atomic<int> probes { 0 }, blocked { 0 };
 
@@ -476,23 +477,21 @@ namespace
         {
             std::thread audio ([this]
             {
-                if (lock.tryEnter())
-                    lock.exit();
-                else
+                if (! groove.tryLock().isLocked())
                     ++blocked;
             });
             audio.join();
             ++probes;
         }
 
-        const juce::CriticalSection& lock;
+        const GrooveTemplate& groove;
     };
 }
 
 TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrace)
 {
     const GrooveTemplate groove;
-    LockProbe probe (groove.getLock());
+    LockProbe probe (groove);
     auto* const previous = std::cerr.rdbuf (&probe);
     const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
     std::cerr.rdbuf (previous);
