@@ -908,12 +908,7 @@ void GrooveUI::handleGrooveChangeMessage (const juce::Message& message)
 
     if (processor != nullptr)
     {
-        juce::String current;
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            current = processor->currentTemplate;
-        }
-        setSelectedTemplate (current);
+        setSelectedTemplate (processor->getSettings().currentTemplate);
     }
 
     if (grooveEditor != nullptr)
@@ -1111,10 +1106,7 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
         updateCombineButtonState();
 
         if (processor != nullptr)
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            processor->selectedGroove2 = text;
-        }
+            processor->changeSettings ([&text] (PluginState::Settings& s) { s.selectedGroove2 = text; });
     }
     else if (box == combinationSelector.get())
     {
@@ -1122,8 +1114,8 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
         if (processor != nullptr)
         {
-            const juce::ScopedLock sl (processor->settingsLock);
-            processor->selectedCombinationMethod = box->getSelectedId();
+            const auto method = box->getSelectedId();
+            processor->changeSettings ([method] (PluginState::Settings& s) { s.selectedCombinationMethod = method; });
         }
     }
 
@@ -1163,15 +1155,9 @@ void GrooveUI::visibilityChanged()
     updateParameterControls();
     activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
 
-    juce::String current, pattern;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        current = processor->currentTemplate;
-    }
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        pattern = processor->selectedVelocityPattern;
-    }
+    const auto settings = processor->getSettings();
+    const auto& current = settings.currentTemplate;
+    const auto& pattern = settings.selectedVelocityPattern;
 
     if (current.isNotEmpty())
         selectTemplateInCombobox (current);
@@ -1256,7 +1242,7 @@ bool GrooveUI::keyPressed (const juce::KeyPress& key)
 void GrooveUI::midiOutputToggled()
 {
     if (processor != nullptr)
-        processor->midiOutputEnabled = midiOutputToggle->getToggleState();
+        processor->setMidiOutputEnabled (midiOutputToggle->getToggleState());
 }
 
 void GrooveUI::midiDeviceChosen()
@@ -1275,13 +1261,13 @@ void GrooveUI::midiDeviceChosen()
 void GrooveUI::midiChannelChosen()
 {
     if (processor != nullptr)
-        processor->midiChannel = (int) midiChannelSlider->getValue();
+        processor->setMidiChannel ((int) midiChannelSlider->getValue());
 }
 
 void GrooveUI::midiBaseNoteChosen()
 {
     if (processor != nullptr)
-        processor->midiNote = (int) midiBaseNoteSlider->getValue();
+        processor->setMidiNote ((int) midiBaseNoteSlider->getValue());
 }
 
 //==============================================================================
@@ -1863,10 +1849,7 @@ void GrooveUI::pickGrooveB (const juce::String& name)
     }
 
     if (processor != nullptr)
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedGroove2 = name;
-    }
+        processor->changeSettings ([&name] (PluginState::Settings& s) { s.selectedGroove2 = name; });
 
     updateCombineButtonState();
 }
@@ -1892,8 +1875,8 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 
     if (processor != nullptr)
     {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedCombinationMethod = combinationSelector->getSelectedId();
+        const auto method = combinationSelector->getSelectedId();
+        processor->changeSettings ([method] (PluginState::Settings& s) { s.selectedCombinationMethod = method; });
     }
 
     updateCombineButtonState();
@@ -1912,11 +1895,7 @@ void GrooveUI::requestVelocityPattern (const juce::String& name)
 
     if (division.has_value() && grooveEditor != nullptr && *division != engineDivision (processor))
     {
-        juce::String previous;
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            previous = processor->selectedVelocityPattern;
-        }
+        const auto previous = processor->getSettings().selectedVelocityPattern;
 
         const SafePointer<GrooveUI> safeThis (this);
 
@@ -2052,11 +2031,7 @@ void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::Stri
 
     processor->combineGrooves (nameA, nameB, methodId);
 
-    juce::String combined;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        combined = processor->currentTemplate;
-    }
+    const auto combined = processor->getSettings().currentTemplate;
 
     // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
     if (combined == nameA || processor->getTemplateLibrary().getTemplate (combined) == nullptr)
@@ -2117,12 +2092,12 @@ void GrooveUI::clearGroove()
         combinationSelector->setSelectedId (0, juce::dontSendNotification);
     }
 
+    processor->changeSettings ([] (PluginState::Settings& s)
     {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedGroove2 = {};
-        processor->selectedCombinationMethod = 0;
-        processor->selectedVelocityPattern = {};
-    }
+        s.selectedGroove2 = {};
+        s.selectedCombinationMethod = 0;
+        s.selectedVelocityPattern = {};
+    });
 
     updateCombineButtonState();
 

@@ -54,11 +54,7 @@ PulseWeaverEditor::PulseWeaverEditor (PulseWeaverAudioProcessor& processor)
         syncPanelWithProcessorSelections();
         resized();
 
-        float storedScale;
-        {
-            const juce::ScopedLock sl (processorRef.settingsLock);
-            storedScale = processorRef.pluginScale;
-        }
+        const auto storedScale = processorRef.getSettings().pluginScale;
 
         const auto scale = sanitiseScale (storedScale);
 
@@ -102,20 +98,10 @@ float PulseWeaverEditor::scaleForWidth (int width) noexcept
 
 void PulseWeaverEditor::syncPanelWithProcessorSelections()
 {
-    juce::String currentTemplate, groove2;
-    int method;
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        currentTemplate = processorRef.currentTemplate;
-    }
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        groove2 = processorRef.selectedGroove2;
-    }
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        method = processorRef.selectedCombinationMethod;
-    }
+    const auto settings = processorRef.getSettings();
+    const auto& currentTemplate = settings.currentTemplate;
+    const auto& groove2 = settings.selectedGroove2;
+    const auto method = settings.selectedCombinationMethod;
 
     // This also lowers the guard the panel's construction leaves raised.
     grooveUI->setSelectedTemplate (currentTemplate);

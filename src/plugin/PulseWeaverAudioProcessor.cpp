@@ -97,19 +97,11 @@ void PulseWeaverAudioProcessor::wireLiveGrooveEditorCallbacks()
 
     // An undo or redo of a load, a combination or a division switch puts back the groove's name
     // with the groove, and tells the editor as a load does.
-    liveGrooveEditor->getShownGrooveName = [this]
-    {
-        const juce::ScopedLock sl (settingsLock);
-        return currentTemplate;
-    };
+    liveGrooveEditor->getShownGrooveName = [this] { return getSettings().currentTemplate; };
 
     liveGrooveEditor->onGrooveRestored = [this] (const juce::String& name)
     {
-        {
-            const juce::ScopedLock sl (settingsLock);
-            currentTemplate = name;
-        }
-
+        setCurrentTemplate (name);
         signalChange (GrooveChangeMessage::TemplateLoaded);
         broadcastToEditor (GrooveChangeMessage::TemplateLoaded);
     };
@@ -124,7 +116,7 @@ void PulseWeaverAudioProcessor::setupSystemCallbacks()
 
 void PulseWeaverAudioProcessor::openFirstMidiOutputDevice()
 {
-    midiOutputEnabled = false;
+    externalOutput.enabled = false;
     const auto devices = getAvailableMidiOutputDevices();
 
     if (! devices.isEmpty())
@@ -151,7 +143,7 @@ void PulseWeaverAudioProcessor::prepareToPlay (double rate, int)
     if (std::exchange (reopenMidiOutputOnPrepare, false))
     {
         installMidiOutputPort (openMidiOutput (chosenMidiOutputDevice));
-        midiOutputEnabled = midiOutputEnabled && midiCopyOnBeforeRelease;
+        externalOutput.enabled = externalOutput.enabled && midiCopyOnBeforeRelease;
     }
 }
 
@@ -162,7 +154,7 @@ void PulseWeaverAudioProcessor::releaseResources()
         reopenMidiOutputOnPrepare = midiOutput != nullptr && chosenMidiOutputDevice.isNotEmpty();
     }
 
-    midiCopyOnBeforeRelease = midiOutputEnabled;
+    midiCopyOnBeforeRelease = externalOutput.enabled;
     endHeldNotesOnExternalOutput();
     closeMidiOutputDevice();
 }
@@ -238,13 +230,13 @@ void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, j
 
 void PulseWeaverAudioProcessor::sendExternalCopy (const juce::MidiBuffer& midi)
 {
-    if (! midiOutputEnabled || midi.isEmpty())
+    if (! externalOutput.enabled || midi.isEmpty())
         return;
 
     const juce::ScopedTryLock sl (midiOutputLock);
 
     if (sl.isLocked() && midiOutput != nullptr)
-        ExternalMidiCopy::send (midi, *midiOutput, midiChannel, midiNote);
+        ExternalMidiCopy::send (midi, *midiOutput, externalOutput.channel, externalOutput.note);
 }
 
 //==============================================================================
@@ -287,8 +279,7 @@ void PulseWeaverAudioProcessor::combineGrooves (const juce::String& nameA, const
         if (name.isEmpty())
             return;
 
-        const juce::ScopedLock sl (settingsLock);
-        currentTemplate = name;
+        setCurrentTemplate (name);
     }
 
     signalChange (GrooveChangeMessage::LibraryChanged);
@@ -385,7 +376,7 @@ void PulseWeaverAudioProcessor::installMidiOutputPort (std::unique_ptr<MidiOutpu
     {
         const juce::ScopedLock sl (midiOutputLock);
         std::swap (midiOutput, port);
-        midiOutputEnabled = midiOutput != nullptr;
+        externalOutput.enabled = midiOutput != nullptr;
     }
 
     // The previous output, if any, closes here, out of the audio thread's reach.
@@ -403,7 +394,7 @@ void PulseWeaverAudioProcessor::closeMidiOutputDevice()
             return;
 
         std::swap (midiOutput, closing);
-        midiOutputEnabled = false;
+        externalOutput.enabled = false;
     }
 
     // The device closes as closing goes, after the lock: a send in progress has finished.
@@ -431,14 +422,24 @@ void PulseWeaverAudioProcessor::getStateInformation (juce::MemoryBlock& destData
     if (! stateReady || liveGrooveEditor == nullptr || velocityPatterns == nullptr)
         return;
 
-    PluginState::Settings settings;
+    PluginState::write (getSettings(), *liveGrooveEditor, *velocityPatterns, destData);
+}
 
-    {
-        const juce::ScopedLock sl (settingsLock);
-        settings = { currentTemplate, selectedVelocityPattern, selectedGroove2, selectedCombinationMethod, pluginScale };
-    }
+PluginState::Settings PulseWeaverAudioProcessor::getSettings() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return settings;
+}
 
-    PluginState::write (settings, *liveGrooveEditor, *velocityPatterns, destData);
+void PulseWeaverAudioProcessor::changeSettings (const std::function<void (PluginState::Settings&)>& change)
+{
+    const juce::ScopedLock sl (settingsLock);
+    change (settings);
+}
+
+void PulseWeaverAudioProcessor::setCurrentTemplate (const juce::String& name)
+{
+    changeSettings ([&name] (PluginState::Settings& s) { s.currentTemplate = name; });
 }
 
 void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -450,11 +451,7 @@ void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeI
         if (const auto restored = PluginState::restore (data, sizeInBytes, *liveGrooveEditor, *velocityPatterns))
         {
             const juce::ScopedLock sl (settingsLock);
-            currentTemplate = restored->currentTemplate;
-            selectedVelocityPattern = restored->selectedVelocityPattern;
-            selectedGroove2 = restored->selectedGroove2;
-            selectedCombinationMethod = restored->selectedCombinationMethod;
-            pluginScale = restored->pluginScale;
+            settings = *restored;
         }
     }
 
@@ -473,8 +470,7 @@ bool PulseWeaverAudioProcessor::loadTemplate (const juce::String& name)
         if (! TemplateLoader::load (templateLibrary, *liveGrooveEditor, name, [this] (auto type) { signalChange (type); }))
             return false;
 
-        const juce::ScopedLock sl (settingsLock);
-        currentTemplate = name;
+        setCurrentTemplate (name);
     }
 
     signalChange (GrooveChangeMessage::TemplateLoaded);
@@ -537,10 +533,7 @@ void PulseWeaverAudioProcessor::applyVelocityPattern (const juce::String& patter
 
     if (const auto applied = VelocityPatternApplier::apply (patternIdOrName, *liveGrooveEditor, *velocityPatterns))
     {
-        {
-            const juce::ScopedLock sl (settingsLock);
-            selectedVelocityPattern = *applied;
-        }
+        changeSettings ([&applied] (PluginState::Settings& s) { s.selectedVelocityPattern = *applied; });
 
         signalChange (GrooveChangeMessage::GrooveChanged);
     }

@@ -91,14 +91,12 @@ namespace
 
         juce::String currentTemplate()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         juce::String selectedPattern()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.selectedVelocityPattern;
+            return processor.getSettings().selectedVelocityPattern;
         }
 
         std::unique_ptr<GrooveTemplate> published()
@@ -219,8 +217,7 @@ TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
     const auto grooveBName = grooveB().getText();
     ASSERT_TRUE (grooveBName.isNotEmpty());
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        EXPECT_EQ (processor.selectedGroove2, grooveBName);
+        EXPECT_EQ (processor.getSettings().selectedGroove2, grooveBName);
     }
     EXPECT_TRUE (panel().isGrooveBReady());
     EXPECT_FALSE ((bool) grooveB().getProperties()["onDeck"]);
@@ -235,8 +232,7 @@ TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
 
     EXPECT_GT (methods().getSelectedId(), 0);
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        EXPECT_EQ (processor.selectedCombinationMethod, methods().getSelectedId());
+        EXPECT_EQ (processor.getSettings().selectedCombinationMethod, methods().getSelectedId());
     }
 
     auto& combine = button ("CombineButton");

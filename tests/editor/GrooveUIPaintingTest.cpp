@@ -97,10 +97,7 @@ TEST_F (PanelSnapshot, TwoPaintsOfAnUnchangedPanelDifferOnlyInTheNoise)
 
 TEST_F (PanelProcessorFixture, ScaledWindowPaintsThePanelAtThreeQuarters)
 {
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.pluginScale = 0.75f;
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.pluginScale = 0.75f; });
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     ASSERT_EQ (window->getWidth(), 900);

@@ -39,14 +39,12 @@ namespace
 
         juce::String currentTemplate()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         juce::String selectedVelocityPattern()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.selectedVelocityPattern;
+            return processor.getSettings().selectedVelocityPattern;
         }
 
         static void pumpMessages()
@@ -330,12 +328,14 @@ TEST_F (GrooveFacadeTest, AnyRestoreSwitchesTheWriterOn)
 TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
 {
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.currentTemplate = "Mine";
-        processor.selectedVelocityPattern = "Accent";
-        processor.selectedGroove2 = "Swing51";
-        processor.selectedCombinationMethod = 12;
-        processor.pluginScale = 0.5f;
+        processor.changeSettings ([&] (PluginState::Settings& s)
+        {
+            s.currentTemplate = "Mine";
+            s.selectedVelocityPattern = "Accent";
+            s.selectedGroove2 = "Swing51";
+            s.selectedCombinationMethod = 12;
+            s.pluginScale = 0.5f;
+        });
     }
 
     processor.setStateInformation (nullptr, 0);     // switches the writer on
@@ -345,10 +345,10 @@ TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
     PulseWeaverAudioProcessor other;
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    const juce::ScopedLock sl (other.settingsLock);
-    EXPECT_EQ (other.currentTemplate, "Mine");
-    EXPECT_EQ (other.selectedVelocityPattern, "Accent");
-    EXPECT_EQ (other.selectedGroove2, "Swing51");
-    EXPECT_EQ (other.selectedCombinationMethod, 12);
-    EXPECT_EQ (other.pluginScale, 0.5f);
+    const auto restored = other.getSettings();
+    EXPECT_EQ (restored.currentTemplate, "Mine");
+    EXPECT_EQ (restored.selectedVelocityPattern, "Accent");
+    EXPECT_EQ (restored.selectedGroove2, "Swing51");
+    EXPECT_EQ (restored.selectedCombinationMethod, 12);
+    EXPECT_EQ (restored.pluginScale, 0.5f);
 }
