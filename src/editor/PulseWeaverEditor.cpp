@@ -2,7 +2,7 @@
 
 #include "editor/GrooveEditor.h"
 #include "editor/KnobModulation.h"
-#include "model/conversion/MidiFileImport.h"
+#include "model/library/MidiFileImport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-#include "model/GrooveTemplateFields.h"
 #include "plugin/GrooveCombiner.h"
 
 #include "model/editing/LiveGrooveEditor.h"
@@ -9,6 +8,7 @@
 #include "KnownGrooves.h"
 #include "LogCapture.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/GrooveTemplateFields.h"
 #include "plugin/MidiExportFile.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "host/BlockDriver.h"
 #include "DiagnosticCapture.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "model/GrooveTemplateFields.h"
 #include "StateTestSupport.h"
 
 #include "model/conversion/MidiGrooveRenderer.h"
@@ -6,6 +5,7 @@
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
 #include "plugin/StateChunk.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 

@@ -1,10 +1,10 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/library/GrooveFile.h"
 #include "model/library/PresetManager.h"
 #include "plugin/ExternalMidiCopy.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RecordingMidiOutputPort.h"
 #include "host/BlockDriver.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "model/GrooveTemplateFields.h"
 #include "DiagnosticCapture.h"
 #include "ui/UiTestHarness.h"
 #include "ui/ColorScheme.h"
 #include "ui/DragButton.h"
 #include "ui/PendingFileDeletions.h"
+#include "model/GrooveTemplateFields.h"
 
 namespace
 {

@@ -1,8 +1,6 @@
 #include "model/groove/GrooveTemplate.h"
 
 #include "model/groove/FiniteClamp.h"
-#include "model/conversion/MidiGrooveExtractor.h"
-#include "model/conversion/MidiGrooveRenderer.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "model/groove/GrooveNotePlacer.h"
 
@@ -665,16 +663,6 @@ void GrooveTemplate::calculateGroupedBlockSubdivisions (const GroupedBlock& bloc
         event.length = juce::jmax (1.0, (double) gateFraction * (next - event.position) * duration);
         event.velocity = fadeFactor * block.velocity;
     }
-}
-
-std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (int numBarsToRender, int stepsPerBar, int, int) const
-{
-    return MidiGrooveRenderer::render (*this, numBarsToRender, stepsPerBar);
-}
-
-bool GrooveTemplate::extractHighResGrooveFromMidi (const juce::File& midiFile, double, double)
-{
-    return MidiGrooveExtractor::extractHighResGroove (midiFile, *this);
 }
 
 void GrooveTemplate::generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,

@@ -273,16 +273,6 @@ public:
     void generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
                              double tempo, double sampleRate, int numSamples) const;
 
-    /** The groove as note 36 on channel 1 at 32767 ticks per quarter note, numBarsToRender bars of
-        the division's steps per bar, ending with an all-notes-off controller; empty when the record
-        is not playable. The last two arguments are not read. Message thread. */
-    std::unique_ptr<juce::MidiMessageSequence> createMidiSequence (int numBarsToRender, int stepsPerBar, int, int) const;
-
-    /** Fills the grid from the busiest track of a MIDI file, note by note onto the nearest sixteenth
-        of the first four bars. False when the file cannot be read or holds no note; the two numbers
-        are not read. */
-    bool extractHighResGrooveFromMidi (const juce::File& midiFile, double, double);
-
 private:
     /** Lets the tests build records that no operation makes: short lists, no bars, raw values. */
     friend struct GrooveTemplateFields;

@@ -1,9 +1,9 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/conversion/AudioGrooveExtractor.h"
 #include "model/groove/GrooveTemplate.h"
 #include "model/GrooveExpectations.h"
 #include "model/TestAudio.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "model/library/TemplateLibrary.h"
 
@@ -6,6 +5,7 @@
 #include "model/GrooveExpectations.h"
 #include "TestFiles.h"
 #include "model/MidiTestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ namespace
 
             {
                 const DiagnosticCapture trace;
-                EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+                EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
                 EXPECT_EQ (trace.lines()[trace.lines().size() - 1], lastLine);
             }
 
@@ -72,7 +72,7 @@ namespace
         bool extractFactory (const juce::MidiFile& midi, GrooveTemplate& g)
         {
             const DiagnosticCapture quiet;
-            return g.extractHighResGrooveFromMidi (write (midi), 90.0, 44100.0);
+            return MidiGrooveExtractor::extractHighResGroove (write (midi), g);
         }
 
         ScopedTempFolder temp;
@@ -96,7 +96,7 @@ TEST_F (MidiGrooveExtraction, DrumMachineFileOnExactSixteenths)
     const auto file = write (makeMidiFile (96, { makeTrack (evenNotes (64, 24, 110)) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, 110.0f / 127.0f, 0.0f);
@@ -184,7 +184,7 @@ TEST_F (MidiGrooveExtraction, NotesOnOneSixteenthAreAveraged)
     const auto file = write (makeMidiFile (960, { makeTrack ({ { 3 * 240 - 24, 64 }, { 3 * 240 + 48, 127, 1, 38 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     expectVelocityAndTiming (g, 3, (64.0f / 127.0f + 1.0f) / 2.0f, 0.05f);
     EXPECT_NE (trace.lines().indexOf ("FINAL Step 3: timing_fraction=0.050000, velocity=0.752 (averaged from 2 note(s))"), -1);
@@ -198,7 +198,7 @@ TEST_F (MidiGrooveExtraction, NotesFromTheFifthBarOnAreDropped)
     const auto file = write (makeMidiFile (96, { makeTrack ({ { 0, 127 }, { 63.5 * 24, 64 }, { 64 * 24, 64 }, { 100 * 24, 64 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     expectVelocityAndTiming (g, 0, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 63, 0.8f, 0.0f);
@@ -231,7 +231,7 @@ TEST_F (MidiGrooveExtraction, ThePrimaryTrackIsTheBusiestAndTheEarlierOnATie)
         makeFactoryShape (g);
         const auto file = write (makeMidiFile (96, { makeConductorTrack (120), evenSteps }));
         const DiagnosticCapture trace;
-        ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
         EXPECT_NE (trace.lines().indexOf ("Track 0 contains 0 note events"), -1);
         EXPECT_NE (trace.lines().indexOf ("Using primary track index: 1 with 10 note events"), -1);
@@ -279,7 +279,7 @@ TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
     const auto file = write (makeMidiFile (96, { offsOnly }));
 
     const DiagnosticCapture trace;
-    EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
     EXPECT_EQ (trace.lines()[trace.lines().size() - 1], "No note events found in MIDI file");
     EXPECT_FALSE (g.isStepMuted (3));
 }
@@ -603,7 +603,7 @@ TEST_F (MidiGrooveExtraction, ANoteFarOutButCountableIsOnlySkipped)
     makeFactoryShape (factory);
     {
         const DiagnosticCapture trace;
-        ASSERT_TRUE (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, factory));
         EXPECT_NE (trace.lines().indexOf ("Successfully extracted 1 unique steps and 1 high-res events"), -1);
     }
     expectVelocityAndTiming (factory, 0, 100.0f / 127.0f, 0.0f);
@@ -709,7 +709,7 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         GrooveTemplate factory;
         makeFactoryShape (factory);
 
-        if (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0))
+        if (MidiGrooveExtractor::extractHighResGroove (file, factory))
         {
             ASSERT_EQ (factory.getStepVelocities().size(), 64u);
             ASSERT_EQ (factory.getStepTimings().size(), 64u);

@@ -1,4 +1,3 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/conversion/MidiGrooveRenderer.h"
 
 #include "model/groove/GrooveNotePlacer.h"
@@ -6,6 +5,7 @@
 
 #include "DiagnosticCapture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ namespace
     std::unique_ptr<juce::MidiMessageSequence> renderQuietly (const GrooveTemplate& groove, int bars, int stepsPerBar)
     {
         const DiagnosticCapture quiet;
-        return groove.createMidiSequence (bars, stepsPerBar, 0, 0);
+        return MidiGrooveRenderer::render (groove, bars, stepsPerBar);
     }
 
     void expectEndsWithAllNotesOff (const juce::MidiMessageSequence& sequence, double tick)
@@ -114,7 +114,7 @@ TEST (MidiGrooveRenderer, TheGroovesDivisionDecidesTheStepsPerBar)
 {
     GrooveTemplate groove;
     const DiagnosticCapture trace;
-    const auto sequence = groove.createMidiSequence (1, 8, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (groove, 1, 8);
 
     EXPECT_EQ (notesOf (*sequence).size(), 16u);
     EXPECT_EQ (trace.lines().indexOf ("GrooveTemplate::createMidiSequence: Correcting steps per bar from 8 to 16 "
@@ -374,7 +374,7 @@ TEST (MidiGrooveRenderer, AGrooveThatCannotPlayGivesAnEmptySequence)
     GrooveTemplateFields::stepVelocities (groove).resize (40);
 
     const DiagnosticCapture trace;
-    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
 
     ASSERT_NE (sequence, nullptr);
     EXPECT_EQ (sequence->getNumEvents(), 0);
@@ -388,7 +388,7 @@ TEST (MidiGrooveRenderer, WritesItsTrace)
     groove.setStepMutedDirect (2, true);
 
     const DiagnosticCapture trace;
-    groove.createMidiSequence (4, 16, 0, 0);
+    MidiGrooveRenderer::render (groove, 4, 16);
     const auto lines = trace.lines();
 
     const juce::StringArray start { "", "========== MIDI EXPORT STARTING ==========", "Template: 1/16 Notes", "Bars: 4",
@@ -493,7 +493,7 @@ TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrac
     const GrooveTemplate groove;
     LockProbe probe (groove);
     auto* const previous = std::cerr.rdbuf (&probe);
-    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
     std::cerr.rdbuf (previous);
 
     EXPECT_EQ (sequence->getNumEvents(), 129);

@@ -1,8 +1,8 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/groove/GrooveTemplateManager.h"
 #include "model/editing/InfectifyCommand.h"
 #include "model/editing/MultiStepChangeCommand.h"
 #include "model/editing/StepChangeCommand.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

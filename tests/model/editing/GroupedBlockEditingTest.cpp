@@ -1,6 +1,6 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/EditingFixture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 

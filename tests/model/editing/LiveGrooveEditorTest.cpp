@@ -1,9 +1,9 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/conversion/MidiGrooveRenderer.h"
 
 #include "DiagnosticCapture.h"
 #include "model/EditingFixture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/groove/GrooveNotePlacer.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/groove/GrooveTemplate.h"
 
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/library/GrooveFile.h"
 
 #include "model/GrooveExpectations.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "model/GrooveTemplateFields.h"
 #include "model/library/TemplateLibrary.h"
 
 #include "model/library/GrooveFile.h"
@@ -6,6 +5,7 @@
 
 #include "model/GrooveExpectations.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
