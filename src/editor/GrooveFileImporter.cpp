@@ -63,8 +63,4 @@ bool GrooveFileImporter::importAudio (TemplateLibrary& library, const juce::File
         std::cerr << "GrooveFileImporter::importAudio: " << e.what() << std::endl;
         return false;
     }
-    catch (...)
-    {
-        return false;
-    }
 }

@@ -70,6 +70,7 @@ GrooveSaveFlow::Outcome GrooveSaveFlow::save (PulseWeaverAudioProcessor& process
         }
         catch (...)
         {
+            // Shown to the user in the save alert; the groove is not saved.
             return failure ("Unknown error saving custom groove");
         }
 
@@ -86,6 +87,7 @@ GrooveSaveFlow::Outcome GrooveSaveFlow::save (PulseWeaverAudioProcessor& process
     }
     catch (...)
     {
+        // Shown to the user in the save alert; the groove is not saved.
         return failure ("Unknown error occurred");
     }
 }

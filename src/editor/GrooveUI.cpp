@@ -641,25 +641,19 @@ void GrooveUI::populateGroove2Selector()
     if (processor == nullptr)
         return;
 
-    try
+    groove2Selector->clear (juce::sendNotificationAsync);
+    groove2Selector->addItem ("None", 1);
+    int id = 2;
+
+    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
     {
-        groove2Selector->clear (juce::sendNotificationAsync);
-        groove2Selector->addItem ("None", 1);
-        int id = 2;
+        groove2Selector->addSectionHeading (category);
 
-        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-        {
-            groove2Selector->addSectionHeading (category);
-
-            for (const auto& name : names)
-                groove2Selector->addItem (name, id++);
-        }
-
-        groove2Selector->setSelectedId (0, juce::dontSendNotification);
+        for (const auto& name : names)
+            groove2Selector->addItem (name, id++);
     }
-    catch (...)
-    {
-    }
+
+    groove2Selector->setSelectedId (0, juce::dontSendNotification);
 }
 
 void GrooveUI::refreshTemplateList()
@@ -672,25 +666,19 @@ void GrooveUI::refreshTemplateList()
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    try
+    grooveTemplateSelector->clear (juce::sendNotificationAsync);
+    int id = 1;
+
+    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
     {
-        grooveTemplateSelector->clear (juce::sendNotificationAsync);
-        int id = 1;
+        grooveTemplateSelector->addSectionHeading (category);
 
-        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-        {
-            grooveTemplateSelector->addSectionHeading (category);
-
-            for (const auto& name : names)
-                grooveTemplateSelector->addItem (name, id++);
-        }
-
-        if (id > 1)
-            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
+        for (const auto& name : names)
+            grooveTemplateSelector->addItem (name, id++);
     }
-    catch (...)
-    {
-    }
+
+    if (id > 1)
+        grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
 }
 
 void GrooveUI::refreshVelocityPatternList()
@@ -725,18 +713,10 @@ void GrooveUI::refreshVelocityPatternList()
 
             for (const auto& [patternId, definition] : patterns->getPatterns())
             {
-                try
+                if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
                 {
-                    if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
-                    {
-                        group.patternNames.add (definition->name);
-                        group.patternIds.add (patternId);
-                    }
-                }
-                catch (...)
-                {
-                    std::printf ("ERROR: Failed to add pattern to category %s\n", label);
-                    std::fflush (stdout);
+                    group.patternNames.add (definition->name);
+                    group.patternIds.add (patternId);
                 }
             }
 
@@ -984,15 +964,9 @@ void GrooveUI::timerCallback()
 
     if (processor != nullptr)
     {
-        try
-        {
-            const auto* engine = processor->getLiveGrooveEditor();
-            undoButton->setEnabled (engine != nullptr && engine->canUndo());
-            redoButton->setEnabled (engine != nullptr && engine->canRedo());
-        }
-        catch (...)
-        {
-        }
+        const auto* engine = processor->getLiveGrooveEditor();
+        undoButton->setEnabled (engine != nullptr && engine->canUndo());
+        redoButton->setEnabled (engine != nullptr && engine->canRedo());
 
         if (grooveEditor != nullptr)
             grooveEditor->updatePlaybackPosition (processor->position16.load(), processor->isPlaying.load());
@@ -1027,20 +1001,14 @@ void GrooveUI::updateParameterControls()
     if (processor == nullptr)
         return;
 
-    try
-    {
-        const auto* engine = processor->getLiveGrooveEditor();
-        const auto swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
-        const auto depth = engine != nullptr ? engine->getVelocityDepth() * 100.0f : 100.0f;
-        const auto magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
+    const auto* engine = processor->getLiveGrooveEditor();
+    const auto swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
+    const auto depth = engine != nullptr ? engine->getVelocityDepth() * 100.0f : 100.0f;
+    const auto magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
 
-        swingKnob->setValue (swing, false);
-        velocityDepthKnob->setValue (depth, false);
-        magnetismKnob->setValue (magnetism, false);
-    }
-    catch (...)
-    {
-    }
+    swingKnob->setValue (swing, false);
+    velocityDepthKnob->setValue (depth, false);
+    magnetismKnob->setValue (magnetism, false);
 }
 
 void GrooveUI::refreshAllDisplays()
@@ -1079,27 +1047,15 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
     if (box == grooveTemplateSelector.get())
     {
-        try
-        {
-            if (text.isNotEmpty() && onTemplateSelected)
-                onTemplateSelected (text);
-        }
-        catch (...)
-        {
-        }
+        if (text.isNotEmpty() && onTemplateSelected)
+            onTemplateSelected (text);
 
         updateCombineButtonState();
     }
     else if (box == velocityPatternSelector.get())
     {
-        try
-        {
-            if (text.isNotEmpty() && onVelocityPatternSelected)
-                requestVelocityPattern (text);
-        }
-        catch (...)
-        {
-        }
+        if (text.isNotEmpty() && onVelocityPatternSelected)
+            requestVelocityPattern (text);
     }
     else if (box == groove2Selector.get())
     {
@@ -1139,11 +1095,12 @@ void GrooveUI::buttonClicked (juce::Button* button)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveUI::buttonClicked: " << e.what() << std::endl;
+        juce::Logger::writeToLog ("GrooveUI::buttonClicked: " + juce::String (e.what()));
     }
     catch (...)
     {
-        std::cerr << "GrooveUI::buttonClicked: unknown error" << std::endl;
+        // Drops the click's action; the groove stays as the failed action left it.
+        juce::Logger::writeToLog ("GrooveUI::buttonClicked: unknown error");
     }
 }
 
@@ -1807,7 +1764,8 @@ void GrooveUI::connectActions()
         }
         catch (...)
         {
-            std::cerr << "GrooveUI: Clear failed" << std::endl;
+            // Drops the Clear; the groove stays as it was.
+            juce::Logger::writeToLog ("GrooveUI: Clear failed");
         }
     };
 
@@ -2161,11 +2119,12 @@ void GrooveUI::importFile (const juce::File& file)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed: " << e.what() << std::endl;
+        juce::Logger::writeToLog ("GrooveUI: import of " + file.getFileName() + " failed: " + e.what());
     }
     catch (...)
     {
-        std::cerr << "GrooveUI: import of " << file.getFileName() << " failed" << std::endl;
+        // Drops the dropped file: nothing is added to the library.
+        juce::Logger::writeToLog ("GrooveUI: import of " + file.getFileName() + " failed");
     }
 }
 
@@ -2199,14 +2158,7 @@ void GrooveUI::importAudioFile (const juce::File& file)
         processor->signalChange (GrooveChangeMessage::LibraryChanged);
         populateTemplateSelector();
 
-        try
-        {
-            imported = loadImportedGroove (name);
-        }
-        catch (...)
-        {
-            imported = false;
-        }
+        imported = loadImportedGroove (name);
     }
 
     if (! imported)

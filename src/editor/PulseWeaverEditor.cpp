@@ -167,6 +167,8 @@ void PulseWeaverEditor::handleMessage (const juce::Message& message)
     }
     catch (...)
     {
+        // Drops this refresh only: the next change message refreshes the panel again.
+        juce::Logger::writeToLog ("PulseWeaverEditor::handleMessage: panel refresh failed");
     }
 }
 
@@ -194,6 +196,8 @@ void PulseWeaverEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     catch (...)
     {
+        // Drops this refresh of the step grid only; the next change refreshes it again.
+        juce::Logger::writeToLog ("PulseWeaverEditor::changeListenerCallback: step grid refresh failed");
     }
 }
 
@@ -214,6 +218,8 @@ void PulseWeaverEditor::connectUICallbacks()
         }
         catch (...)
         {
+            // Drops the load: the groove playing stays as it was.
+            juce::Logger::writeToLog ("PulseWeaverEditor: loading " + name + " failed");
         }
     };
 

@@ -54,11 +54,6 @@ VelocityPatterns::VelocityPatterns()
         printLine ("ERROR in VelocityPatterns constructor: " + juce::String (e.what()));
         ensureBasicPatternsExist();
     }
-    catch (...)
-    {
-        printLine ("UNKNOWN ERROR in VelocityPatterns constructor");
-        ensureBasicPatternsExist();
-    }
 }
 
 void VelocityPatterns::initializeComprehensivePatterns()

@@ -5,8 +5,6 @@
 
 #include "editor/PulseWeaverEditor.h"
 
-#include <iostream>
-
 bool PulseWeaverAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor()
@@ -19,11 +17,12 @@ juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor()
     }
     catch (const std::exception& e)
     {
-        std::cerr << "ERROR: PulseWeaverAudioProcessor::createEditor: " << e.what() << std::endl;
+        juce::Logger::writeToLog ("ERROR: PulseWeaverAudioProcessor::createEditor: no editor: " + juce::String (e.what()));
     }
     catch (...)
     {
-        std::cerr << "ERROR: PulseWeaverAudioProcessor::createEditor: unknown failure" << std::endl;
+        // Drops the editor for any other failure; the host must not see it.
+        juce::Logger::writeToLog ("ERROR: PulseWeaverAudioProcessor::createEditor: no editor: unknown failure");
     }
 
     return nullptr;

@@ -488,21 +488,15 @@ void PulseWeaverAudioProcessor::setActiveSteps (int count)
     if (liveGrooveEditor == nullptr)
         return;
 
-    try
-    {
-        liveGrooveEditor->setActiveStepCount (count);
+    liveGrooveEditor->setActiveStepCount (count);
 
-        // A second notice once the current message is handled, so that a listener that took the
-        // first while the slider was still moving sees the final count.
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<PulseWeaverAudioProcessor> (this)]
-        {
-            if (auto* processor = weak.get())
-                processor->signalChange (GrooveChangeMessage::GrooveChanged);
-        });
-    }
-    catch (...)
+    // A second notice once the current message is handled, so that a listener that took the
+    // first while the slider was still moving sees the final count.
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<PulseWeaverAudioProcessor> (this)]
     {
-    }
+        if (auto* processor = weak.get())
+            processor->signalChange (GrooveChangeMessage::GrooveChanged);
+    });
 }
 
 void PulseWeaverAudioProcessor::undoEdit()

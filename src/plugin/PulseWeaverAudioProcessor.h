@@ -125,7 +125,7 @@ public:
     juce::String getTemplateCategoryName (const juce::String& name) const;
 
     /** Sets the engine's active step count (clamped to the groove) and raises GrooveChanged now and
-        once more after the current message. Swallows every exception. */
+        once more after the current message. */
     void setActiveSteps (int count);
 
     /** The engine's undo and redo: the last edit is reverted or repeated with the live modulation
