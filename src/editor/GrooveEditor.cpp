@@ -250,8 +250,6 @@ void GrooveEditor::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 
 void GrooveEditor::refreshDisplayCache()
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-
     auto* e = engine();
     auto* groove = usablePublishedGroove (e);
 
@@ -327,7 +325,6 @@ void GrooveEditor::refreshDisplayCache()
 
 std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() const
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     return displayCache;
 }
 
@@ -609,7 +606,6 @@ void GrooveEditor::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointe
 
 void GrooveEditor::paintSteps (juce::Graphics& g)
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     const float gridHeight = (float) gridArea.getHeight();
 
     for (const auto& record : displayCache)
@@ -687,7 +683,6 @@ void GrooveEditor::paintSelectionRings (juce::Graphics& g)
         return;
 
     const auto blocks = engine()->getGroupedBlocks();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     const float gridHeight = (float) gridArea.getHeight();
 
     for (const int step : selectedSteps)
@@ -730,8 +725,6 @@ void GrooveEditor::paintGroupedBlocks (juce::Graphics& g)
 
     if (blocks.empty())
         return;
-
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
     if (displayCache.empty())
         return;
@@ -787,7 +780,6 @@ int GrooveEditor::getStepAtPosition (juce::Point<int> position)
     // beyond the published groove is no step of it.
     const int total = publishedTotal (e);
     const auto point = position.toFloat();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
     for (const auto& record : displayCache)
     {

@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -29,7 +28,7 @@ class PulseWeaverAudioProcessor;
     processor or the engine. A mouse drag, a run of arrow-key nudges or a menu action is one undo
     step.
 
-    Message thread only. Lock order: displayCacheMutex before any lock of the engine or a groove. */
+    Message thread only. */
 class GrooveEditor : public juce::Component,
                      private juce::ScrollBar::Listener
 {
@@ -176,7 +175,7 @@ public:
     int getPlayheadStep() const noexcept                   { return playheadStep; }
     juce::Rectangle<float> getLockToggleBounds() const noexcept { return lockToggleBounds; }
 
-    /** A copy of the display cache, taken under its mutex. */
+    /** A copy of the display cache. */
     std::vector<StepDisplayData> copyDisplayCache() const;
 
     //==============================================================================
@@ -248,7 +247,6 @@ private:
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
     GrooveUI* ownerUI = nullptr;                            // borrowed; may be null
     DragState dragState;
-    mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
