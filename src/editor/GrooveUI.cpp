@@ -327,13 +327,14 @@ void GrooveUI::createHeaderButtons()
 
 void GrooveUI::createKnobs()
 {
-    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float value, float defaultValue,
-                            const juce::String& tooltip)
+    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float interval, float displayScale,
+                            float defaultValue, const juce::String& tooltip)
     {
         auto knob = std::make_unique<ParameterKnob>();
         knob->setLabel (label);
-        knob->setRange (minimum, maximum, 0.1f);
-        knob->setValue (value, false);
+        knob->setRange (minimum, maximum, interval);
+        knob->setDisplayScale (displayScale);
+        knob->setValue (defaultValue, false);
         knob->setValueSuffix ("%");
         knob->setDefaultValue (defaultValue);
         knob->setTooltip (tooltip);
@@ -341,11 +342,12 @@ void GrooveUI::createKnobs()
         return knob;
     };
 
-    swingKnob = makeKnob ("Swing", -100.0f, 100.0f, 0.0f, 0.0f,
+    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
+    swingKnob = makeKnob ("Swing", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
-    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 100.0f, 100.0f,
+    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 0.1f, 1.0f, 100.0f,
         "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
-    magnetismKnob = makeKnob ("Magnetism", -100.0f, 100.0f, 0.0f, 0.0f,
+    magnetismKnob = makeKnob ("Magnetism", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");
 }
 
@@ -503,16 +505,6 @@ void GrooveUI::setupActiveStepsSlider()
 
 void GrooveUI::initializeComponentPropertiesSafely()
 {
-    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
-    swingKnob->setRange (-1.0f, 1.0f, 0.01f);
-    swingKnob->setDisplayScale (100.0f);
-    swingKnob->setValue (0.0f, false);
-    velocityDepthKnob->setRange (0.0f, 200.0f, 0.1f);
-    velocityDepthKnob->setValue (100.0f, false);
-    magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
-    magnetismKnob->setDisplayScale (100.0f);
-    magnetismKnob->setValue (0.0f, false);
-
     activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
     activeStepsSlider->setValue (64, juce::dontSendNotification);
 
@@ -1158,7 +1150,8 @@ void GrooveUI::mouseDoubleClick (const juce::MouseEvent& e)
         if (! knob.getBounds().contains (position))
             return false;
 
-        knob.setValue (value, true);
+        // Set quietly and told once: the knob's own notice would reach the hook a second time.
+        knob.setValue (value, false);
 
         if (hook)
             hook (value);

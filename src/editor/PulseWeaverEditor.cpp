@@ -250,24 +250,14 @@ void PulseWeaverEditor::setSwing (float swing)
 
 void PulseWeaverEditor::setMagnetism (float magnetism)
 {
-    auto* engine = processorRef.getLiveGrooveEditor();
-
-    if (engine == nullptr)
-        return;
-
-    KnobModulation::setBeatMagnetism (*engine, magnetism);
-    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+    if (auto* engine = processorRef.getLiveGrooveEditor())
+        KnobModulation::setBeatMagnetism (*engine, magnetism);
 }
 
 void PulseWeaverEditor::setVelocityDepth (float percent)
 {
-    auto* engine = processorRef.getLiveGrooveEditor();
-
-    if (engine == nullptr)
-        return;
-
-    KnobModulation::setVelocityDepthPercent (*engine, percent);
-    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+    if (auto* engine = processorRef.getLiveGrooveEditor())
+        KnobModulation::setVelocityDepthPercent (*engine, percent);
 }
 
 void PulseWeaverEditor::importMidiFile (const juce::File& file)
