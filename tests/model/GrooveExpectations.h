@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 /** Expects two records to agree in every field but their locks. */
-inline void expectSameContent (const GrooveTemplate& a, const GrooveTemplate& b)
+inline void expectSameContent (const GrooveTemplate& first, const GrooveTemplate& second)
 {
-    const auto la = a.lock();
-    const auto lb = b.lock();
+    // Compared as copies, each taken under its own record's lock alone: holding both records'
+    // locks at once would order them against the assignment under test.
+    const auto firstCopy = first.clone();
+    const auto secondCopy = second.clone();
+    const auto& a = *firstCopy;
+    const auto& b = *secondCopy;
 
     EXPECT_EQ (a.getStepVelocities(), b.getStepVelocities());
     EXPECT_EQ (a.getStepTimings(), b.getStepTimings());
