@@ -27,13 +27,13 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/library/PresetManager.cpp
     src/model/library/TemplateLibrary.cpp
     src/model/library/FactoryPresetInstaller.cpp
+    src/model/library/MidiFileImport.cpp
 
     src/model/conversion/TransientDetector.cpp
     src/model/conversion/AudioGrooveExtractor.cpp
     src/model/conversion/GuardedAudioFileStream.cpp
     src/model/conversion/MidiGrooveRenderer.cpp
     src/model/conversion/MidiGrooveExtractor.cpp
-    src/model/conversion/MidiFileImport.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -41,13 +41,13 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/library/PresetManagerTest.cpp
     tests/model/library/TemplateLibraryTest.cpp
     tests/model/library/FactoryPresetInstallerTest.cpp
+    tests/model/library/MidiFileImportTest.cpp
 
     tests/model/conversion/TransientDetectorTest.cpp
     tests/model/conversion/AudioGrooveExtractorTest.cpp
     tests/model/conversion/GuardedAudioFileStreamTest.cpp
     tests/model/conversion/MidiGrooveRendererTest.cpp
     tests/model/conversion/MidiGrooveExtractorTest.cpp
-    tests/model/conversion/MidiFileImportTest.cpp
 )
 
 set(SWINGLOOM_PATTERNS_TESTS

@@ -285,8 +285,6 @@ void GrooveEditor::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 
 void GrooveEditor::refreshDisplayCache()
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-
     auto* e = engine();
     auto* groove = usablePublishedGroove (e);
 
@@ -323,7 +321,7 @@ void GrooveEditor::refreshDisplayCache()
             grouped[(size_t) s] = true;
 
     // One lock for the whole walk: the audio thread holds it at most for one block.
-    const juce::ScopedLock grooveLock (groove->getLock());
+    const auto grooveLock = groove->lock();
 
     for (int i = 0; i < total; ++i)
     {
@@ -393,7 +391,6 @@ void GrooveEditor::refreshDisplayCache()
 
 std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() const
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     return displayCache;
 }
 
@@ -713,7 +710,6 @@ void GrooveEditor::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointe
 
 void GrooveEditor::paintSteps (juce::Graphics& g)
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     const float gridHeight = (float) gridArea.getHeight();
 
     for (const auto& record : displayCache)
@@ -791,7 +787,6 @@ void GrooveEditor::paintSelectionRings (juce::Graphics& g)
         return;
 
     const auto blocks = engine()->getGroupedBlocks();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
     const float gridHeight = (float) gridArea.getHeight();
 
     for (const int step : selectedSteps)
@@ -834,8 +829,6 @@ void GrooveEditor::paintGroupedBlocks (juce::Graphics& g)
 
     if (blocks.empty())
         return;
-
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
     if (displayCache.empty())
         return;
@@ -891,7 +884,6 @@ int GrooveEditor::getStepAtPosition (juce::Point<int> position)
     // beyond the published groove is no step of it.
     const int total = publishedTotal (e);
     const auto point = position.toFloat();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
     for (const auto& record : displayCache)
     {
@@ -1629,8 +1621,7 @@ void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
 
         // The default grid of the new division plays now, no library groove: named as at start-up,
         // inside the undo step, so that redo names it so again.
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->currentTemplate = "Default";
+        processor->setCurrentTemplate ("Default");
     }
 
     updateTimingDisplay();
@@ -1647,7 +1638,7 @@ bool GrooveEditor::isDefaultGrid() const
         return false;
 
     {
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
 
         if (! groove->getGroupedBlocks().empty())
             return false;
@@ -1924,7 +1915,7 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
         if (groove == nullptr)
             return;
 
-        const juce::ScopedLock grooveLock (groove->getLock());
+        const auto grooveLock = groove->lock();
         const int stepsPerBar = groove->getNumSteps();
 
         for (size_t k = 0; k < steps.size(); ++k)

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -30,7 +29,7 @@ class PulseWeaverAudioProcessor;
     processor or the engine. A mouse drag, a run of arrow-key nudges or a menu action is one undo
     step.
 
-    Message thread only. Lock order: displayCacheMutex before any lock of the engine or a groove. */
+    Message thread only. */
 class GrooveEditor : public juce::Component,
                      private juce::ScrollBar::Listener
 {
@@ -179,7 +178,7 @@ public:
     int getPlayheadStep() const noexcept                   { return playheadStep; }
     juce::Rectangle<float> getLockToggleBounds() const noexcept { return lockToggleBounds; }
 
-    /** A copy of the display cache, taken under its mutex. */
+    /** A copy of the display cache. */
     std::vector<StepDisplayData> copyDisplayCache() const;
 
     /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
@@ -261,7 +260,6 @@ private:
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
     GrooveUI* ownerUI = nullptr;                            // borrowed; may be null
     DragState dragState;
-    mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
     juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
     StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackground's pixels, per size and visible window

@@ -62,8 +62,4 @@ bool GrooveFileImporter::importAudio (TemplateLibrary& library, const juce::File
         writeDiagnosticLine ("GrooveFileImporter::importAudio: " + juce::String (e.what()));
         return false;
     }
-    catch (...)
-    {
-        return false;
-    }
 }

@@ -63,7 +63,7 @@ void GrooveHumaniser::humaniseSteps (GrooveTemplate& groove, double sampleRate)
 
     int stepsPerBar, total;
     {
-        const juce::ScopedLock sl (groove.getLock());
+        const auto sl = groove.lock();
         stepsPerBar = groove.getNumSteps();
         total = groove.getTotalSteps();
     }
@@ -80,7 +80,7 @@ void GrooveHumaniser::humaniseSteps (GrooveTemplate& groove, double sampleRate)
 
     for (int i = 0; i < total; ++i)
     {
-        const juce::ScopedLock sl (groove.getLock());
+        const auto sl = groove.lock();
         auto velocity = groove.getStepVelocity (i);
 
         if (velocity <= soundingThreshold)

@@ -67,6 +67,7 @@ GrooveSaveFlow::Outcome GrooveSaveFlow::save (PulseWeaverAudioProcessor& process
         }
         catch (...)
         {
+            // Shown to the user in the save alert; the groove is not saved.
             return failure ("Unknown error saving custom groove");
         }
 
@@ -83,6 +84,7 @@ GrooveSaveFlow::Outcome GrooveSaveFlow::save (PulseWeaverAudioProcessor& process
     }
     catch (...)
     {
+        // Shown to the user in the save alert; the groove is not saved.
         return failure ("Unknown error occurred");
     }
 }

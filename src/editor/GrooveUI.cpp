@@ -40,7 +40,7 @@ namespace
             return 16;
 
         const GrooveTemplateManager::ScopedReader reader (processor->getLiveGrooveEditor()->getTemplateManager());
-        return reader.get() != nullptr ? reader->numSteps : 16;
+        return reader.get() != nullptr ? reader->getNumSteps() : 16;
     }
 
     /** Opens an undo group on the processor's engine that closes when the last copy of the result
@@ -329,13 +329,14 @@ void GrooveUI::createHeaderButtons()
 
 void GrooveUI::createKnobs()
 {
-    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float value, float defaultValue,
-                            const juce::String& tooltip)
+    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float interval, float displayScale,
+                            float defaultValue, const juce::String& tooltip)
     {
         auto knob = std::make_unique<ParameterKnob>();
         knob->setLabel (label);
-        knob->setRange (minimum, maximum, 0.1f);
-        knob->setValue (value, false);
+        knob->setRange (minimum, maximum, interval);
+        knob->setDisplayScale (displayScale);
+        knob->setValue (defaultValue, false);
         knob->setValueSuffix ("%");
         knob->setDefaultValue (defaultValue);
         knob->setTooltip (tooltip);
@@ -343,11 +344,12 @@ void GrooveUI::createKnobs()
         return knob;
     };
 
-    swingKnob = makeKnob ("Swing", -100.0f, 100.0f, 0.0f, 0.0f,
+    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
+    swingKnob = makeKnob ("Swing", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
-    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 100.0f, 100.0f,
+    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 0.1f, 1.0f, 100.0f,
         "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
-    magnetismKnob = makeKnob ("Magnetism", -100.0f, 100.0f, 0.0f, 0.0f,
+    magnetismKnob = makeKnob ("Magnetism", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");
 }
 
@@ -505,16 +507,6 @@ void GrooveUI::setupActiveStepsSlider()
 
 void GrooveUI::initializeComponentPropertiesSafely()
 {
-    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
-    swingKnob->setRange (-1.0f, 1.0f, 0.01f);
-    swingKnob->setDisplayScale (100.0f);
-    swingKnob->setValue (0.0f, false);
-    velocityDepthKnob->setRange (0.0f, 200.0f, 0.1f);
-    velocityDepthKnob->setValue (100.0f, false);
-    magnetismKnob->setRange (-1.0f, 1.0f, 0.01f);
-    magnetismKnob->setDisplayScale (100.0f);
-    magnetismKnob->setValue (0.0f, false);
-
     activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
     activeStepsSlider->setValue (64, juce::dontSendNotification);
 
@@ -642,25 +634,19 @@ void GrooveUI::populateGroove2Selector()
     if (processor == nullptr)
         return;
 
-    try
+    groove2Selector->clear (juce::sendNotificationAsync);
+    groove2Selector->addItem ("None", 1);
+    int id = 2;
+
+    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
     {
-        groove2Selector->clear (juce::sendNotificationAsync);
-        groove2Selector->addItem ("None", 1);
-        int id = 2;
+        groove2Selector->addSectionHeading (category);
 
-        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-        {
-            groove2Selector->addSectionHeading (category);
-
-            for (const auto& name : names)
-                groove2Selector->addItem (name, id++);
-        }
-
-        groove2Selector->setSelectedId (0, juce::dontSendNotification);
+        for (const auto& name : names)
+            groove2Selector->addItem (name, id++);
     }
-    catch (...)
-    {
-    }
+
+    groove2Selector->setSelectedId (0, juce::dontSendNotification);
 }
 
 void GrooveUI::refreshTemplateList()
@@ -673,24 +659,18 @@ void GrooveUI::refreshTemplateList()
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    try
+    grooveTemplateSelector->clear (juce::sendNotificationAsync);
+    int id = 1;
+
+    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
     {
-        grooveTemplateSelector->clear (juce::sendNotificationAsync);
-        int id = 1;
+        grooveTemplateSelector->addSectionHeading (category);
 
-        for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-        {
-            grooveTemplateSelector->addSectionHeading (category);
-
-            for (const auto& name : names)
-                grooveTemplateSelector->addItem (name, id++);
-        }
-
-        showCurrentGrooveInGrooveA();
+        for (const auto& name : names)
+            grooveTemplateSelector->addItem (name, id++);
     }
-    catch (...)
-    {
-    }
+
+    showCurrentGrooveInGrooveA();
 }
 
 void GrooveUI::refreshVelocityPatternList()
@@ -725,17 +705,10 @@ void GrooveUI::refreshVelocityPatternList()
 
             for (const auto& [patternId, definition] : patterns->getPatterns())
             {
-                try
+                if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
                 {
-                    if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
-                    {
-                        group.patternNames.add (definition->name);
-                        group.patternIds.add (patternId);
-                    }
-                }
-                catch (...)
-                {
-                    writeDiagnosticLine ("ERROR: Failed to add pattern to category " + juce::String (label));
+                    group.patternNames.add (definition->name);
+                    group.patternIds.add (patternId);
                 }
             }
 
@@ -766,12 +739,7 @@ void GrooveUI::showCurrentGrooveInGrooveA()
     if (processor == nullptr)
         return;
 
-    juce::String current;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        current = processor->currentTemplate;
-    }
-
+    const auto current = processor->getSettings().currentTemplate;
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true);
     showInGrooveA (current);
 }
@@ -1008,15 +976,9 @@ void GrooveUI::timerCallback()
 
     if (processor != nullptr)
     {
-        try
-        {
-            const auto* engine = processor->getLiveGrooveEditor();
-            undoButton->setEnabled (engine != nullptr && engine->canUndo());
-            redoButton->setEnabled (engine != nullptr && engine->canRedo());
-        }
-        catch (...)
-        {
-        }
+        const auto* engine = processor->getLiveGrooveEditor();
+        undoButton->setEnabled (engine != nullptr && engine->canUndo());
+        redoButton->setEnabled (engine != nullptr && engine->canRedo());
 
         if (grooveEditor != nullptr)
             grooveEditor->updatePlaybackPosition (processor->position16.load(), processor->isPlaying.load());
@@ -1063,20 +1025,14 @@ void GrooveUI::updateParameterControls()
     if (processor == nullptr)
         return;
 
-    try
-    {
-        const auto* engine = processor->getLiveGrooveEditor();
-        const auto swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
-        const auto depth = engine != nullptr ? engine->getVelocityDepth() * 100.0f : 100.0f;
-        const auto magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
+    const auto* engine = processor->getLiveGrooveEditor();
+    const auto swing = engine != nullptr ? engine->getSwingAmount() : 0.0f;
+    const auto depth = engine != nullptr ? engine->getVelocityDepth() * 100.0f : 100.0f;
+    const auto magnetism = engine != nullptr ? engine->getBeatMagnetism() : 0.0f;
 
-        swingKnob->setValue (swing, false);
-        velocityDepthKnob->setValue (depth, false);
-        magnetismKnob->setValue (magnetism, false);
-    }
-    catch (...)
-    {
-    }
+    swingKnob->setValue (swing, false);
+    velocityDepthKnob->setValue (depth, false);
+    magnetismKnob->setValue (magnetism, false);
 }
 
 void GrooveUI::refreshAllDisplays()
@@ -1115,37 +1071,22 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
     if (box == grooveTemplateSelector.get())
     {
-        try
-        {
-            if (text.isNotEmpty() && onTemplateSelected)
-                onTemplateSelected (text);
-        }
-        catch (...)
-        {
-        }
+        if (text.isNotEmpty() && onTemplateSelected)
+            onTemplateSelected (text);
 
         updateCombineButtonState();
     }
     else if (box == velocityPatternSelector.get())
     {
-        try
-        {
-            if (text.isNotEmpty() && onVelocityPatternSelected)
-                requestVelocityPattern (text);
-        }
-        catch (...)
-        {
-        }
+        if (text.isNotEmpty() && onVelocityPatternSelected)
+            requestVelocityPattern (text);
     }
     else if (box == groove2Selector.get())
     {
         updateCombineButtonState();
 
         if (processor != nullptr)
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            processor->selectedGroove2 = text;
-        }
+            processor->changeSettings ([&text] (PluginState::Settings& s) { s.selectedGroove2 = text; });
     }
     else if (box == combinationSelector.get())
     {
@@ -1153,8 +1094,8 @@ void GrooveUI::comboBoxChanged (juce::ComboBox* box)
 
         if (processor != nullptr)
         {
-            const juce::ScopedLock sl (processor->settingsLock);
-            processor->selectedCombinationMethod = box->getSelectedId();
+            const auto method = box->getSelectedId();
+            processor->changeSettings ([method] (PluginState::Settings& s) { s.selectedCombinationMethod = method; });
         }
     }
 
@@ -1182,6 +1123,7 @@ void GrooveUI::buttonClicked (juce::Button* button)
     }
     catch (...)
     {
+        // Drops the click's action; the groove stays as the failed action left it.
         writeDiagnosticLine ("GrooveUI::buttonClicked: unknown error");
     }
 }
@@ -1194,11 +1136,7 @@ void GrooveUI::visibilityChanged()
     updateParameterControls();
     activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
 
-    juce::String pattern;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        pattern = processor->selectedVelocityPattern;
-    }
+    const auto pattern = processor->getSettings().selectedVelocityPattern;
 
     showCurrentGrooveInGrooveA();
 
@@ -1241,7 +1179,8 @@ void GrooveUI::mouseDoubleClick (const juce::MouseEvent& e)
         if (! knob.getBounds().contains (position))
             return false;
 
-        knob.setValue (value, true);
+        // Set quietly and told once: the knob's own notice would reach the hook a second time.
+        knob.setValue (value, false);
 
         if (hook)
             hook (value);
@@ -1282,7 +1221,7 @@ bool GrooveUI::keyPressed (const juce::KeyPress& key)
 void GrooveUI::midiOutputToggled()
 {
     if (processor != nullptr)
-        processor->midiOutputEnabled = midiOutputToggle->getToggleState();
+        processor->setMidiOutputEnabled (midiOutputToggle->getToggleState());
 }
 
 void GrooveUI::midiDeviceChosen()
@@ -1301,13 +1240,13 @@ void GrooveUI::midiDeviceChosen()
 void GrooveUI::midiChannelChosen()
 {
     if (processor != nullptr)
-        processor->midiChannel = (int) midiChannelSlider->getValue();
+        processor->setMidiChannel ((int) midiChannelSlider->getValue());
 }
 
 void GrooveUI::midiBaseNoteChosen()
 {
     if (processor != nullptr)
-        processor->midiNote = (int) midiBaseNoteSlider->getValue();
+        processor->setMidiNote ((int) midiBaseNoteSlider->getValue());
 }
 
 //==============================================================================
@@ -1876,6 +1815,7 @@ void GrooveUI::connectActions()
         }
         catch (...)
         {
+            // Drops the Clear; the groove stays as it was.
             writeDiagnosticLine ("GrooveUI: Clear failed");
         }
     };
@@ -1918,10 +1858,7 @@ void GrooveUI::pickGrooveB (const juce::String& name)
     }
 
     if (processor != nullptr)
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedGroove2 = name;
-    }
+        processor->changeSettings ([&name] (PluginState::Settings& s) { s.selectedGroove2 = name; });
 
     updateCombineButtonState();
 }
@@ -1947,8 +1884,8 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 
     if (processor != nullptr)
     {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedCombinationMethod = combinationSelector->getSelectedId();
+        const auto method = combinationSelector->getSelectedId();
+        processor->changeSettings ([method] (PluginState::Settings& s) { s.selectedCombinationMethod = method; });
     }
 
     updateCombineButtonState();
@@ -1967,11 +1904,7 @@ void GrooveUI::requestVelocityPattern (const juce::String& name)
 
     if (division.has_value() && grooveEditor != nullptr && *division != engineDivision (processor))
     {
-        juce::String previous;
-        {
-            const juce::ScopedLock sl (processor->settingsLock);
-            previous = processor->selectedVelocityPattern;
-        }
+        const auto previous = processor->getSettings().selectedVelocityPattern;
 
         const SafePointer<GrooveUI> safeThis (this);
 
@@ -2011,10 +1944,7 @@ void GrooveUI::applyVelocityPattern (const juce::String& name)
     // A pattern that switched the division was laid on that division's default grid, which is no
     // library groove.
     if (processor != nullptr && engineDivision (processor) != divisionBefore)
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->currentTemplate = "Default";
-    }
+        processor->setCurrentTemplate ("Default");
 }
 
 void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
@@ -2087,10 +2017,7 @@ void GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
 
     // What plays is the saved groove already: it takes the saved name, and nothing is loaded, so
     // the save leaves the groove and its undo history as they were.
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->currentTemplate = outcome.key;
-    }
+    processor->setCurrentTemplate (outcome.key);
 
     populateTemplateSelector();
     updateCombineButtonState();
@@ -2126,11 +2053,7 @@ void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::Stri
 
     processor->combineGrooves (nameA, nameB, methodId);
 
-    juce::String combined;
-    {
-        const juce::ScopedLock sl (processor->settingsLock);
-        combined = processor->currentTemplate;
-    }
+    const auto combined = processor->getSettings().currentTemplate;
 
     // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
     if (combined == nameA || processor->getTemplateLibrary().getTemplate (combined) == nullptr)
@@ -2191,12 +2114,12 @@ void GrooveUI::clearGroove()
         combinationSelector->setSelectedId (0, juce::dontSendNotification);
     }
 
+    processor->changeSettings ([] (PluginState::Settings& s)
     {
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->selectedGroove2 = {};
-        processor->selectedCombinationMethod = 0;
-        processor->selectedVelocityPattern = {};
-    }
+        s.selectedGroove2 = {};
+        s.selectedCombinationMethod = 0;
+        s.selectedVelocityPattern = {};
+    });
 
     updateCombineButtonState();
 
@@ -2264,6 +2187,7 @@ void GrooveUI::importFile (const juce::File& file)
     }
     catch (...)
     {
+        // Drops the dropped file: nothing is added to the library.
         writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed");
     }
 }
@@ -2298,14 +2222,7 @@ void GrooveUI::importAudioFile (const juce::File& file)
         processor->signalChange (GrooveChangeMessage::LibraryChanged);
         populateTemplateSelector();
 
-        try
-        {
-            imported = loadImportedGroove (name);
-        }
-        catch (...)
-        {
-            imported = false;
-        }
+        imported = loadImportedGroove (name);
     }
 
     if (! imported)

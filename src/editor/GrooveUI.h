@@ -35,7 +35,6 @@ class GrooveUI : public juce::Component,
                  private juce::ChangeListener,
                  private juce::Slider::Listener,
                  private juce::Button::Listener,
-                 private juce::TextEditor::Listener,
                  private juce::Timer
 {
 public:
@@ -216,8 +215,6 @@ private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void sliderValueChanged (juce::Slider*) override;
-    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
-    void textEditorFocusLost (juce::TextEditor&) override {}
 
     // Construction steps.
     void createSelectors();

@@ -4,7 +4,8 @@ class LiveGrooveEditor;
 
 /** What the main panel's Swing, Velocity Depth and Magnetism knobs do to the editing engine: the
     engine stores the live modulation and recomputes the editing copy from its unmodulated
-    snapshot, so changes never compound, then publishes. Message thread. */
+    snapshot, so changes never compound, then publishes; its change callback is each knob's one
+    change signal. The panel's knob hooks reach it through the editor window only. Message thread. */
 class KnobModulation
 {
 public:

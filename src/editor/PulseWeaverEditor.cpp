@@ -2,7 +2,8 @@
 
 #include "editor/GrooveEditor.h"
 #include "editor/KnobModulation.h"
-#include "model/conversion/MidiFileImport.h"
+#include "model/groove/DiagnosticLine.h"
+#include "model/library/MidiFileImport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <cmath>
@@ -54,11 +55,7 @@ PulseWeaverEditor::PulseWeaverEditor (PulseWeaverAudioProcessor& processor)
         syncPanelWithProcessorSelections();
         resized();
 
-        float storedScale;
-        {
-            const juce::ScopedLock sl (processorRef.settingsLock);
-            storedScale = processorRef.pluginScale;
-        }
+        const auto storedScale = processorRef.getSettings().pluginScale;
 
         const auto scale = sanitiseScale (storedScale);
 
@@ -102,20 +99,10 @@ float PulseWeaverEditor::scaleForWidth (int width) noexcept
 
 void PulseWeaverEditor::syncPanelWithProcessorSelections()
 {
-    juce::String currentTemplate, groove2;
-    int method;
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        currentTemplate = processorRef.currentTemplate;
-    }
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        groove2 = processorRef.selectedGroove2;
-    }
-    {
-        const juce::ScopedLock sl (processorRef.settingsLock);
-        method = processorRef.selectedCombinationMethod;
-    }
+    const auto settings = processorRef.getSettings();
+    const auto& currentTemplate = settings.currentTemplate;
+    const auto& groove2 = settings.selectedGroove2;
+    const auto method = settings.selectedCombinationMethod;
 
     // This also lowers the guard the panel's construction leaves raised.
     grooveUI->setSelectedTemplate (currentTemplate);
@@ -181,6 +168,8 @@ void PulseWeaverEditor::handleMessage (const juce::Message& message)
     }
     catch (...)
     {
+        // Drops this refresh only: the next change message refreshes the panel again.
+        writeDiagnosticLine ("PulseWeaverEditor::handleMessage: panel refresh failed");
     }
 }
 
@@ -206,6 +195,8 @@ void PulseWeaverEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     catch (...)
     {
+        // Drops this refresh of the step grid only; the next change refreshes it again.
+        writeDiagnosticLine ("PulseWeaverEditor::changeListenerCallback: step grid refresh failed");
     }
 }
 
@@ -226,6 +217,8 @@ void PulseWeaverEditor::connectUICallbacks()
         }
         catch (...)
         {
+            // Drops the load: the groove playing stays as it was.
+            writeDiagnosticLine ("PulseWeaverEditor: loading " + name + " failed");
         }
     };
 
@@ -256,24 +249,14 @@ void PulseWeaverEditor::setSwing (float swing)
 
 void PulseWeaverEditor::setMagnetism (float magnetism)
 {
-    auto* engine = processorRef.getLiveGrooveEditor();
-
-    if (engine == nullptr)
-        return;
-
-    KnobModulation::setBeatMagnetism (*engine, magnetism);
-    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+    if (auto* engine = processorRef.getLiveGrooveEditor())
+        KnobModulation::setBeatMagnetism (*engine, magnetism);
 }
 
 void PulseWeaverEditor::setVelocityDepth (float percent)
 {
-    auto* engine = processorRef.getLiveGrooveEditor();
-
-    if (engine == nullptr)
-        return;
-
-    KnobModulation::setVelocityDepthPercent (*engine, percent);
-    processorRef.signalChange (GrooveChangeMessage::GrooveChanged);
+    if (auto* engine = processorRef.getLiveGrooveEditor())
+        KnobModulation::setVelocityDepthPercent (*engine, percent);
 }
 
 void PulseWeaverEditor::importMidiFile (const juce::File& file)

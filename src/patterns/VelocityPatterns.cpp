@@ -48,11 +48,6 @@ VelocityPatterns::VelocityPatterns()
         writeDiagnosticLine ("ERROR in VelocityPatterns constructor: " + juce::String (e.what()));
         ensureBasicPatternsExist();
     }
-    catch (...)
-    {
-        writeDiagnosticLine ("UNKNOWN ERROR in VelocityPatterns constructor");
-        ensureBasicPatternsExist();
-    }
 }
 
 void VelocityPatterns::initializeComprehensivePatterns()

@@ -125,9 +125,9 @@ void GrooveBlender::blend (int method,
 {
     jassert (std::isfinite (samplesPerSixteenth) && samplesPerSixteenth > 0.0);
 
-    const juce::ScopedLock lockA (a.getLock());
-    const juce::ScopedLock lockB (b.getLock());
-    const juce::ScopedLock lockResult (result.getLock());
+    const auto lockA = a.lock();
+    const auto lockB = b.lock();
+    const auto lockResult = result.lock();
 
     const auto stepsOfB = b.getTotalSteps();
     const auto stepOfB = [&b, stepsOfB] (int step)

@@ -19,14 +19,14 @@ std::unique_ptr<juce::MidiFile> MidiExportFile::create (const GrooveTemplate* gr
     int activeSteps;
 
     {
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
         division = groove->getTimingDivision();
         activeSteps = groove->getActiveSteps();
     }
 
     // The division, not the groove's own step count, decides the grid of the export.
     const auto stepsPerBar = Swingloom::getStepsPerBar (division);
-    const auto sequence = groove->createMidiSequence (barsFor (activeSteps, stepsPerBar), stepsPerBar, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (*groove, barsFor (activeSteps, stepsPerBar), stepsPerBar);
 
     if (sequence == nullptr || sequence->getNumEvents() == 0)
         return nullptr;

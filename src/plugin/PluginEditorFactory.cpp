@@ -19,11 +19,12 @@ juce::AudioProcessorEditor* PulseWeaverAudioProcessor::createEditor()
     }
     catch (const std::exception& e)
     {
-        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: " + juce::String (e.what()));
+        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: no editor: " + juce::String (e.what()));
     }
     catch (...)
     {
-        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: unknown failure");
+        // Drops the editor for any other failure; the host must not see it.
+        writeDiagnosticLine ("ERROR: PulseWeaverAudioProcessor::createEditor: no editor: unknown failure");
     }
 
     return nullptr;

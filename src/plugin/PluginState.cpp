@@ -300,7 +300,7 @@ namespace
         readStepValues (state, count, velocities, timings);
 
         {
-            const juce::ScopedLock sl (groove.getLock());
+            const auto sl = groove.lock();
 
             for (int i = 0; i < count; ++i)
             {
@@ -318,9 +318,9 @@ namespace
         if (baseVelocities.has_value() && baseTimings.has_value())
         {
             {
-                const juce::ScopedLock sl (groove.getLock());
-                groove.unmodulatedVelocities = *baseVelocities;
-                groove.unmodulatedTimings = *baseTimings;
+                const auto sl = groove.lock();
+                groove.setUnmodulatedVelocities (*baseVelocities);
+                groove.setUnmodulatedTimings (*baseTimings);
             }
 
             engine.restoreGrooveForEditing (groove, modulation);
@@ -454,8 +454,8 @@ namespace
             return {};
 
         GrooveCopy copy;
-        copy.stepsPerBar = groove->numSteps;
-        copy.bars = groove->numBars;
+        copy.stepsPerBar = groove->getNumSteps();
+        copy.bars = groove->getNumBars();
 
         const auto total = copy.stepsPerBar * copy.bars;
         copy.velocities.reserve ((size_t) total);
@@ -472,8 +472,11 @@ namespace
 
         // Where the snapshot does not cover the grid, the modulation works from the steps as they are.
         const auto covers = [total] (const std::vector<float>& values) { return values.size() == (size_t) total; };
-        copy.baseVelocities = covers (groove->unmodulatedVelocities) ? groove->unmodulatedVelocities : copy.velocities;
-        copy.baseTimings = covers (groove->unmodulatedTimings) ? groove->unmodulatedTimings : copy.timings;
+        const auto grooveLock = groove->lock();
+        const auto& baseVelocities = groove->getUnmodulatedVelocities();
+        const auto& baseTimings = groove->getUnmodulatedTimings();
+        copy.baseVelocities = covers (baseVelocities) ? baseVelocities : copy.velocities;
+        copy.baseTimings = covers (baseTimings) ? baseTimings : copy.timings;
 
         return copy;
     }

@@ -24,7 +24,7 @@ namespace
         groove->setNumBars (4);
 
         {
-            const juce::ScopedLock sl (groove->getLock());
+            const auto sl = groove->lock();
             groove->setActiveSteps (juce::jmin (groove->getTotalSteps(), 64));
         }
 
@@ -102,19 +102,11 @@ void PulseWeaverAudioProcessor::wireLiveGrooveEditorCallbacks()
 
     // An undo or redo of a load, a combination or a division switch puts back the groove's name
     // with the groove, and tells the editor as a load does.
-    liveGrooveEditor->getShownGrooveName = [this]
-    {
-        const juce::ScopedLock sl (settingsLock);
-        return currentTemplate;
-    };
+    liveGrooveEditor->getShownGrooveName = [this] { return getSettings().currentTemplate; };
 
     liveGrooveEditor->onGrooveRestored = [this] (const juce::String& name)
     {
-        {
-            const juce::ScopedLock sl (settingsLock);
-            currentTemplate = name;
-        }
-
+        setCurrentTemplate (name);
         signalChange (GrooveChangeMessage::TemplateLoaded);
         broadcastToEditor (GrooveChangeMessage::TemplateLoaded);
     };
@@ -129,7 +121,7 @@ void PulseWeaverAudioProcessor::setupSystemCallbacks()
 
 void PulseWeaverAudioProcessor::openFirstMidiOutputDevice()
 {
-    midiOutputEnabled = false;
+    externalOutput.enabled = false;
     const auto devices = getAvailableMidiOutputDevices();
 
     if (! devices.isEmpty())
@@ -156,7 +148,7 @@ void PulseWeaverAudioProcessor::prepareToPlay (double rate, int)
     if (std::exchange (reopenMidiOutputOnPrepare, false))
     {
         installMidiOutputPort (openMidiOutput (chosenMidiOutputDevice));
-        midiOutputEnabled = midiOutputEnabled && midiCopyOnBeforeRelease;
+        externalOutput.enabled = externalOutput.enabled && midiCopyOnBeforeRelease;
     }
 }
 
@@ -167,7 +159,7 @@ void PulseWeaverAudioProcessor::releaseResources()
         reopenMidiOutputOnPrepare = midiOutput != nullptr && chosenMidiOutputDevice.isNotEmpty();
     }
 
-    midiCopyOnBeforeRelease = midiOutputEnabled;
+    midiCopyOnBeforeRelease = externalOutput.enabled;
     endHeldNotesOnExternalOutput();
     closeMidiOutputDevice();
 }
@@ -243,13 +235,13 @@ void PulseWeaverAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, j
 
 void PulseWeaverAudioProcessor::sendExternalCopy (const juce::MidiBuffer& midi)
 {
-    if (! midiOutputEnabled || midi.isEmpty())
+    if (! externalOutput.enabled || midi.isEmpty())
         return;
 
     const juce::ScopedTryLock sl (midiOutputLock);
 
     if (sl.isLocked() && midiOutput != nullptr)
-        ExternalMidiCopy::send (midi, *midiOutput, midiChannel, midiNote);
+        ExternalMidiCopy::send (midi, *midiOutput, externalOutput.channel, externalOutput.note);
 }
 
 //==============================================================================
@@ -292,8 +284,7 @@ void PulseWeaverAudioProcessor::combineGrooves (const juce::String& nameA, const
         if (name.isEmpty())
             return;
 
-        const juce::ScopedLock sl (settingsLock);
-        currentTemplate = name;
+        setCurrentTemplate (name);
     }
 
     signalChange (GrooveChangeMessage::LibraryChanged);
@@ -390,7 +381,7 @@ void PulseWeaverAudioProcessor::installMidiOutputPort (std::unique_ptr<MidiOutpu
     {
         const juce::ScopedLock sl (midiOutputLock);
         std::swap (midiOutput, port);
-        midiOutputEnabled = midiOutput != nullptr;
+        externalOutput.enabled = midiOutput != nullptr;
     }
 
     // The previous output, if any, closes here, out of the audio thread's reach.
@@ -408,7 +399,7 @@ void PulseWeaverAudioProcessor::closeMidiOutputDevice()
             return;
 
         std::swap (midiOutput, closing);
-        midiOutputEnabled = false;
+        externalOutput.enabled = false;
     }
 
     // The device closes as closing goes, after the lock: a send in progress has finished.
@@ -436,14 +427,24 @@ void PulseWeaverAudioProcessor::getStateInformation (juce::MemoryBlock& destData
     if (! stateReady || liveGrooveEditor == nullptr || velocityPatterns == nullptr)
         return;
 
-    PluginState::Settings settings;
+    PluginState::write (getSettings(), *liveGrooveEditor, *velocityPatterns, destData);
+}
 
-    {
-        const juce::ScopedLock sl (settingsLock);
-        settings = { currentTemplate, selectedVelocityPattern, selectedGroove2, selectedCombinationMethod, pluginScale };
-    }
+PluginState::Settings PulseWeaverAudioProcessor::getSettings() const
+{
+    const juce::ScopedLock sl (settingsLock);
+    return settings;
+}
 
-    PluginState::write (settings, *liveGrooveEditor, *velocityPatterns, destData);
+void PulseWeaverAudioProcessor::changeSettings (const std::function<void (PluginState::Settings&)>& change)
+{
+    const juce::ScopedLock sl (settingsLock);
+    change (settings);
+}
+
+void PulseWeaverAudioProcessor::setCurrentTemplate (const juce::String& name)
+{
+    changeSettings ([&name] (PluginState::Settings& s) { s.currentTemplate = name; });
 }
 
 void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -459,11 +460,9 @@ void PulseWeaverAudioProcessor::setStateInformation (const void* data, int sizeI
             const auto groove2Name = UserGrooveSaver::resolveStoredName (templateLibrary, restored->selectedGroove2);
 
             const juce::ScopedLock sl (settingsLock);
-            currentTemplate = grooveName;
-            selectedVelocityPattern = restored->selectedVelocityPattern;
-            selectedGroove2 = groove2Name;
-            selectedCombinationMethod = restored->selectedCombinationMethod;
-            pluginScale = restored->pluginScale;
+            settings = *restored;
+            settings.currentTemplate = grooveName;
+            settings.selectedGroove2 = groove2Name;
         }
     }
 
@@ -482,8 +481,7 @@ bool PulseWeaverAudioProcessor::loadTemplate (const juce::String& name)
         if (! TemplateLoader::load (templateLibrary, *liveGrooveEditor, name, [this] (auto type) { signalChange (type); }))
             return false;
 
-        const juce::ScopedLock sl (settingsLock);
-        currentTemplate = name;
+        setCurrentTemplate (name);
     }
 
     signalChange (GrooveChangeMessage::TemplateLoaded);
@@ -501,21 +499,15 @@ void PulseWeaverAudioProcessor::setActiveSteps (int count)
     if (liveGrooveEditor == nullptr)
         return;
 
-    try
-    {
-        liveGrooveEditor->setActiveStepCount (count);
+    liveGrooveEditor->setActiveStepCount (count);
 
-        // A second notice once the current message is handled, so that a listener that took the
-        // first while the slider was still moving sees the final count.
-        juce::MessageManager::callAsync ([weak = juce::WeakReference<PulseWeaverAudioProcessor> (this)]
-        {
-            if (auto* processor = weak.get())
-                processor->signalChange (GrooveChangeMessage::GrooveChanged);
-        });
-    }
-    catch (...)
+    // A second notice once the current message is handled, so that a listener that took the
+    // first while the slider was still moving sees the final count.
+    juce::MessageManager::callAsync ([weak = juce::WeakReference<PulseWeaverAudioProcessor> (this)]
     {
-    }
+        if (auto* processor = weak.get())
+            processor->signalChange (GrooveChangeMessage::GrooveChanged);
+    });
 }
 
 void PulseWeaverAudioProcessor::undoEdit()
@@ -546,10 +538,7 @@ void PulseWeaverAudioProcessor::applyVelocityPattern (const juce::String& patter
 
     if (const auto applied = VelocityPatternApplier::apply (patternIdOrName, *liveGrooveEditor, *velocityPatterns))
     {
-        {
-            const juce::ScopedLock sl (settingsLock);
-            selectedVelocityPattern = *applied;
-        }
+        changeSettings ([&applied] (PluginState::Settings& s) { s.selectedVelocityPattern = *applied; });
 
         signalChange (GrooveChangeMessage::GrooveChanged);
     }

@@ -7,6 +7,7 @@
 #include "plugin/GrooveChangeMessage.h"
 #include "model/groove/GrooveNotePlacer.h"
 #include "plugin/MidiOutputPort.h"
+#include "plugin/PluginState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -124,7 +125,7 @@ public:
     juce::String getTemplateCategoryName (const juce::String& name) const;
 
     /** Sets the engine's active step count (clamped to the groove) and raises GrooveChanged now and
-        once more after the current message. Swallows every exception. */
+        once more after the current message. */
     void setActiveSteps (int count);
 
     /** The engine's undo and redo: the last edit is reverted or repeated with the live modulation
@@ -200,11 +201,31 @@ public:
     std::unique_ptr<juce::MidiFile> createMidiFileFromGroove() const;
 
     //==============================================================================
-    // Values shared with the audio thread and the editor.
+    // Settings: the stored selections and scale that travel with the plug-in state, and the
+    // external copy's switch, channel and note, which live in memory only.
 
-    std::atomic<bool> midiOutputEnabled { false };  // external copy on; the editor's button writes it
-    std::atomic<int> midiChannel { 1 };             // 1..16, channel of the external copy; other values keep the channel
-    std::atomic<int> midiNote { 36 };               // 0..127, the note the groove's note 36 becomes in the external copy
+    /** A copy of the stored selections and scale. Any thread but the audio thread. */
+    PluginState::Settings getSettings() const;
+
+    /** Lets change edit the stored selections and scale in place; it runs under a leaf lock, so
+        it only assigns. Any thread but the audio thread. */
+    void changeSettings (const std::function<void (PluginState::Settings&)>& change);
+
+    /** Names the groove that plays now, as Groove A shows it and the plug-in state stores it: a
+        save names it after itself, a fresh grid "Default". Any thread but the audio thread. */
+    void setCurrentTemplate (const juce::String& name);
+
+    /** The external copy's switch, channel (1..16; other values keep the groove's channel) and
+        note (0..127, what the groove's note 36 becomes). Read by the audio thread; any thread. */
+    bool isMidiOutputEnabled() const noexcept        { return externalOutput.enabled; }
+    int getMidiChannel() const noexcept              { return externalOutput.channel; }
+    int getMidiNote() const noexcept                 { return externalOutput.note; }
+    void setMidiOutputEnabled (bool shouldBeOn) noexcept { externalOutput.enabled = shouldBeOn; }
+    void setMidiChannel (int channel) noexcept       { externalOutput.channel = channel; }
+    void setMidiNote (int note) noexcept             { externalOutput.note = note; }
+
+    //==============================================================================
+    // Values shared with the audio thread and the editor.
 
     std::atomic<bool> stateRestored { false };      // a state restore has begun; host threads write, the one-shot reads
     std::atomic<bool> stateReady { false };         // the state writer is on; set by a restore or the one-shot
@@ -214,15 +235,15 @@ public:
     std::atomic<bool> isPlaying { false };          // transport of the last block that carried a position; audio thread writes
     std::atomic<double> hostSampleRate { 48000.0 }; // the framework's rate, copied by every block; audio thread writes
 
-    /** Guards the five settings below. A leaf lock: hold it only to copy one of them. */
-    juce::CriticalSection settingsLock;
-    juce::String currentTemplate { "Default" };     // groove last loaded, combined or restored
-    juce::String selectedVelocityPattern;           // velocity pattern last applied or restored
-    juce::String selectedGroove2;                   // the name chosen for groove B
-    int selectedCombinationMethod = 0;              // 1..28 when a combination method is chosen, 0 for none
-    float pluginScale = 1.0f;                       // editor scale, restored with the state
-
 private:
+    /** The external copy's settings; the editor writes them, the audio thread reads them. */
+    struct ExternalOutputSettings
+    {
+        std::atomic<bool> enabled { false };
+        std::atomic<int> channel { 1 };
+        std::atomic<int> note { 36 };
+    };
+
     /** Switches the state writer on one second after preparation unless a restore began first.
         Owned by the processor, so destroying the processor cancels it. Message thread. */
     class StateWriterSwitch final : private juce::Timer
@@ -278,6 +299,12 @@ private:
     bool reopenMidiOutputOnPrepare = false;         // a release closed the chosen device; message thread
     bool midiCopyOnBeforeRelease = false;           // the copy's switch when the release closed it; message thread
     juce::CriticalSection midiOutputLock;           // the audio thread only tries it
+
+    ExternalOutputSettings externalOutput;
+
+    /** Guards settings. A leaf lock: hold it only to copy or assign. */
+    juce::CriticalSection settingsLock;
+    PluginState::Settings settings { "Default", {}, {}, 0, 1.0f };  // groove last loaded, combined or restored first
 
     GrooveNotePlacer notePlacer;                    // the audio thread's note storage, reserved in prepareToPlay
     juce::uint32 playedGrooveReplacements = 0;      // the engine's replacement count the last block saw; audio thread

@@ -55,13 +55,12 @@ std::optional<juce::String> VelocityPatternApplier::apply (const juce::String& p
 
     engine.changeEditingGroove ("Apply Velocity Pattern", [&] (GrooveTemplate& groove)
     {
-        const juce::ScopedLock grooveLock (groove.getLock());
+        const auto grooveLock = groove.lock();
 
         // Laid over the unmodulated steps, so that a rest keeps its own velocity rather than one
         // the live depth scaled. Recording the pattern drops the snapshot: the commit that follows
         // takes the pattern as the base the live depth scales from, as for any other groove.
-        if (groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
-            groove.stepVelocities = groove.unmodulatedVelocities;
+        groove.restoreUnmodulatedVelocities();
 
         groove.setVelocityPatternID (patternIdOrName);
         layPattern (groove, pattern->values, pattern->restMask, depth);
@@ -74,7 +73,7 @@ void VelocityPatternApplier::resetGroove (LiveGrooveEditor& engine)
 {
     engine.changeEditingGroove ("Reset Velocities", [] (GrooveTemplate& groove)
     {
-        const juce::ScopedLock grooveLock (groove.getLock());
+        const auto grooveLock = groove.lock();
         groove.setVelocityPatternID ("None");
 
         for (int step = 0; step < groove.getTotalSteps(); ++step)
@@ -85,7 +84,7 @@ void VelocityPatternApplier::resetGroove (LiveGrooveEditor& engine)
 
         // The engine's velocity depth is re-applied on commit from this snapshot; taken afresh
         // from the reset steps, not from the groove as it was before.
-        groove.unmodulatedVelocities.clear();
+        groove.clearUnmodulatedVelocities();
     });
 }
 

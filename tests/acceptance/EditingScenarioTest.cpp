@@ -188,14 +188,12 @@ namespace
 
         juce::String currentTemplate() const
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         juce::String selectedVelocityPattern() const
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.selectedVelocityPattern;
+            return processor.getSettings().selectedVelocityPattern;
         }
 
         //==============================================================================

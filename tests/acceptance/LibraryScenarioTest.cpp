@@ -218,8 +218,7 @@ namespace
         /** The name of the groove the processor whose editor is open last loaded. */
         juce::String currentTemplate()
         {
-            const juce::ScopedLock sl (shown->settingsLock);
-            return shown->currentTemplate;
+            return shown->getSettings().currentTemplate;
         }
 
         juce::String grooveAText()  { return control<juce::ComboBox> ("GrooveTemplateSelector").getText(); }

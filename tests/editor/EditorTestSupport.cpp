@@ -38,7 +38,7 @@ namespace EditorTest
     std::vector<float> publishedVelocities (PulseWeaverAudioProcessor& processor)
     {
         const GrooveTemplateManager::ScopedReader reader (processor.getLiveGrooveEditor()->getTemplateManager());
-        return { reader->stepVelocities.begin(), reader->stepVelocities.begin() + reader->getTotalSteps() };
+        return { reader->getStepVelocities().begin(), reader->getStepVelocities().begin() + reader->getTotalSteps() };
     }
 
     bool coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance)

@@ -2,7 +2,7 @@
 
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
-#include "model/conversion/MidiFileImport.h"
+#include "model/library/MidiFileImport.h"
 #include "model/library/TemplateLibrary.h"
 #include "TestFiles.h"
 

@@ -33,7 +33,7 @@ namespace
         std::vector<float> publishedVelocities() const
         {
             const GrooveTemplateManager::ScopedReader reader (getProcessor().getLiveGrooveEditor()->getTemplateManager());
-            return reader->stepVelocities;
+            return reader->getStepVelocities();
         }
 
         const juce::Time now { 2024, 0, 31, 15, 45, 2 };   // 31 January 2024, local time
@@ -62,7 +62,7 @@ TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameAndWritesTheFileNamedAfterIt)
     EXPECT_EQ (stored->getName(), "Fat Beat");
     EXPECT_EQ (stored->getCategoryName(), "Imported");
     EXPECT_EQ (stored->getDescription(), "User-created groove saved from Swingloom");
-    EXPECT_EQ (stored->stepVelocities, velocities);
+    EXPECT_EQ (stored->getStepVelocities(), velocities);
     EXPECT_FALSE (library.contains ("Imported - Fat Beat"));
 
     // The file takes the trimmed name, made safe for a file name.
@@ -79,7 +79,7 @@ TEST_F (GrooveSaveFlowTest, StoresTheTrimmedNameAndWritesTheFileNamedAfterIt)
     auto* readBack = reread.getTemplate ("Fat Beat");
     ASSERT_NE (readBack, nullptr);
     EXPECT_EQ (readBack->getCategoryName(), "Imported");
-    EXPECT_EQ (readBack->stepVelocities, velocities);
+    EXPECT_EQ (readBack->getStepVelocities(), velocities);
 }
 
 TEST_F (GrooveSaveFlowTest, ABlankNameBecomesTheTimeStampedDefaultAndNoCategoryTheUsersOwn)

@@ -92,14 +92,12 @@ namespace
 
         juce::String currentTemplate()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         juce::String selectedPattern()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.selectedVelocityPattern;
+            return processor.getSettings().selectedVelocityPattern;
         }
 
         std::unique_ptr<GrooveTemplate> published()
@@ -220,8 +218,7 @@ TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
     const auto grooveBName = grooveB().getText();
     ASSERT_TRUE (grooveBName.isNotEmpty());
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        EXPECT_EQ (processor.selectedGroove2, grooveBName);
+        EXPECT_EQ (processor.getSettings().selectedGroove2, grooveBName);
     }
     EXPECT_TRUE (panel().isGrooveBReady());
     EXPECT_FALSE ((bool) grooveB().getProperties()["onDeck"]);
@@ -236,8 +233,7 @@ TEST_F (PanelActions, GrooveBAndMethodPicksAreStoredAndMakeCombineReady)
 
     EXPECT_GT (methods().getSelectedId(), 0);
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        EXPECT_EQ (processor.selectedCombinationMethod, methods().getSelectedId());
+        EXPECT_EQ (processor.getSettings().selectedCombinationMethod, methods().getSelectedId());
     }
 
     // The default grid plays, no library groove: there is no Groove A to combine yet.
@@ -421,7 +417,7 @@ TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleCli
     ASSERT_TRUE (patternId.isNotEmpty());
     processor.applyVelocityPattern (patternId);
     pump (50);
-    const auto patterned = published()->stepVelocities;
+    const auto patterned = published()->getStepVelocities();
 
     auto& depth = *findKnob (panel(), "Velocity Depth");
     const auto centre = depth.getLocalBounds().toFloat().getCentre();
@@ -429,7 +425,7 @@ TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleCli
     pump (50);
     ASSERT_FLOAT_EQ (depth.getValue(), 0.0f);
 
-    const auto flat = published()->stepVelocities;
+    const auto flat = published()->getStepVelocities();
     const auto [lo, hi] = std::minmax_element (patterned.begin(), patterned.end());
 
     for (size_t i = 0; i < flat.size(); ++i)
@@ -438,7 +434,7 @@ TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleCli
     UiTest::doubleClick (depth, centre);
     pump (50);
     EXPECT_FLOAT_EQ (depth.getValue(), 100.0f);
-    EXPECT_EQ (published()->stepVelocities, patterned) << "back to the pattern exactly";
+    EXPECT_EQ (published()->getStepVelocities(), patterned) << "back to the pattern exactly";
 }
 
 //==============================================================================
@@ -462,9 +458,9 @@ TEST_F (PanelActions, ClearLoadsStraightWithNoBlocksNeutralKnobsAndEmptySelector
 
     EXPECT_EQ (currentTemplate(), "Straight");
     EXPECT_EQ (grooveA().getText(), "Straight");
-    EXPECT_EQ (groove->stepVelocities, straight->stepVelocities);
-    EXPECT_EQ (groove->stepTimings, straight->stepTimings);
-    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_EQ (groove->getStepVelocities(), straight->getStepVelocities());
+    EXPECT_EQ (groove->getStepTimings(), straight->getStepTimings());
+    EXPECT_TRUE (groove->getGroupedBlocks().empty());
     EXPECT_TRUE (engine().getGroupedBlocks().empty());
     EXPECT_EQ (engine().getSwingAmount(), 0.0f);
     EXPECT_EQ (engine().getVelocityDepth(), 1.0f);
@@ -488,16 +484,16 @@ TEST_F (PanelActions, ClearWorksAlsoWhenStraightIsShownAlready)
     ASSERT_GT (blockId, 0);
     engine().updateGroupedBlock (blockId, 5, 0.5f, 0.0f);
     makeUndoableEdit (9, 0.2f);
-    ASSERT_FALSE (published()->groupedBlocks.empty());
+    ASSERT_FALSE (published()->getGroupedBlocks().empty());
 
     clickCentre (button ("ClearGrooveButton"));
     pump (100);
 
     const auto cleared = published();
-    EXPECT_TRUE (cleared->groupedBlocks.empty());
+    EXPECT_TRUE (cleared->getGroupedBlocks().empty());
     EXPECT_TRUE (engine().getGroupedBlocks().empty());
-    EXPECT_EQ (cleared->stepVelocities, straight->stepVelocities);
-    EXPECT_EQ (cleared->stepTimings, straight->stepTimings);
+    EXPECT_EQ (cleared->getStepVelocities(), straight->getStepVelocities());
+    EXPECT_EQ (cleared->getStepTimings(), straight->getStepTimings());
 }
 
 TEST_F (PanelActions, ClearWithoutStraightLoadsTheFirstListedGroove)
@@ -626,9 +622,9 @@ TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
     auto expected = before->clone();
     GrooveHumaniser (2024).humaniseSteps (*expected, engine().getSampleRate());
     const auto after = published();
-    EXPECT_EQ (after->stepVelocities, expected->stepVelocities);
-    EXPECT_EQ (after->stepTimings, expected->stepTimings);
-    EXPECT_NE (after->stepVelocities, before->stepVelocities);
+    EXPECT_EQ (after->getStepVelocities(), expected->getStepVelocities());
+    EXPECT_EQ (after->getStepTimings(), expected->getStepTimings());
+    EXPECT_NE (after->getStepVelocities(), before->getStepVelocities());
     EXPECT_TRUE (engine().canUndo());
 
     ASSERT_TRUE (pumpUntil ([&] { return button ("UndoButton").isEnabled(); }));
@@ -636,8 +632,8 @@ TEST_F (PanelActions, InfectifyIsOneUndoStepThatUndoRestoresExactly)
     pump (50);
 
     const auto undone = published();
-    EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
-    EXPECT_EQ (undone->stepTimings, before->stepTimings);
+    EXPECT_EQ (undone->getStepVelocities(), before->getStepVelocities());
+    EXPECT_EQ (undone->getStepTimings(), before->getStepTimings());
     EXPECT_FALSE (engine().canUndo());
 }
 
@@ -651,8 +647,8 @@ TEST_F (PanelActions, WithoutASeedInfectifyLeavesTheGrooveAndNoLockBehind)
     clickCentre (button ("InfectifyButton"));
     pump (50);
 
-    EXPECT_EQ (published()->stepVelocities, before->stepVelocities);
-    EXPECT_EQ (published()->stepTimings, before->stepTimings);
+    EXPECT_EQ (published()->getStepVelocities(), before->getStepVelocities());
+    EXPECT_EQ (published()->getStepTimings(), before->getStepTimings());
     EXPECT_FALSE (engine().canUndo());
 
     // Another thread gets through the engine's lock at once.
@@ -771,7 +767,7 @@ TEST_F (FileImport, AMidiFileBecomesAnImportedGrooveThatIsLoadedAndShown)
     EXPECT_EQ (imported->getCategoryName(), "Imported");
     EXPECT_EQ (currentTemplate(), "Swing");
     EXPECT_EQ (grooveA().getText(), "Swing");
-    EXPECT_EQ (publishedVelocities (processor), imported->stepVelocities);
+    EXPECT_EQ (publishedVelocities (processor), imported->getStepVelocities());
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
 }
 
@@ -811,7 +807,7 @@ TEST_F (FileImport, AnAudioLoopBecomesAnImportedGrooveThatIsLoadedAndShown)
     EXPECT_EQ (imported->getCategoryName(), "Imported");
     EXPECT_EQ (currentTemplate(), "Four Floor");
     EXPECT_EQ (grooveA().getText(), "Four Floor");
-    EXPECT_EQ (publishedVelocities (processor), imported->stepVelocities);
+    EXPECT_EQ (publishedVelocities (processor), imported->getStepVelocities());
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
 }
 
@@ -977,8 +973,8 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
 
         const auto replaced = published();
         const auto replacedName = currentTemplate();
-        ASSERT_TRUE (replaced->stepVelocities != worked.groove->stepVelocities
-                     || replaced->stepTimings != worked.groove->stepTimings) << "the action replaced nothing";
+        ASSERT_TRUE (replaced->getStepVelocities() != worked.groove->getStepVelocities()
+                     || replaced->getStepTimings() != worked.groove->getStepTimings()) << "the action replaced nothing";
         EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty()) << "the selection outlived its groove";
 
         selectSomeSteps();

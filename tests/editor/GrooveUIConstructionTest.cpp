@@ -199,16 +199,16 @@ TEST_F (PanelProcessorFixture, OpeningTheEditorClosesTheStartUpDeviceAndWritesTh
 {
     auto record = std::make_shared<MidiOutputRecord>();
     processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
-    ASSERT_TRUE (processor.midiOutputEnabled.load());
-    processor.midiNote = 50;
-    processor.midiChannel = 5;
+    ASSERT_TRUE (processor.isMidiOutputEnabled());
+    processor.setMidiNote (50);
+    processor.setMidiChannel (5);
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
-    ASSERT_TRUE (pumpUntil ([&] { return record->closing.load() && processor.midiNote.load() == 36; }));
+    ASSERT_TRUE (pumpUntil ([&] { return record->closing.load() && processor.getMidiNote() == 36; }));
 
-    EXPECT_FALSE (processor.midiOutputEnabled.load());
+    EXPECT_FALSE (processor.isMidiOutputEnabled());
     pump (50);
-    EXPECT_EQ (processor.midiChannel.load(), 5);   // its slider already held 1: no change, no handler
+    EXPECT_EQ (processor.getMidiChannel(), 5);   // its slider already held 1: no change, no handler
 
     processor.editorBeingDeleted (window.get());
 }
@@ -223,24 +223,24 @@ TEST_F (EditorFixture, MidiOutputControlsWriteTheProcessorSettings)
     ASSERT_TRUE (toggle != nullptr && channel != nullptr && note != nullptr && devices != nullptr);
 
     channel->setValue (10.0, juce::sendNotificationSync);
-    EXPECT_EQ (processor.midiChannel.load(), 10);
+    EXPECT_EQ (processor.getMidiChannel(), 10);
     note->setValue (38.0, juce::sendNotificationSync);
-    EXPECT_EQ (processor.midiNote.load(), 38);
+    EXPECT_EQ (processor.getMidiNote(), 38);
 
     // On with "None" chosen: the flag is set, nothing can be sent.
     toggle->triggerClick();
     pump (20);
-    EXPECT_TRUE (processor.midiOutputEnabled.load());
+    EXPECT_TRUE (processor.isMidiOutputEnabled());
 
     // "None" again with no device open changes nothing.
     devices->setSelectedId (0, juce::dontSendNotification);
     devices->setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_TRUE (processor.midiOutputEnabled.load());
+    EXPECT_TRUE (processor.isMidiOutputEnabled());
 
     // A device that has vanished opens nothing and switches the copy off; the button stays on.
     devices->addItem ("Vanished Synth 9", 99);
     devices->setSelectedId (99, juce::sendNotificationSync);
-    EXPECT_FALSE (processor.midiOutputEnabled.load());
+    EXPECT_FALSE (processor.isMidiOutputEnabled());
     EXPECT_TRUE (toggle->getToggleState());
     EXPECT_EQ (devices->getText(), "Vanished Synth 9");
 }

@@ -98,10 +98,7 @@ TEST_F (PanelSnapshot, TwoPaintsOfAnUnchangedPanelDifferOnlyInTheNoise)
 
 TEST_F (PanelProcessorFixture, ScaledWindowPaintsThePanelAtThreeQuarters)
 {
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.pluginScale = 0.75f;
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.pluginScale = 0.75f; });
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     ASSERT_EQ (window->getWidth(), 900);
@@ -165,10 +162,7 @@ TEST_F (PanelProcessorFixture, AWindowScaledToThreeQuartersPaintsAsIfNothingWere
 {
     // At a fractional scale the step editor's origin falls between pixels: a kept image would
     // land half a pixel off its frame, so both backdrops are drawn straight.
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.pluginScale = 0.75f;
-    }
+    processor.changeSettings ([] (PluginState::Settings& settings) { settings.pluginScale = 0.75f; });
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     auto& panel = *dynamic_cast<PulseWeaverEditor&> (*window).getGrooveUI();

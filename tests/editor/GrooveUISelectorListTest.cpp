@@ -111,9 +111,11 @@ TEST_F (SelectorLists, BecomingVisibleShowsTheProcessorSelections)
     auto& patterns = box ("VelocityPatternSelector");
     const auto pattern = patterns.getItemText (3);
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.selectedVelocityPattern = pattern;
-        processor.currentTemplate = "Swing67";
+        processor.changeSettings ([&] (PluginState::Settings& s)
+        {
+            s.selectedVelocityPattern = pattern;
+            s.currentTemplate = "Swing67";
+        });
     }
     engine().setActiveStepCount (20);
 
@@ -126,10 +128,7 @@ TEST_F (SelectorLists, BecomingVisibleShowsTheProcessorSelections)
 
     // A stored "None" selects nothing.
     patterns.setSelectedId (0, juce::dontSendNotification);
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.selectedVelocityPattern = "None";
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.selectedVelocityPattern = "None"; });
     panel().setVisible (false);
     panel().setVisible (true);
     EXPECT_EQ (patterns.getSelectedId(), 0);

@@ -112,10 +112,7 @@ TEST_F (EditorFixture, GrooveChangeMessagesOtherThanALoadAreIgnored)
 {
     auto* grooveA = findChild<juce::ComboBox> (panel(), "GrooveTemplateSelector");
     const auto shown = grooveA->getText();
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.currentTemplate = "Swing67";
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.currentTemplate = "Swing67"; });
 
     editor().handleMessage (GrooveChangeMessage (GrooveChangeMessage::GrooveChanged));
     EXPECT_EQ (grooveA->getText(), shown);

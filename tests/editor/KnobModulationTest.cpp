@@ -14,7 +14,7 @@ namespace
     std::vector<float> publishedVelocities (const LiveGrooveEditor& engine)
     {
         const GrooveTemplateManager::ScopedReader reader (engine.getTemplateManager());
-        return { reader->stepVelocities.begin(), reader->stepVelocities.begin() + reader->getTotalSteps() };
+        return { reader->getStepVelocities().begin(), reader->getStepVelocities().begin() + reader->getTotalSteps() };
     }
 
     /** A 16 x 1 groove with the given velocities repeated over its steps. */

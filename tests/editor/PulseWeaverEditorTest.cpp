@@ -54,10 +54,7 @@ namespace
 TEST_P (RestoredScale, OpensTheWindowAtAUsableSize)
 {
     const auto& c = GetParam();
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.pluginScale = c.storedScale;
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.pluginScale = c.storedScale; });
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     auto* editor = dynamic_cast<PulseWeaverEditor*> (window.get());
@@ -159,9 +156,11 @@ TEST_F (EditorFixture, PanelKeysReachTheUndoAndRedoHooks)
 TEST_F (PanelProcessorFixture, WindowShowsTheRestoredGrooveBAndMethod)
 {
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.selectedGroove2 = "Straight";
-        processor.selectedCombinationMethod = 24;
+        processor.changeSettings ([&] (PluginState::Settings& s)
+        {
+            s.selectedGroove2 = "Straight";
+            s.selectedCombinationMethod = 24;
+        });
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
@@ -180,10 +179,7 @@ TEST_F (PanelProcessorFixture, WindowShowsTheRestoredGrooveBAndMethod)
 
 TEST_F (PanelProcessorFixture, AnUnknownGrooveBLeavesItsSelectorAlone)
 {
-    {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.selectedGroove2 = "No Such Groove";
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.selectedGroove2 = "No Such Groove"; });
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditorIfNeeded());
     auto& panel = *dynamic_cast<PulseWeaverEditor&> (*window).getGrooveUI();
@@ -204,8 +200,7 @@ TEST_F (EditorFixture, LoadingAGrooveSelectsItInGrooveA)
     panel().onTemplateSelected ("Straight");
     EXPECT_EQ (findChild<juce::ComboBox> (panel(), "GrooveTemplateSelector")->getText(), "Straight");
     panel().onTemplateSelected ("No Such Groove");
-    const juce::ScopedLock sl (processor.settingsLock);
-    EXPECT_EQ (processor.currentTemplate, "Straight");
+    EXPECT_EQ (processor.getSettings().currentTemplate, "Straight");
 }
 
 TEST_F (EditorFixture, KnobHooksDriveTheEngineAndADoubleClickResetsDepth)

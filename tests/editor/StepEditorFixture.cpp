@@ -80,7 +80,7 @@ PublishedGroove StepEditorFixture::published() const
     if (groove == nullptr)
         return result;
 
-    const juce::ScopedLock sl (groove->getLock());
+    const auto sl = groove->lock();
 
     for (int i = 0; i < groove->getTotalSteps(); ++i)
     {

@@ -3,7 +3,7 @@
 // Neither may crash, hang or leak, and a groove either writes must be sane.
 
 #include "FuzzSupport.h"
-#include "model/conversion/MidiFileImport.h"
+#include "model/library/MidiFileImport.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 #include "model/library/FactoryPresetInstaller.h"
 

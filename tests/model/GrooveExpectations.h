@@ -5,34 +5,38 @@
 #include <gtest/gtest.h>
 
 /** Expects two records to agree in every field but their locks. */
-inline void expectSameContent (const GrooveTemplate& a, const GrooveTemplate& b)
+inline void expectSameContent (const GrooveTemplate& first, const GrooveTemplate& second)
 {
-    const juce::ScopedLock la (a.getLock());
-    const juce::ScopedLock lb (b.getLock());
+    // Compared as copies, each taken under its own record's lock alone: holding both records'
+    // locks at once would order them against the assignment under test.
+    const auto firstCopy = first.clone();
+    const auto secondCopy = second.clone();
+    const auto& a = *firstCopy;
+    const auto& b = *secondCopy;
 
-    EXPECT_EQ (a.stepVelocities, b.stepVelocities);
-    EXPECT_EQ (a.stepTimings, b.stepTimings);
-    EXPECT_EQ (a.stepMutes, b.stepMutes);
-    EXPECT_EQ (a.name, b.name);
-    EXPECT_EQ (a.categoryName, b.categoryName);
-    EXPECT_EQ (a.description, b.description);
-    EXPECT_EQ (a.numSteps, b.numSteps);
-    EXPECT_EQ (a.numBars, b.numBars);
-    EXPECT_EQ (a.activeSteps, b.activeSteps);
-    EXPECT_EQ (a.stepDurations, b.stepDurations);
-    EXPECT_EQ (a.unmodulatedTimings, b.unmodulatedTimings);
-    EXPECT_EQ (a.unmodulatedVelocities, b.unmodulatedVelocities);
-    EXPECT_EQ (a.swingAmount, b.swingAmount);
-    EXPECT_EQ (a.velocityDepth, b.velocityDepth);
-    EXPECT_EQ (a.beatMagnetism, b.beatMagnetism);
-    EXPECT_EQ (a.velocityPatternID, b.velocityPatternID);
-    EXPECT_EQ (a.timingDivision, b.timingDivision);
-    ASSERT_EQ (a.groupedBlocks.size(), b.groupedBlocks.size());
+    EXPECT_EQ (a.getStepVelocities(), b.getStepVelocities());
+    EXPECT_EQ (a.getStepTimings(), b.getStepTimings());
+    EXPECT_EQ (a.getStepMutes(), b.getStepMutes());
+    EXPECT_EQ (a.getName(), b.getName());
+    EXPECT_EQ (a.getCategoryName(), b.getCategoryName());
+    EXPECT_EQ (a.getDescription(), b.getDescription());
+    EXPECT_EQ (a.getNumSteps(), b.getNumSteps());
+    EXPECT_EQ (a.getNumBars(), b.getNumBars());
+    EXPECT_EQ (a.getActiveSteps(), b.getActiveSteps());
+    EXPECT_EQ (a.getStepDurations(), b.getStepDurations());
+    EXPECT_EQ (a.getUnmodulatedTimings(), b.getUnmodulatedTimings());
+    EXPECT_EQ (a.getUnmodulatedVelocities(), b.getUnmodulatedVelocities());
+    EXPECT_EQ (a.getSwingAmount(), b.getSwingAmount());
+    EXPECT_EQ (a.getVelocityDepth(), b.getVelocityDepth());
+    EXPECT_EQ (a.getBeatMagnetism(), b.getBeatMagnetism());
+    EXPECT_EQ (a.getVelocityPatternID(), b.getVelocityPatternID());
+    EXPECT_EQ (a.getTimingDivision(), b.getTimingDivision());
+    ASSERT_EQ (a.getGroupedBlocks().size(), b.getGroupedBlocks().size());
 
-    for (size_t i = 0; i < a.groupedBlocks.size(); ++i)
+    for (size_t i = 0; i < a.getGroupedBlocks().size(); ++i)
     {
-        const auto& x = a.groupedBlocks[i];
-        const auto& y = b.groupedBlocks[i];
+        const auto& x = a.getGroupedBlocks()[i];
+        const auto& y = b.getGroupedBlocks()[i];
         EXPECT_EQ (x.startStep, y.startStep);
         EXPECT_EQ (x.endStep, y.endStep);
         EXPECT_EQ (x.subdivisions, y.subdivisions);

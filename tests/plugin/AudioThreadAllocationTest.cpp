@@ -64,8 +64,8 @@ TEST (AudioThreadAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
 
     const auto record = std::make_shared<MidiOutputRecord>();
     processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
-    processor.midiChannel = 10;
-    processor.midiNote = 40;
+    processor.setMidiChannel (10);
+    processor.setMidiNote (40);
 
     processor.setPlayConfigDetails (0, 2, 48000.0, 4096);
     processor.prepareToPlay (48000.0, 4096);

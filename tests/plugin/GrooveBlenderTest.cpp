@@ -221,7 +221,7 @@ TEST (GrooveBlender, ResultKeepsTheSizeOfA)
     GrooveBlender::blend (GrooveBlender::AlternateBars, *a, *b, *result, samplesPerSixteenth, random);
 
     ASSERT_EQ (result->getTotalSteps(), 32);
-    ASSERT_EQ (result->stepVelocities.size(), 32u);
+    ASSERT_EQ (result->getStepVelocities().size(), 32u);
 
     for (int i = 0; i < 32; ++i)
     {

@@ -8,6 +8,7 @@
 #include "KnownGrooves.h"
 #include "LogCapture.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F (GrooveCombinerTest, ResultIsACopyOfAWithBTakenAtTheMethodsSteps)
 
     const auto* stored = library.getTemplate (name);
     ASSERT_NE (stored, nullptr);
-    const juce::ScopedLock sl (stored->getLock());
+    const auto sl = stored->lock();
 
     for (int i = 0; i < 64; ++i)
     {
@@ -142,15 +143,15 @@ TEST_F (GrooveCombinerTest, ResultIsACopyOfAWithBTakenAtTheMethodsSteps)
     EXPECT_FLOAT_EQ (stored->getStepDuration (6), 0.9f);
     ASSERT_EQ (stored->getGroupedBlocks().size(), 1u);
     EXPECT_EQ (stored->getGroupedBlocks()[0].startStep, 40);
-    EXPECT_EQ (stored->unmodulatedTimings, stored->stepTimings);
-    EXPECT_EQ (stored->unmodulatedVelocities, stored->stepVelocities);
+    EXPECT_EQ (stored->getUnmodulatedTimings(), stored->getStepTimings());
+    EXPECT_EQ (stored->getUnmodulatedVelocities(), stored->getStepVelocities());
 
     // The engine plays it, with neutral live modulation.
     const auto& playing = published();
-    const juce::ScopedLock pl (playing.getLock());
+    const auto pl = playing.lock();
     EXPECT_EQ (playing.getName(), name);
-    EXPECT_EQ (playing.stepVelocities, stored->stepVelocities);
-    EXPECT_EQ (playing.stepTimings, stored->stepTimings);
+    EXPECT_EQ (playing.getStepVelocities(), stored->getStepVelocities());
+    EXPECT_EQ (playing.getStepTimings(), stored->getStepTimings());
     EXPECT_EQ (playing.getActiveSteps(), 48);
     EXPECT_EQ (engine.getSwingAmount(), 0.0f);
     EXPECT_EQ (engine.getVelocityDepth(), 1.0f);
@@ -285,11 +286,11 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
 
     const auto* stored = library.getTemplate (name);
     const auto& playing = published();
-    const juce::ScopedLock pl (playing.getLock());
+    const auto pl = playing.lock();
     EXPECT_EQ (playing.getTimingDivision(), Swingloom::EighthTriplets);
     EXPECT_EQ (playing.getNumSteps(), 12);
     EXPECT_EQ (playing.getTotalSteps(), 48);
-    EXPECT_EQ (playing.stepVelocities, stored->stepVelocities);
+    EXPECT_EQ (playing.getStepVelocities(), stored->getStepVelocities());
 
     // Back on the engine's grid already: no switch, which would throw the engine's grid away.
     combine ("Triplet", "Triplet B", GrooveBlender::Pattern4Plus4);
@@ -297,7 +298,7 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
 
     // A division outside the known ones plays as sixteenth notes.
     auto odd = makeA();
-    odd->timingDivision = (Swingloom::TimingDivision) 99;
+    GrooveTemplateFields::timingDivision (*odd) = (Swingloom::TimingDivision) 99;
     store ("Odd", *odd);
     ASSERT_TRUE (combine ("Odd", "Groove B", GrooveBlender::Mix5050).isNotEmpty());
     EXPECT_EQ (divisionSwitches, 2);
@@ -307,7 +308,7 @@ TEST_F (GrooveCombinerTest, ResultPlaysInItsOwnTimingDivision)
 
     // A groove read from a file says sixteenth notes whatever its grid: the grid decides.
     auto fromFile = make (Swingloom::EighthTriplets, 4, velocityOfA, timingOfA);
-    fromFile->timingDivision = Swingloom::SixteenthNotes;
+    GrooveTemplateFields::timingDivision (*fromFile) = Swingloom::SixteenthNotes;
     store ("Triplet File", *fromFile);
     ASSERT_TRUE (combine ("Triplet File", "Triplet B", GrooveBlender::Mix5050).isNotEmpty());
     EXPECT_EQ (divisionSwitches, 3);

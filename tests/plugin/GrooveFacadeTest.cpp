@@ -39,14 +39,12 @@ namespace
 
         juce::String currentTemplate()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         juce::String selectedVelocityPattern()
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.selectedVelocityPattern;
+            return processor.getSettings().selectedVelocityPattern;
         }
 
         static void pumpMessages()
@@ -72,8 +70,8 @@ TEST_F (GrooveFacadeTest, LoadingAGrooveGivesTheEngineItsStepsWithNeutralModulat
     EXPECT_TRUE (processor.loadTemplate ("Swing67"));
 
     const auto groove = published();
-    EXPECT_EQ (groove->numSteps, 16);
-    EXPECT_EQ (groove->numBars, 4);
+    EXPECT_EQ (groove->getNumSteps(), 16);
+    EXPECT_EQ (groove->getNumBars(), 4);
     EXPECT_EQ (engine().getActiveStepCount(), 64);
 
     for (int step = 0; step < 64; ++step)
@@ -83,7 +81,7 @@ TEST_F (GrooveFacadeTest, LoadingAGrooveGivesTheEngineItsStepsWithNeutralModulat
     EXPECT_EQ (engine().getVelocityDepth(), 1.0f);
     EXPECT_EQ (engine().getBeatMagnetism(), 0.0f);
     EXPECT_TRUE (engine().getGroupedBlocks().empty());
-    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_TRUE (groove->getGroupedBlocks().empty());
     EXPECT_EQ (currentTemplate(), "Swing67");
     EXPECT_EQ (processor.takePendingChanges(),
                bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
@@ -97,7 +95,7 @@ TEST_F (GrooveFacadeTest, LoadingSwitchesToTheGroovesDivisionAndKeepsTheLibrarys
 
     EXPECT_TRUE (processor.loadTemplate ("Triplet Feel"));
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::EighthTriplets);
-    EXPECT_EQ (published()->numSteps, 12);
+    EXPECT_EQ (published()->getNumSteps(), 12);
     EXPECT_FLOAT_EQ (published()->getStepVelocity (47), 0.4f);
 
     engine().editMultipleSteps ({ 0 }, { 1.0f }, { 0.0f });
@@ -255,7 +253,7 @@ TEST_F (GrooveFacadeTest, UndoingAReplacementBringsBackTheNameAndAnnouncesItAsAL
 
         processor.undoEdit();
         EXPECT_EQ (currentTemplate(), "Swing58");
-        EXPECT_EQ (published()->stepVelocities, worked->stepVelocities);
+        EXPECT_EQ (published()->getStepVelocities(), worked->getStepVelocities());
         EXPECT_EQ (processor.takePendingChanges(), bit (GrooveChangeMessage::TemplateLoaded) | bit (GrooveChangeMessage::GrooveChanged)
                                                    | bit (GrooveChangeMessage::TimingParadigmChanged));
 
@@ -288,7 +286,7 @@ TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
 
     processor.applyVelocityPattern (pattern->name);
     EXPECT_EQ (selectedVelocityPattern(), pattern->name);
-    EXPECT_EQ (published()->velocityPatternID, pattern->name);
+    EXPECT_EQ (published()->getVelocityPatternID(), pattern->name);
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
 
     processor.applyVelocityPattern ("No Such Pattern");
@@ -297,7 +295,7 @@ TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
 
     processor.applyVelocityPattern ({});
     EXPECT_EQ (selectedVelocityPattern(), "None");
-    EXPECT_EQ (published()->stepVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_EQ (published()->getStepVelocities(), std::vector<float> (64, 0.8f));
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
 }
 
@@ -330,12 +328,14 @@ TEST_F (GrooveFacadeTest, AnyRestoreSwitchesTheWriterOn)
 TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
 {
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        processor.currentTemplate = "Mine";
-        processor.selectedVelocityPattern = "Accent";
-        processor.selectedGroove2 = "Swing51";
-        processor.selectedCombinationMethod = 12;
-        processor.pluginScale = 0.5f;
+        processor.changeSettings ([&] (PluginState::Settings& s)
+        {
+            s.currentTemplate = "Mine";
+            s.selectedVelocityPattern = "Accent";
+            s.selectedGroove2 = "Swing51";
+            s.selectedCombinationMethod = 12;
+            s.pluginScale = 0.5f;
+        });
     }
 
     processor.setStateInformation (nullptr, 0);     // switches the writer on
@@ -345,10 +345,10 @@ TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
     PulseWeaverAudioProcessor other;
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    const juce::ScopedLock sl (other.settingsLock);
-    EXPECT_EQ (other.currentTemplate, "Mine");
-    EXPECT_EQ (other.selectedVelocityPattern, "Accent");
-    EXPECT_EQ (other.selectedGroove2, "Swing51");
-    EXPECT_EQ (other.selectedCombinationMethod, 12);
-    EXPECT_EQ (other.pluginScale, 0.5f);
+    const auto restored = other.getSettings();
+    EXPECT_EQ (restored.currentTemplate, "Mine");
+    EXPECT_EQ (restored.selectedVelocityPattern, "Accent");
+    EXPECT_EQ (restored.selectedGroove2, "Swing51");
+    EXPECT_EQ (restored.selectedCombinationMethod, 12);
+    EXPECT_EQ (restored.pluginScale, 0.5f);
 }

@@ -3,6 +3,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "host/BlockDriver.h"
 #include "DiagnosticCapture.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -118,11 +119,11 @@ TEST (MidiExportFile, NothingToExportGivesNoFile)
     EXPECT_EQ (exportQuietly (nullptr), nullptr);
 
     GrooveTemplate noBars;
-    noBars.numBars = 0;
+    GrooveTemplateFields::numBars (noBars) = 0;
     EXPECT_EQ (exportQuietly (&noBars), nullptr);
 
     GrooveTemplate shortTimings;
-    shortTimings.stepTimings.resize (10);
+    GrooveTemplateFields::stepTimings (shortTimings).resize (10);
     EXPECT_EQ (exportQuietly (&shortTimings), nullptr);
 }
 

@@ -70,7 +70,7 @@ TEST (PluginStateConcurrency, SaveAndRestoreOnAHostThreadWhileTheMessageThreadEd
                 auto sum = 0.0f;
 
                 for (int step = 0; step < reader->getTotalSteps(); ++step)
-                    sum += reader->stepVelocities[(size_t) step] + reader->stepTimings[(size_t) step];
+                    sum += reader->getStepVelocities()[(size_t) step] + reader->getStepTimings()[(size_t) step];
 
                 EXPECT_TRUE (std::isfinite (sum));
             }
@@ -129,18 +129,14 @@ TEST (PluginStateConcurrency, TheProcessorsSettingsAreRestoredOnAHostThreadWhile
         processor.applyVelocityPattern (round % 3 == 0 ? "None" : "Basic Accent");
         processor.setActiveSteps (8 + round % 50);
 
+        processor.changeSettings ([round] (PluginState::Settings& s)
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            processor.selectedGroove2 = "Swing" + juce::String (51 + round % 16);
-            processor.selectedCombinationMethod = round % 29;
-        }
+            s.selectedGroove2 = "Swing" + juce::String (51 + round % 16);
+            s.selectedCombinationMethod = round % 29;
+        });
 
-        juce::String shown;
-
-        {
-            const juce::ScopedLock sl (processor.settingsLock);
-            shown = processor.currentTemplate + processor.selectedVelocityPattern;
-        }
+        const auto settings = processor.getSettings();
+        const auto shown = settings.currentTemplate + settings.selectedVelocityPattern;
 
         EXPECT_TRUE (shown.isNotEmpty());
     }

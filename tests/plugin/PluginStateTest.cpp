@@ -5,6 +5,7 @@
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
 #include "plugin/StateChunk.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 
@@ -159,7 +160,7 @@ TEST_F (PluginStateTest, WritesTheShortFormWhenThePublishedGrooveIsUnusable)
 {
     {
         const GrooveTemplateManager::ScopedReader reader (engine.getTemplateManager());
-        reader->stepVelocities.resize (10);
+        GrooveTemplateFields::stepVelocities (*reader.get()).resize (10);
     }
 
     const auto xml = saveAsXml();
@@ -231,8 +232,8 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
 
     const auto after = StateTests::publishedCopy (fresh);
     EXPECT_EQ (fresh.getTimingParadigm(), Swingloom::EighthTriplets);
-    EXPECT_EQ (after->numSteps, 12);
-    EXPECT_EQ (after->numBars, 4);
+    EXPECT_EQ (after->getNumSteps(), 12);
+    EXPECT_EQ (after->getNumBars(), 4);
     EXPECT_EQ (fresh.getActiveStepCount(), 30);
     ASSERT_EQ (after->getTotalSteps(), before->getTotalSteps());
 
@@ -246,7 +247,7 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
         EXPECT_EQ (after->getStepTiming (step), before->getStepTiming (step)) << step;
     }
 
-    EXPECT_EQ (after->stepMutes, before->stepMutes);
+    EXPECT_EQ (after->getStepMutes(), before->getStepMutes());
 
     // The steps carry the swing as saved, and the knobs read it.
     EXPECT_EQ (fresh.getSwingAmount(), 0.4f);
@@ -275,7 +276,7 @@ TEST_F (PluginStateTest, RoundTripKeepsTheGrooveAsItSounds)
         EXPECT_EQ (is.gridOffset, was.gridOffset);
     }
 
-    EXPECT_EQ (after->groupedBlocks.size(), blocksAfter.size()) << "the blocks play, not only list";
+    EXPECT_EQ (after->getGroupedBlocks().size(), blocksAfter.size()) << "the blocks play, not only list";
 }
 
 namespace
@@ -308,15 +309,15 @@ TEST_F (PluginStateTest, TheLiveModulationSurvivesASaveAndRestore)
 
     engine.setSwingAmount (0.0f);
     const auto unswung = published();
-    ASSERT_NE (unswung->stepTimings, played->stepTimings);
+    ASSERT_NE (unswung->getStepTimings(), played->getStepTimings());
 
     LiveGrooveEditor fresh;
     const auto freshPatterns = PatternTests::buildQuietly();
     ASSERT_TRUE (PluginState::restore (chunk.getData(), (int) chunk.getSize(), fresh, *freshPatterns).has_value());
 
     const auto restored = StateTests::publishedCopy (fresh);
-    EXPECT_EQ (restored->stepVelocities, played->stepVelocities);
-    EXPECT_EQ (restored->stepTimings, played->stepTimings);
+    EXPECT_EQ (restored->getStepVelocities(), played->getStepVelocities());
+    EXPECT_EQ (restored->getStepTimings(), played->getStepTimings());
     EXPECT_EQ (renderedNotes (*restored), renderedNotes (*played));
 
     EXPECT_EQ (fresh.getSwingAmount(), 0.4f);
@@ -326,16 +327,16 @@ TEST_F (PluginStateTest, TheLiveModulationSurvivesASaveAndRestore)
     // Taking the swing out gives the groove without it, not the swung one as a new base.
     fresh.setSwingAmount (0.0f);
     const auto freshUnswung = StateTests::publishedCopy (fresh);
-    EXPECT_EQ (freshUnswung->stepTimings, unswung->stepTimings);
-    EXPECT_EQ (freshUnswung->stepVelocities, unswung->stepVelocities);
+    EXPECT_EQ (freshUnswung->getStepTimings(), unswung->getStepTimings());
+    EXPECT_EQ (freshUnswung->getStepVelocities(), unswung->getStepVelocities());
 
     // And all three back to neutral give the edited groove as it was before any modulation.
     engine.setVelocityDepth (1.0f);
     engine.setBeatMagnetism (0.0f);
     fresh.setVelocityDepth (1.0f);
     fresh.setBeatMagnetism (0.0f);
-    EXPECT_EQ (StateTests::publishedCopy (fresh)->stepTimings, published()->stepTimings);
-    EXPECT_EQ (StateTests::publishedCopy (fresh)->stepVelocities, published()->stepVelocities);
+    EXPECT_EQ (StateTests::publishedCopy (fresh)->getStepTimings(), published()->getStepTimings());
+    EXPECT_EQ (StateTests::publishedCopy (fresh)->getStepVelocities(), published()->getStepVelocities());
 }
 
 TEST_F (PluginStateTest, WithoutBothUnmodulatedListsTheStepsBecomeTheBaseAndTheKnobsReadNeutral)
@@ -370,8 +371,8 @@ TEST_F (PluginStateTest, WithoutBothUnmodulatedListsTheStepsBecomeTheBaseAndTheK
         StateChunk::write (*xml, chunk);
         ASSERT_TRUE (PluginState::restore (chunk.getData(), (int) chunk.getSize(), fresh, *freshPatterns).has_value()) << c.what;
 
-        EXPECT_EQ (StateTests::publishedCopy (fresh)->stepTimings, played->stepTimings) << c.what;
-        EXPECT_EQ (StateTests::publishedCopy (fresh)->stepVelocities, played->stepVelocities) << c.what;
+        EXPECT_EQ (StateTests::publishedCopy (fresh)->getStepTimings(), played->getStepTimings()) << c.what;
+        EXPECT_EQ (StateTests::publishedCopy (fresh)->getStepVelocities(), played->getStepVelocities()) << c.what;
         EXPECT_EQ (fresh.getSwingAmount(), 0.0f) << c.what;
         EXPECT_EQ (fresh.getVelocityDepth(), 1.0f) << c.what;
     }
@@ -386,11 +387,11 @@ TEST_F (PluginStateTest, UnmodulatedValuesOutOfRangeAreLimited)
 
     engine.setSwingAmount (0.0f);
     const auto groove = published();
-    EXPECT_THAT (groove->stepTimings, ElementsAre (0.5f, -0.5f, 0.0f, 0.25f));
+    EXPECT_THAT (groove->getStepTimings(), ElementsAre (0.5f, -0.5f, 0.0f, 0.25f));
 
     engine.setVelocityDepth (1.5f);
     engine.setVelocityDepth (1.0f);
-    EXPECT_THAT (published()->stepVelocities, ElementsAre (1.0f, 0.0f, 0.8f, 0.5f));
+    EXPECT_THAT (published()->getStepVelocities(), ElementsAre (1.0f, 0.0f, 0.8f, 0.5f));
 }
 
 TEST_F (PluginStateTest, RoundTripKeepsTheSettings)
@@ -415,7 +416,7 @@ TEST_F (PluginStateTest, MissingAttributesTakeTheirDefaults)
 
     const auto groove = published();
     EXPECT_EQ (groove->getTotalSteps(), 64);
-    EXPECT_EQ (groove->stepVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_EQ (groove->getStepVelocities(), std::vector<float> (64, 0.8f));
 }
 
 TEST_F (PluginStateTest, WithoutACustomGrooveTheEngineKeepsTheDefaultGridAndTheStoredModulation)
@@ -435,7 +436,7 @@ TEST_F (PluginStateTest, WithoutACustomGrooveTheEngineKeepsTheDefaultGridAndTheS
     EXPECT_EQ (engine.getBeatMagnetism(), -0.25f);
 
     const auto groove = published();
-    EXPECT_EQ (groove->numSteps, 8);
+    EXPECT_EQ (groove->getNumSteps(), 8);
     EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 1.0f) << "no step is read without a custom groove: the default "
                                                           "grid's 0.8 at the stored depth of 1.5, limited to 1";
     EXPECT_FLOAT_EQ (groove->getStepTiming (0), 0.0f);
@@ -454,7 +455,7 @@ TEST_F (PluginStateTest, WithoutACustomGrooveTheStoredModulationShapesTheGridTha
     restoreText (stateText ("timingParadigm=\"2\" swingAmount=\"0.5\" beatMagnetism=\"-0.25\""));
 
     groove = published();
-    EXPECT_EQ (groove->numSteps, 8);
+    EXPECT_EQ (groove->getNumSteps(), 8);
     EXPECT_FLOAT_EQ (groove->getStepTiming (1), 0.125f - 0.0375f);
     EXPECT_FLOAT_EQ (groove->getStepTiming (2), 0.0f);
     EXPECT_FLOAT_EQ (groove->getStepTiming (3), 0.125f + 0.0375f);
@@ -496,7 +497,7 @@ TEST_F (PluginStateTest, StoredStepsPerBarChooseTheDivision)
                                 + std::to_string (c.stepsPerBar) + "\" hasCustomGroove=\"" + (c.custom ? "true" : "false") + "\""));
 
         EXPECT_EQ (engine.getTimingParadigm(), c.expected) << c.stepsPerBar << " steps, division " << c.stored;
-        EXPECT_EQ (published()->numSteps, Swingloom::getStepsPerBar (c.expected)) << c.stepsPerBar << " steps";
+        EXPECT_EQ (published()->getNumSteps(), Swingloom::getStepsPerBar (c.expected)) << c.stepsPerBar << " steps";
     }
 }
 
@@ -526,7 +527,7 @@ TEST_F (PluginStateTest, OlderStatesCountingTheWholeGrooveKeepTheirSize)
         restoreText (stateText ("hasCustomGroove=\"1\" timingParadigm=\"3\" " + c.attributes + steps));
 
         const auto groove = published();
-        EXPECT_EQ (groove->numBars, c.bars) << c.attributes;
+        EXPECT_EQ (groove->getNumBars(), c.bars) << c.attributes;
 
         for (int i = 0; i < groove->getTotalSteps(); ++i)
             EXPECT_FLOAT_EQ (groove->getStepVelocity (i), i < c.stepsRead ? 0.5f : 0.8f) << c.attributes << ", step " << i;
@@ -677,7 +678,7 @@ TEST_F (PluginStateTest, UnreadableBytesResetTheDivisionOnly)
 
         EXPECT_FALSE (restore (c.bytes).has_value()) << c.what;
         EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes) << c.what;
-        EXPECT_EQ (published()->numSteps, 16) << c.what;
+        EXPECT_EQ (published()->getNumSteps(), 16) << c.what;
         EXPECT_EQ (engine.getSwingAmount(), 0.3f) << c.what;
         EXPECT_EQ (patterns->getVelocityPatternDepth(), 0.4f) << c.what;
     }
@@ -722,7 +723,7 @@ TEST_F (PluginStateTest, EveryRestoreClearsTheUndoHistory)
         grooveChanges = 0;
         engine.undo();
         EXPECT_EQ (grooveChanges, 0) << c.what;
-        EXPECT_EQ (published()->stepVelocities, restored->stepVelocities) << c.what;
+        EXPECT_EQ (published()->getStepVelocities(), restored->getStepVelocities()) << c.what;
     }
 }
 

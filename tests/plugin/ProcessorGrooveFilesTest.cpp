@@ -17,8 +17,7 @@ namespace
 
     juce::String currentTemplateOf (PulseWeaverAudioProcessor& processor)
     {
-        const juce::ScopedLock sl (processor.settingsLock);
-        return processor.currentTemplate;
+        return processor.getSettings().currentTemplate;
     }
 
     class ProcessorGrooveFilesTest : public ::testing::Test

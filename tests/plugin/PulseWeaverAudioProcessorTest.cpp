@@ -4,6 +4,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RecordingMidiOutputPort.h"
 #include "host/BlockDriver.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ namespace
         {
             auto record = std::make_shared<MidiOutputRecord>();
             processor.setMidiOutputPort (std::make_unique<RecordingMidiOutputPort> (record));
-            processor.midiChannel = channel;
-            processor.midiNote = note;
+            processor.setMidiChannel (channel);
+            processor.setMidiNote (note);
             return record;
         }
 
@@ -102,23 +103,23 @@ TEST_F (ProcessorTest, NewInstanceHoldsTheBuiltInGroovesAndItsDefaults)
     {
         auto* groove = library.getTemplate (c.name);
         ASSERT_NE (groove, nullptr) << c.name;
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
 
-        EXPECT_EQ (groove->numSteps, 16) << c.name;
-        EXPECT_EQ (groove->numBars, 4) << c.name;
-        EXPECT_EQ (groove->activeSteps, 64) << c.name;
+        EXPECT_EQ (groove->getNumSteps(), 16) << c.name;
+        EXPECT_EQ (groove->getNumBars(), 4) << c.name;
+        EXPECT_EQ (groove->getActiveSteps(), 64) << c.name;
         EXPECT_EQ (groove->getCategoryName(), "Basic Patterns") << c.name;
-        EXPECT_EQ (groove->unmodulatedTimings, groove->stepTimings) << c.name;
-        EXPECT_EQ (groove->unmodulatedVelocities, groove->stepVelocities) << c.name;
+        EXPECT_EQ (groove->getUnmodulatedTimings(), groove->getStepTimings()) << c.name;
+        EXPECT_EQ (groove->getUnmodulatedVelocities(), groove->getStepVelocities()) << c.name;
 
         for (int step = 0; step < 64; ++step)
         {
-            EXPECT_EQ (groove->stepVelocities[(size_t) step], 0.8f) << c.name << " " << step;
-            EXPECT_FLOAT_EQ (groove->stepTimings[(size_t) step], step % 2 == 0 ? 0.0f : c.offbeat) << c.name << " " << step;
+            EXPECT_EQ (groove->getStepVelocities()[(size_t) step], 0.8f) << c.name << " " << step;
+            EXPECT_FLOAT_EQ (groove->getStepTimings()[(size_t) step], step % 2 == 0 ? 0.0f : c.offbeat) << c.name << " " << step;
         }
     }
 
-    EXPECT_EQ (processor.currentTemplate, "Default");
+    EXPECT_EQ (processor.getSettings().currentTemplate, "Default");
     EXPECT_EQ (processor.getName(), "Swingloom");
     EXPECT_EQ (processor.getProgramName (0), "Swingloom");
     EXPECT_NE (processor.getLiveGrooveEditor(), nullptr);
@@ -127,7 +128,7 @@ TEST_F (ProcessorTest, NewInstanceHoldsTheBuiltInGroovesAndItsDefaults)
     EXPECT_FALSE (processor.stateReady);
 
     // These machines have no MIDI output device; where one exists it is opened and switched on.
-    EXPECT_EQ (processor.midiOutputEnabled.load(), ! processor.getAvailableMidiOutputDevices().isEmpty());
+    EXPECT_EQ (processor.isMidiOutputEnabled(), ! processor.getAvailableMidiOutputDevices().isEmpty());
 }
 
 TEST (ProcessorLibrary, BuiltInGroovesShadowUserFilesOfTheSameNameWithoutTouchingThem)
@@ -236,21 +237,21 @@ TEST_F (ProcessorTest, ReleaseClosesTheChosenDeviceAndPreparingOpensItAgain)
     processor.setMidiOutputOpener (devices.opener());
     prepare();
     processor.releaseResources();   // nothing open: nothing changes
-    EXPECT_FALSE (processor.midiOutputEnabled);
+    EXPECT_FALSE (processor.isMidiOutputEnabled());
 
     processor.setMidiOutputDevice (TestMidiDevices::name);
     ASSERT_EQ (devices.openings.size(), 1u);
-    EXPECT_TRUE (processor.midiOutputEnabled);
+    EXPECT_TRUE (processor.isMidiOutputEnabled());
 
     // The host changes its block size: release, then prepare again.
     processor.releaseResources();
     EXPECT_TRUE (devices.openings[0]->closing);
-    EXPECT_FALSE (processor.midiOutputEnabled);
+    EXPECT_FALSE (processor.isMidiOutputEnabled());
 
     prepare (48000.0, 6000);
     ASSERT_EQ (devices.openings.size(), 2u);
     EXPECT_EQ (devices.requests, juce::StringArray ({ TestMidiDevices::name, TestMidiDevices::name }));
-    EXPECT_TRUE (processor.midiOutputEnabled);
+    EXPECT_TRUE (processor.isMidiOutputEnabled());
 
     BlockDriver driver (processor, playHead, 6000);
     EXPECT_FALSE (driver.run (24000, { 6000 }).empty());
@@ -275,7 +276,7 @@ TEST_F (ProcessorTest, PreparingAgainKeepsTheOutputAsTheUserLeftIt)
 
     const Case cases[] = {
         { "the copy switched off stays off on the reopened device",
-          [] (auto& p, auto&) { p.midiOutputEnabled = false; }, 2, false },
+          [] (auto& p, auto&) { p.setMidiOutputEnabled (false); }, 2, false },
         { "a device the user closed stays closed",
           [] (auto& p, auto&) { p.closeMidiOutputDevice(); }, 1, false },
         { "a port handed over directly has no device to reopen",
@@ -300,7 +301,7 @@ TEST_F (ProcessorTest, PreparingAgainKeepsTheOutputAsTheUserLeftIt)
         instance.prepareToPlay (48000.0, 1024);
 
         EXPECT_EQ (devices.openings.size(), c.expectedOpenings);
-        EXPECT_EQ (instance.midiOutputEnabled.load(), c.expectedOn);
+        EXPECT_EQ (instance.isMidiOutputEnabled(), c.expectedOn);
     }
 }
 
@@ -310,12 +311,12 @@ TEST_F (ProcessorTest, ChoosingAnUnknownDeviceClosesTheOpenOneAndSwitchesTheCopy
 
     processor.setMidiOutputDevice ("No Such MIDI Device 7f3a");
     EXPECT_TRUE (record->closing);
-    EXPECT_FALSE (processor.midiOutputEnabled);
+    EXPECT_FALSE (processor.isMidiOutputEnabled());
 
     processor.closeMidiOutputDevice();  // nothing open
-    processor.midiOutputEnabled = true;
+    processor.setMidiOutputEnabled (true);
     processor.closeMidiOutputDevice();
-    EXPECT_TRUE (processor.midiOutputEnabled) << "closing with nothing open leaves the switch alone";
+    EXPECT_TRUE (processor.isMidiOutputEnabled()) << "closing with nothing open leaves the switch alone";
 }
 
 //==============================================================================
@@ -512,8 +513,8 @@ TEST_F (ProcessorTest, WithoutAPlayableGrooveIncomingMidiPassesToHostAndExternal
     // Break the published record behind the double buffer's back.
     auto* published = processor.getLiveGrooveEditor()->getTemplateManager().getActiveForReading();
     {
-        const juce::ScopedLock sl (published->getLock());
-        published->stepVelocities.clear();
+        const auto sl = published->lock();
+        GrooveTemplateFields::stepVelocities (*published).clear();
     }
 
     juce::MidiBuffer incoming;
@@ -546,7 +547,7 @@ TEST_F (ProcessorTest, ExternalCopyIsMovedAndTransposedWhileTheHostGetsTheGroove
     EXPECT_EQ (bytesOf (record->sent[0]), (std::vector<juce::uint8> { 0x99, 0x26, 101 }));
     EXPECT_EQ (bytesOf (record->sent[1]), (std::vector<juce::uint8> { 0x89, 0x26, 0 }));
 
-    processor.midiOutputEnabled = false;
+    processor.setMidiOutputEnabled (false);
     driver.processBlock (6000);
     EXPECT_EQ (record->sent.size(), 2u);
 }

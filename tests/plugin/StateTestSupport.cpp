@@ -47,22 +47,22 @@ namespace StateTests
 
         const auto total = groove->getTotalSteps();
 
-        if (groove->numSteps < 1 || groove->numSteps > 256 || groove->numBars < 1 || groove->numBars > 8)
-            return testing::AssertionFailure() << "size " << groove->numSteps << " x " << groove->numBars;
+        if (groove->getNumSteps() < 1 || groove->getNumSteps() > 256 || groove->getNumBars() < 1 || groove->getNumBars() > 8)
+            return testing::AssertionFailure() << "size " << groove->getNumSteps() << " x " << groove->getNumBars();
 
-        if (groove->activeSteps < 1 || groove->activeSteps > total)
-            return testing::AssertionFailure() << "active steps " << groove->activeSteps << " of " << total;
+        if (groove->getActiveSteps() < 1 || groove->getActiveSteps() > total)
+            return testing::AssertionFailure() << "active steps " << groove->getActiveSteps() << " of " << total;
 
         for (int step = 0; step < total; ++step)
-            if (! inRange (groove->stepVelocities[(size_t) step], 0.0f, 1.0f)
-                || ! inRange (groove->stepTimings[(size_t) step], -0.5f, 0.5f))
+            if (! inRange (groove->getStepVelocities()[(size_t) step], 0.0f, 1.0f)
+                || ! inRange (groove->getStepTimings()[(size_t) step], -0.5f, 0.5f))
                 return testing::AssertionFailure() << "step " << step << ": velocity "
-                                                   << groove->stepVelocities[(size_t) step] << ", timing "
-                                                   << groove->stepTimings[(size_t) step];
+                                                   << groove->getStepVelocities()[(size_t) step] << ", timing "
+                                                   << groove->getStepTimings()[(size_t) step];
 
         // Both copies of every block: the one that plays and the one the editor lists.
         auto blocks = engine.getGroupedBlocks();
-        blocks.insert (blocks.end(), groove->groupedBlocks.begin(), groove->groupedBlocks.end());
+        blocks.insert (blocks.end(), groove->getGroupedBlocks().begin(), groove->getGroupedBlocks().end());
 
         for (const auto& block : blocks)
             if (block.startStep < 0 || block.endStep >= total || block.subdivisions < 1 || block.subdivisions > 256

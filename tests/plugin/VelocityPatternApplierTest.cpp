@@ -75,9 +75,9 @@ TEST_F (VelocityPatternApplierTest, NoneOrNothingResetsEveryStepUnmuted)
         EXPECT_EQ (apply (text), juce::String ("None")) << '"' << text << '"';
 
         const auto groove = published();
-        EXPECT_EQ (groove->stepVelocities, std::vector<float> (64, 0.8f));
-        EXPECT_EQ (groove->stepMutes, std::vector<bool> (64, false));
-        EXPECT_EQ (groove->velocityPatternID, "");
+        EXPECT_EQ (groove->getStepVelocities(), std::vector<float> (64, 0.8f));
+        EXPECT_EQ (groove->getStepMutes(), std::vector<bool> (64, false));
+        EXPECT_EQ (groove->getVelocityPatternID(), "");
         EXPECT_EQ (grooveChanges, 1);
     }
 }
@@ -159,8 +159,8 @@ TEST_F (VelocityPatternApplierTest, APatternThatNeedsADivisionSwitchesToItFirst)
     EXPECT_TRUE (engine.getGroupedBlocks().empty());
 
     const auto groove = published();
-    EXPECT_EQ (groove->numSteps, 12);
-    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_EQ (groove->getNumSteps(), 12);
+    EXPECT_TRUE (groove->getGroupedBlocks().empty());
     EXPECT_FLOAT_EQ (groove->getStepVelocity (0), 1.0f);
     EXPECT_FLOAT_EQ (groove->getStepVelocity (1), 0.4f);
     EXPECT_FLOAT_EQ (groove->getStepVelocity (47), 0.7f);
@@ -170,7 +170,7 @@ TEST_F (VelocityPatternApplierTest, ADisplayNameWorksLikeItsIdAndIsRecordedAsGiv
 {
     EXPECT_EQ (apply ("Test Ramp"), juce::String ("Test Ramp"));
     EXPECT_FLOAT_EQ (published()->getStepVelocity (1), ramp[1]);
-    EXPECT_EQ (published()->velocityPatternID, "Test Ramp");
+    EXPECT_EQ (published()->getVelocityPatternID(), "Test Ramp");
 
     EXPECT_EQ (apply ("Experimental||Test Silent"), juce::String ("Experimental||Test Silent"));
     EXPECT_FLOAT_EQ (published()->getStepVelocity (0), 0.9f);
@@ -189,7 +189,7 @@ TEST_F (VelocityPatternApplierTest, ATextThatNamesNoPatternWithValuesChangesNoth
     {
         EXPECT_FALSE (apply (text).has_value()) << text;
         EXPECT_EQ (grooveChanges, 0) << text;
-        EXPECT_EQ (published()->stepVelocities, before->stepVelocities) << text;
+        EXPECT_EQ (published()->getStepVelocities(), before->getStepVelocities()) << text;
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F (VelocityPatternApplierTest, EveryFactoryPatternAppliesToAPlayableGroove)
     {
         EXPECT_EQ (apply (id), id);
         EXPECT_TRUE (StateTests::isPlayableAndInRange (engine, *patterns, {})) << id;
-        EXPECT_EQ (published()->velocityPatternID, id);
+        EXPECT_EQ (published()->getVelocityPatternID(), id);
     }
 }
 
@@ -273,20 +273,20 @@ TEST_F (VelocityPatternApplierTest, APatternOrAResetIsOneUndoStepThatGivesBackTh
 
         ASSERT_TRUE (apply (c.text).has_value());
         const auto after = published();
-        ASSERT_NE (after->stepVelocities, before->stepVelocities);
+        ASSERT_NE (after->getStepVelocities(), before->getStepVelocities());
 
         engine.undo();
         auto undone = published();
-        EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
-        EXPECT_EQ (undone->stepMutes, before->stepMutes);
-        EXPECT_EQ (undone->velocityPatternID, before->velocityPatternID);
+        EXPECT_EQ (undone->getStepVelocities(), before->getStepVelocities());
+        EXPECT_EQ (undone->getStepMutes(), before->getStepMutes());
+        EXPECT_EQ (undone->getVelocityPatternID(), before->getVelocityPatternID());
         EXPECT_TRUE (engine.canUndo()) << "the mute before the pattern is a step of its own";
 
         engine.redo();
         const auto redone = published();
-        EXPECT_EQ (redone->stepVelocities, after->stepVelocities);
-        EXPECT_EQ (redone->stepMutes, after->stepMutes);
-        EXPECT_EQ (redone->velocityPatternID, after->velocityPatternID);
+        EXPECT_EQ (redone->getStepVelocities(), after->getStepVelocities());
+        EXPECT_EQ (redone->getStepMutes(), after->getStepMutes());
+        EXPECT_EQ (redone->getVelocityPatternID(), after->getVelocityPatternID());
 
         // Back to where the next case starts: the groove before the pattern, the mute undone too.
         engine.undo();
@@ -304,24 +304,24 @@ TEST_F (VelocityPatternApplierTest, APatternThatSwitchesTheDivisionIsOneUndoStep
 
     apply ("test-triplets");
     const auto after = published();
-    ASSERT_EQ (after->numSteps, 12);
+    ASSERT_EQ (after->getNumSteps(), 12);
 
     engine.undo();
     const auto undone = published();
-    EXPECT_EQ (undone->numSteps, 16);
-    EXPECT_EQ (undone->stepVelocities, before->stepVelocities);
-    EXPECT_EQ (undone->stepMutes, before->stepMutes);
-    EXPECT_EQ (undone->velocityPatternID, before->velocityPatternID);
+    EXPECT_EQ (undone->getNumSteps(), 16);
+    EXPECT_EQ (undone->getStepVelocities(), before->getStepVelocities());
+    EXPECT_EQ (undone->getStepMutes(), before->getStepMutes());
+    EXPECT_EQ (undone->getVelocityPatternID(), before->getVelocityPatternID());
     EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes);
     ASSERT_EQ (engine.getGroupedBlocks().size(), blocksBefore.size());
     EXPECT_EQ (engine.getGroupedBlocks()[0].id, id) << "the block comes back under its id";
-    ASSERT_EQ (undone->groupedBlocks.size(), 1u);
+    ASSERT_EQ (undone->getGroupedBlocks().size(), 1u);
 
     engine.redo();
     const auto redone = published();
-    EXPECT_EQ (redone->numSteps, 12);
-    EXPECT_EQ (redone->stepVelocities, after->stepVelocities);
-    EXPECT_EQ (redone->velocityPatternID, "test-triplets");
+    EXPECT_EQ (redone->getNumSteps(), 12);
+    EXPECT_EQ (redone->getStepVelocities(), after->getStepVelocities());
+    EXPECT_EQ (redone->getVelocityPatternID(), "test-triplets");
     EXPECT_EQ (engine.getTimingParadigm(), Swingloom::EighthTriplets);
     EXPECT_TRUE (engine.getGroupedBlocks().empty());
 }

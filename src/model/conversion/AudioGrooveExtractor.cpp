@@ -319,7 +319,7 @@ bool AudioGrooveExtractor::extractGrooveFromAudio (const juce::File& audioFile, 
 
     const auto steps = placeOnsets (onsets, tempo, mono.sampleRate);
 
-    const juce::ScopedLock sl (groove.getLock());
+    const auto sl = groove.lock();
     groove.setNumSteps (stepsPerBar);
     groove.setNumBars (numBars);
     groove.setActiveSteps (juce::jmin (groove.getTotalSteps(), numGridSteps));

@@ -82,17 +82,7 @@ namespace
         written: every step active, none muted, the snapshot taken from the values as they stand. */
     void resetForExtraction (GrooveTemplate& groove)
     {
-        {
-            const juce::ScopedLock sl (groove.getLock());
-            const auto total = (size_t) (groove.numSteps * groove.numBars);
-            groove.stepVelocities.resize (total, 0.0f);
-            groove.stepTimings.resize (total, 0.0f);
-            groove.stepDurations.resize (total, 0.5f);
-            groove.stepMutes.assign (total, false);
-            groove.unmodulatedTimings.clear();
-            groove.unmodulatedVelocities.clear();
-            groove.activeSteps = (int) total;
-        }
+        groove.resetGridForExtraction();
 
         groove.setNumBars (4);
         groove.expandStepArrays (groove.getNumSteps());

@@ -82,7 +82,7 @@ namespace
         std::set<int> memberSteps;
         const auto last = frame.lastTick();
 
-        for (const auto& block : groove.groupedBlocks)
+        for (const auto& block : groove.getGroupedBlocks())
         {
             const auto offset = block.gridOffset * frame.ticksPerStep;
             const auto start = block.startStep * frame.ticksPerStep + offset;
@@ -124,16 +124,16 @@ namespace
                 const auto step = bar * stepsPerBar + k;
 
                 if (blockSteps.count (step) > 0
-                     || ! GrooveTemplate::isInside (groove.stepVelocities, step)
-                     || ! GrooveTemplate::isInside (groove.stepTimings, step))
+                     || ! GrooveTemplate::isInside (groove.getStepVelocities(), step)
+                     || ! GrooveTemplate::isInside (groove.getStepTimings(), step))
                     continue;
 
-                const auto velocity = groove.stepVelocities[(size_t) step];
+                const auto velocity = groove.getStepVelocities()[(size_t) step];
 
                 if (velocity < 0.01f || groove.isStepMuted (step))
                     continue;
 
-                const auto timing = groove.stepTimings[(size_t) step];
+                const auto timing = groove.getStepTimings()[(size_t) step];
                 const auto length = groove.getStepDuration (step);
 
                 const auto baseTick = step * frame.ticksPerStep;
@@ -167,7 +167,7 @@ std::unique_ptr<juce::MidiMessageSequence> MidiGrooveRenderer::render (const Gro
         return sequence;
     }
 
-    const auto division = copy.timingDivision;
+    const auto division = copy.getTimingDivision();
     const juce::String divisionName (Swingloom::getTimingDivisionName (division));
     const auto steps = Swingloom::getStepsPerBar (division);
 

@@ -28,14 +28,14 @@ GrooveChangeCommand::Snapshot GrooveChangeCommand::Snapshot::take (const GrooveT
     Snapshot snapshot;
 
     {
-        const juce::ScopedLock sl (editingCopy.getLock());
-        snapshot.velocities = editingCopy.stepVelocities;
-        snapshot.timings = editingCopy.stepTimings;
-        snapshot.baseVelocities = editingCopy.unmodulatedVelocities;
-        snapshot.baseTimings = editingCopy.unmodulatedTimings;
-        snapshot.mutes = editingCopy.stepMutes;
-        snapshot.patternId = editingCopy.velocityPatternID;
-        snapshot.grooveBlocks = editingCopy.groupedBlocks;
+        const auto sl = editingCopy.lock();
+        snapshot.velocities = editingCopy.getStepVelocities();
+        snapshot.timings = editingCopy.getStepTimings();
+        snapshot.baseVelocities = editingCopy.getUnmodulatedVelocities();
+        snapshot.baseTimings = editingCopy.getUnmodulatedTimings();
+        snapshot.mutes = editingCopy.getStepMutes();
+        snapshot.patternId = editingCopy.getVelocityPatternID();
+        snapshot.grooveBlocks = editingCopy.getGroupedBlocks();
     }
 
     snapshot.listedBlocks = blocks.getListContents();
@@ -92,10 +92,10 @@ bool GrooveChangeCommand::write (bool afterEdit)
         return false;
 
     {
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
 
         if (patternChanged)
-            groove->unmodulatedVelocities = afterEdit ? after.baseVelocities : before.baseVelocities;
+            groove->setUnmodulatedVelocities (afterEdit ? after.baseVelocities : before.baseVelocities);
 
         for (const auto& change : steps)
         {
@@ -108,12 +108,12 @@ bool GrooveChangeCommand::write (bool afterEdit)
         }
 
         if (blocksChanged)
-            groove->groupedBlocks = afterEdit ? after.grooveBlocks : before.grooveBlocks;
+            groove->setGroupedBlocks (afterEdit ? after.grooveBlocks : before.grooveBlocks);
 
         // Before the engine re-applies the depth: a recorded pattern keeps the depth off its steps,
         // which then play as written.
         if (patternChanged)
-            groove->velocityPatternID = afterEdit ? after.patternId : before.patternId;
+            groove->restoreVelocityPatternID (afterEdit ? after.patternId : before.patternId);
     }
 
     // The block list's lock is taken only after the record's is let go (the engine's lock order).

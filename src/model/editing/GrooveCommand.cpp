@@ -4,16 +4,18 @@
 
 GrooveCommand::StepEdit GrooveCommand::StepEdit::read (const GrooveTemplate& groove, int step, float velocity, float timing)
 {
-    const juce::ScopedLock sl (groove.getLock());
+    const auto sl = groove.lock();
 
     StepEdit edit;
     edit.stepIndex = step;
     edit.oldVelocity = groove.getStepVelocity (step);
     edit.oldTiming = groove.getStepTiming (step);
-    edit.oldUnmodulatedVelocity = GrooveTemplate::isInside (groove.unmodulatedVelocities, step)
-                                    ? groove.unmodulatedVelocities[(size_t) step] : edit.oldVelocity;
-    edit.oldUnmodulatedTiming = GrooveTemplate::isInside (groove.unmodulatedTimings, step)
-                                  ? groove.unmodulatedTimings[(size_t) step] : edit.oldTiming;
+    const auto& baseVelocities = groove.getUnmodulatedVelocities();
+    const auto& baseTimings = groove.getUnmodulatedTimings();
+    edit.oldUnmodulatedVelocity = GrooveTemplate::isInside (baseVelocities, step)
+                                    ? baseVelocities[(size_t) step] : edit.oldVelocity;
+    edit.oldUnmodulatedTiming = GrooveTemplate::isInside (baseTimings, step)
+                                  ? baseTimings[(size_t) step] : edit.oldTiming;
     edit.newVelocity = GrooveTemplate::limitVelocity (velocity);
     edit.newTiming = GrooveTemplate::limitTiming (timing);
     return edit;
@@ -21,19 +23,17 @@ GrooveCommand::StepEdit GrooveCommand::StepEdit::read (const GrooveTemplate& gro
 
 void GrooveCommand::writeUnmodulatedVelocity (GrooveTemplate& groove, int step, float velocity)
 {
-    if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
-        groove.unmodulatedVelocities[(size_t) step] = velocity;
+    groove.setUnmodulatedVelocity (step, velocity);
 }
 
 void GrooveCommand::writeUnmodulatedTiming (GrooveTemplate& groove, int step, float timing)
 {
-    if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
-        groove.unmodulatedTimings[(size_t) step] = timing;
+    groove.setUnmodulatedTiming (step, timing);
 }
 
 void GrooveCommand::revert (GrooveTemplate& groove, const StepEdit& edit)
 {
-    const juce::ScopedLock sl (groove.getLock());
+    const auto sl = groove.lock();
     groove.updateStepProperties (edit.stepIndex, edit.oldVelocity, edit.oldTiming);
     writeUnmodulatedVelocity (groove, edit.stepIndex, edit.oldUnmodulatedVelocity);
     writeUnmodulatedTiming (groove, edit.stepIndex, edit.oldUnmodulatedTiming);

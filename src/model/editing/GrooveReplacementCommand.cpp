@@ -16,21 +16,7 @@ namespace
 
     bool sameRecord (const GrooveTemplate& a, const GrooveTemplate& b)
     {
-        if (&a == &b)
-            return true;
-
-        const juce::ScopedLock la (a.getLock());
-        const juce::ScopedLock lb (b.getLock());
-
-        const auto fields = [] (const GrooveTemplate& g)
-        {
-            return std::tie (g.stepVelocities, g.stepTimings, g.stepMutes, g.name, g.categoryName, g.description,
-                             g.numSteps, g.numBars, g.activeSteps, g.stepDurations, g.unmodulatedTimings,
-                             g.unmodulatedVelocities, g.swingAmount, g.velocityDepth, g.beatMagnetism,
-                             g.velocityPatternID, g.timingDivision);
-        };
-
-        return fields (a) == fields (b) && sameBlocks (a.groupedBlocks, b.groupedBlocks);
+        return a.hasSameContent (b, GrooveChangeCommand::isSameBlock);
     }
 }
 

@@ -18,26 +18,18 @@ namespace
         base values as well, so that the next re-application of the live modulation keeps them. */
     void setStepAndBase (GrooveTemplate& groove, int step, float velocity, float timing)
     {
-        const juce::ScopedLock sl (groove.getLock());
+        const auto sl = groove.lock();
         groove.setStepVelocityDirect (step, velocity);
         groove.setStepTimingDirect (step, timing);
 
-        if (GrooveTemplate::isInside (groove.unmodulatedVelocities, step))
-            groove.unmodulatedVelocities[(size_t) step] = groove.getStepVelocity (step);
-
-        if (GrooveTemplate::isInside (groove.unmodulatedTimings, step))
-            groove.unmodulatedTimings[(size_t) step] = groove.getStepTiming (step);
+        groove.setUnmodulatedVelocity (step, groove.getStepVelocity (step));
+        groove.setUnmodulatedTiming (step, groove.getStepTiming (step));
     }
 
     /** Lets change edit the groove's first block with this id, if it has one. */
     void changeGrooveBlock (GrooveTemplate& groove, int id, const std::function<void (GroupedBlock&)>& change)
     {
-        const juce::ScopedLock sl (groove.getLock());
-        auto& blocks = groove.groupedBlocks;
-        const auto found = std::find_if (blocks.begin(), blocks.end(), [id] (const GroupedBlock& b) { return b.id == id; });
-
-        if (found != blocks.end())
-            change (*found);
+        groove.changeGroupedBlock (id, change);
     }
 }
 
@@ -106,7 +98,7 @@ int GroupedBlockEditor::addToBoth (GrooveTemplate& groove, GroupedBlock block)
     const auto overlaps = [&block] (const GroupedBlock& other) { return block.overlaps (other); };
 
     {
-        const juce::ScopedLock gl (groove.getLock());
+        const auto gl = groove.lock();
 
         if (std::any_of (groove.getGroupedBlocks().begin(), groove.getGroupedBlocks().end(), overlaps))
             return -1;
@@ -213,7 +205,7 @@ void GroupedBlockEditor::project (int id)
     std::vector<float> positions;
     SubdivisionPositions::forEditing (block, positions);
 
-    const juce::ScopedLock gl (groove->getLock());
+    const auto gl = groove->lock();
 
     if (block.stepIndices.empty())
     {
@@ -301,8 +293,7 @@ void GroupedBlockEditor::removeAll (GrooveTemplate& editingCopy)
 {
     blockManager.clear();
 
-    const juce::ScopedLock gl (editingCopy.getLock());
-    editingCopy.groupedBlocks.clear();
+    editingCopy.clearGroupedBlocks();
 }
 
 void GroupedBlockEditor::replaceAll (GrooveTemplate& editingCopy, const std::vector<GroupedBlock>& blocks)

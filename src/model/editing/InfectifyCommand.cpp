@@ -69,12 +69,12 @@ void InfectifyCommand::copyGrid (const GrooveTemplate& source, GrooveTemplate& d
     std::vector<float> unmodulatedTimings, unmodulatedVelocities;
 
     {
-        const juce::ScopedLock sl (source.getLock());
-        unmodulatedTimings = source.unmodulatedTimings;
-        unmodulatedVelocities = source.unmodulatedVelocities;
+        const auto sl = source.lock();
+        unmodulatedTimings = source.getUnmodulatedTimings();
+        unmodulatedVelocities = source.getUnmodulatedVelocities();
     }
 
-    const juce::ScopedLock sl (destination.getLock());
-    destination.unmodulatedTimings = std::move (unmodulatedTimings);
-    destination.unmodulatedVelocities = std::move (unmodulatedVelocities);
+    const auto sl = destination.lock();
+    destination.setUnmodulatedTimings (std::move (unmodulatedTimings));
+    destination.setUnmodulatedVelocities (std::move (unmodulatedVelocities));
 }

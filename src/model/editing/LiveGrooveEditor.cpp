@@ -18,19 +18,13 @@ namespace
     /** The timings the swing and magnetism work from, where the snapshot covers the grid. */
     void restoreBaseTimings (GrooveTemplate& groove)
     {
-        const juce::ScopedLock gl (groove.getLock());
-
-        if (groove.unmodulatedTimings.size() == groove.stepTimings.size())
-            groove.stepTimings = groove.unmodulatedTimings;
+        groove.restoreUnmodulatedTimings();
     }
 
     /** The velocities the depth scales from, where the snapshot covers the grid. */
     void restoreBaseVelocities (GrooveTemplate& groove)
     {
-        const juce::ScopedLock gl (groove.getLock());
-
-        if (groove.unmodulatedVelocities.size() == groove.stepVelocities.size())
-            groove.stepVelocities = groove.unmodulatedVelocities;
+        groove.restoreUnmodulatedVelocities();
     }
 
     /** The default timing offset of position j of a bar in a freshly switched division: triplets
@@ -82,10 +76,7 @@ void LiveGrooveEditor::editStep (int step, float velocity, float timing)
     if (groove == nullptr || step < 0 || step >= groove->getTotalSteps())
         return;
 
-    {
-        const juce::ScopedLock gl (groove->getLock());
-        groove->unmodulatedTimings.resize (groove->stepTimings.size(), 0.0f);
-    }
+    groove->fitUnmodulatedTimingsToGrid();
 
     auto command = std::make_unique<StepChangeCommand> (*templateManager, GrooveCommand::StepEdit::read (*groove, step, velocity, timing));
     const ScopedUndoGroup undoStep (*this, command->getDescription());
@@ -217,16 +208,7 @@ void LiveGrooveEditor::toggleStepMute (int step)
 
     recordChange ("Toggle Step " + juce::String (step) + " Mute", [this, groove, step]
     {
-        {
-            const juce::ScopedLock gl (groove->getLock());
-            const auto total = (size_t) groove->getTotalSteps();
-
-            if (groove->stepMutes.size() != total)
-                groove->stepMutes.assign (total, false);
-
-            groove->stepMutes[(size_t) step] = ! groove->stepMutes[(size_t) step];
-        }
-
+        groove->toggleStepMuted (step);
         commitTemplateChange();
     });
 
@@ -243,7 +225,7 @@ void LiveGrooveEditor::setMutedSteps (const std::vector<int>& steps)
         return;
 
     {
-        const juce::ScopedLock gl (groove->getLock());
+        const auto gl = groove->lock();
         const auto total = groove->getTotalSteps();
         std::vector<bool> muted ((size_t) juce::jmax (0, total), false);
 
@@ -302,12 +284,12 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
     std::vector<GroupedBlock> sourceBlocks;
 
     {
-        const juce::ScopedLock sourceLock (source.getLock());
+        const auto sourceLock = source.lock();
 
         if (restored.has_value())
         {
-            baseVelocities = source.unmodulatedVelocities;
-            baseTimings = source.unmodulatedTimings;
+            baseVelocities = source.getUnmodulatedVelocities();
+            baseTimings = source.getUnmodulatedTimings();
         }
 
         name = source.getName();
@@ -331,8 +313,8 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
     groove->setNumBars (bars);
 
     {
-        const juce::ScopedLock gl (groove->getLock());
-        groove->activeSteps = active <= 0 ? 1 : juce::jmin (active, groove->getTotalSteps());
+        const auto grooveLock = groove->lock();
+        groove->setActiveSteps (active);
 
         for (int i = 0; i < total; ++i)
         {
@@ -345,15 +327,17 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
 
     if (restored.has_value())
     {
-        const juce::ScopedLock gl (groove->getLock());
+        const auto grooveLock = groove->lock();
+        std::transform (baseTimings.begin(), baseTimings.end(), baseTimings.begin(),
+                        [] (float t) { return GrooveTemplate::limitTiming (t); });
+        std::transform (baseVelocities.begin(), baseVelocities.end(), baseVelocities.begin(),
+                        [] (float v) { return GrooveTemplate::limitVelocity (v); });
 
-        if (baseTimings.size() == (size_t) total && groove->unmodulatedTimings.size() == (size_t) total)
-            std::transform (baseTimings.begin(), baseTimings.end(), groove->unmodulatedTimings.begin(),
-                            [] (float t) { return GrooveTemplate::limitTiming (t); });
+        if (baseTimings.size() == (size_t) total && groove->getUnmodulatedTimings().size() == (size_t) total)
+            groove->setUnmodulatedTimings (std::move (baseTimings));
 
-        if (baseVelocities.size() == (size_t) total && groove->unmodulatedVelocities.size() == (size_t) total)
-            std::transform (baseVelocities.begin(), baseVelocities.end(), groove->unmodulatedVelocities.begin(),
-                            [] (float v) { return GrooveTemplate::limitVelocity (v); });
+        if (baseVelocities.size() == (size_t) total && groove->getUnmodulatedVelocities().size() == (size_t) total)
+            groove->setUnmodulatedVelocities (std::move (baseVelocities));
     }
 
     // A restored state is where the history starts; anything else replaced here is undone as one.
@@ -395,7 +379,8 @@ int LiveGrooveEditor::getActiveStepCount() const
     if (published.get() == nullptr)
         return 64;
 
-    return published->activeSteps > 0 ? published->activeSteps : published->getTotalSteps();
+    const auto active = published->getActiveSteps();
+    return active > 0 ? active : published->getTotalSteps();
 }
 
 void LiveGrooveEditor::setActiveStepCount (int count)
@@ -429,8 +414,8 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     int previousActive, previousTotal;
 
     {
-        const juce::ScopedLock gl (groove->getLock());
-        previousActive = groove->activeSteps;
+        const auto grooveLock = groove->lock();
+        previousActive = groove->getActiveSteps();
         previousTotal = groove->getTotalSteps();
     }
 

@@ -14,7 +14,7 @@ bool MultiStepChangeCommand::perform()
     if (groove == nullptr)
         return false;
 
-    const juce::ScopedLock sl (groove->getLock());
+    const auto sl = groove->lock();
 
     for (const auto& step : steps)
     {

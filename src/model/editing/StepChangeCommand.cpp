@@ -16,7 +16,7 @@ bool StepChangeCommand::perform()
 
     // The edited values become the step's base values too, so the live modulation re-applies on
     // top of the edit instead of bringing back what the step held before.
-    const juce::ScopedLock sl (groove->getLock());
+    const auto sl = groove->lock();
     groove->updateStepProperties (step.stepIndex, step.newVelocity, step.newTiming);
     writeUnmodulatedVelocity (*groove, step.stepIndex, step.newVelocity);
     writeUnmodulatedTiming (*groove, step.stepIndex, step.newTiming);

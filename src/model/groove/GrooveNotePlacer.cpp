@@ -144,12 +144,13 @@ bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTimin
     const auto start = (double) blockStart;
     const auto end = start + (double) numSamples;
 
-    const auto stepsPerBar = Swingloom::getStepsPerBar (groove.timingDivision);
+    const auto size = groove.getGridSizeWithoutLock();
+    const auto stepsPerBar = Swingloom::getStepsPerBar (size.division);
     const auto samplesPerStep = samplesPerBeat * 4.0 / stepsPerBar;
     const auto stepLen16 = 16.0 / stepsPerBar;
-    const auto active = groove.activeSteps > 0 ? (juce::int64) groove.activeSteps
-                                               : (juce::int64) groove.numSteps * groove.numBars;
-    auto total = std::min ((juce::int64) stepsPerBar * groove.numBars, active);
+    const auto active = size.activeSteps > 0 ? (juce::int64) size.activeSteps
+                                             : (juce::int64) size.stepsPerBar * size.bars;
+    auto total = std::min ((juce::int64) stepsPerBar * size.bars, active);
     auto complete = true;
 
     if (total > maxPatternSteps)
@@ -199,7 +200,7 @@ bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTimin
 
     coveredSteps.fill (false);
 
-    for (const auto& block : groove.groupedBlocks)
+    for (const auto& block : groove.getGroupedBlocks())
     {
         const auto spanSteps = (juce::int64) block.endStep - block.startStep + 1;
 
@@ -241,9 +242,9 @@ bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTimin
             coveredSteps[(size_t) step] = true;
     }
 
-    const auto& velocities = groove.stepVelocities;
-    const auto& timings = groove.stepTimings;
-    const auto& mutes = groove.stepMutes;
+    const auto& velocities = groove.getStepVelocities();
+    const auto& timings = groove.getStepTimings();
+    const auto& mutes = groove.getStepMutes();
 
     for (int step = 0; step < (int) total; ++step)
     {

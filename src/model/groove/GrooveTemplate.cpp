@@ -1,13 +1,12 @@
 #include "model/groove/GrooveTemplate.h"
 
 #include "model/groove/FiniteClamp.h"
-#include "model/conversion/MidiGrooveExtractor.h"
-#include "model/conversion/MidiGrooveRenderer.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "model/groove/GrooveNotePlacer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -37,8 +36,8 @@ GrooveTemplate& GrooveTemplate::operator= (const GrooveTemplate& other)
         return *this;
 
     // Source first, then destination: the order every lock holder in the system keeps.
-    const juce::ScopedLock sourceLock (other.lock);
-    const juce::ScopedLock destinationLock (lock);
+    const juce::ScopedLock sourceLock (other.recordLock);
+    const juce::ScopedLock destinationLock (recordLock);
 
     stepVelocities = other.stepVelocities;
     stepTimings = other.stepTimings;
@@ -71,7 +70,7 @@ std::unique_ptr<GrooveTemplate> GrooveTemplate::clone() const
 //==============================================================================
 void GrooveTemplate::setNumSteps (int steps)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     const auto clamped = juce::jlimit (1, 256, steps);
 
     if (clamped != numSteps)
@@ -80,7 +79,7 @@ void GrooveTemplate::setNumSteps (int steps)
 
 void GrooveTemplate::setNumBars (int bars)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     const auto clamped = juce::jlimit (1, 8, bars);
 
     if (clamped != numBars)
@@ -93,7 +92,7 @@ void GrooveTemplate::setNumBars (int bars)
 
 void GrooveTemplate::setTimingDivision (Swingloom::TimingDivision division)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     timingDivision = division;
     const auto steps = Swingloom::getStepsPerBar (division);
 
@@ -103,7 +102,7 @@ void GrooveTemplate::setTimingDivision (Swingloom::TimingDivision division)
 
 void GrooveTemplate::expandStepArrays (int newNumSteps)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     numSteps = newNumSteps;
     const auto total = (size_t) juce::jmax (0, numSteps * numBars);
 
@@ -123,7 +122,7 @@ void GrooveTemplate::expandStepArrays (int newNumSteps)
 
 void GrooveTemplate::initDefaultPattern()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     const auto total = (size_t) juce::jmax (0, numSteps * numBars);
 
     stepVelocities.assign (total, defaultVelocity);
@@ -136,13 +135,13 @@ void GrooveTemplate::initDefaultPattern()
 
 void GrooveTemplate::setActiveSteps (int count)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     activeSteps = juce::jlimit (1, juce::jmax (1, numSteps * numBars), count);
 }
 
 bool GrooveTemplate::isPlayable() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return isPlayableWithoutLock();
 }
 
@@ -173,7 +172,7 @@ float GrooveTemplate::limitDuration (float length) noexcept
 
 void GrooveTemplate::setStepVelocity (int step, float velocity)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (isInside (stepVelocities, step))
         stepVelocities[(size_t) step] = limitVelocity (velocity);
@@ -181,7 +180,7 @@ void GrooveTemplate::setStepVelocity (int step, float velocity)
 
 void GrooveTemplate::setStepTiming (int step, float timing)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (isInside (stepTimings, step))
         stepTimings[(size_t) step] = limitTiming (timing);
@@ -189,21 +188,21 @@ void GrooveTemplate::setStepTiming (int step, float timing)
 
 void GrooveTemplate::setStepVelocityDirect (int step, float velocity)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     stepVelocities.resize ((size_t) juce::jmax (0, numSteps * numBars), defaultVelocity);
     setStepVelocity (step, velocity);
 }
 
 void GrooveTemplate::setStepTimingDirect (int step, float timing)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     stepTimings.resize ((size_t) juce::jmax (0, numSteps * numBars), defaultTiming);
     setStepTiming (step, timing);
 }
 
 void GrooveTemplate::setStepMutedDirect (int step, bool muted)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     const auto total = (size_t) juce::jmax (0, numSteps * numBars);
 
     if (stepMutes.size() != total)
@@ -215,25 +214,25 @@ void GrooveTemplate::setStepMutedDirect (int step, bool muted)
 
 float GrooveTemplate::getStepVelocity (int step) const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return isInside (stepVelocities, step) ? stepVelocities[(size_t) step] : defaultVelocity;
 }
 
 float GrooveTemplate::getStepTiming (int step) const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return isInside (stepTimings, step) ? stepTimings[(size_t) step] : defaultTiming;
 }
 
 bool GrooveTemplate::isStepMuted (int step) const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return isInside (stepMutes, step) && stepMutes[(size_t) step];
 }
 
 void GrooveTemplate::setStepDuration (int step, float length)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (isInside (stepDurations, step))
         stepDurations[(size_t) step] = limitDuration (length);
@@ -241,13 +240,13 @@ void GrooveTemplate::setStepDuration (int step, float length)
 
 float GrooveTemplate::getStepDuration (int step) const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return isInside (stepDurations, step) ? stepDurations[(size_t) step] : defaultDuration;
 }
 
 void GrooveTemplate::updateStepProperties (int step, float velocity, float timing)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     // Both lists are checked: a record whose timing list fell short of its velocity list must not
     // be written past the end.
@@ -268,44 +267,44 @@ void GrooveTemplate::updateStepProperties (int step, float velocity, float timin
 //==============================================================================
 void GrooveTemplate::setName (const juce::String& newName)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     name = newName.isEmpty() ? juce::String ("Untitled") : newName;
 }
 
 juce::String GrooveTemplate::getName() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return name;
 }
 
 void GrooveTemplate::setCategoryName (const juce::String& category)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     categoryName = category.isEmpty() ? juce::String ("User Creations") : category;
 }
 
 juce::String GrooveTemplate::getCategoryName() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return categoryName.isEmpty() ? juce::String ("User Creations") : categoryName;
 }
 
 void GrooveTemplate::setDescription (const juce::String& text)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     description = text;
 }
 
 juce::String GrooveTemplate::getDescription() const
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     return description;
 }
 
 //==============================================================================
 void GrooveTemplate::saveUnmodulatedTimings()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     stepTimings.resize ((size_t) juce::jmax (0, numSteps * numBars), defaultTiming);
     unmodulatedTimings = stepTimings;
     unmodulatedVelocities = stepVelocities;
@@ -313,7 +312,7 @@ void GrooveTemplate::saveUnmodulatedTimings()
 
 void GrooveTemplate::applyTimingModulationFromUnmodulated (float swing, float magnetism)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (unmodulatedTimings.size() != stepTimings.size())
         return;
@@ -346,7 +345,7 @@ void GrooveTemplate::applyTimingModulationFromUnmodulated (float swing, float ma
 
 void GrooveTemplate::applyTimingModulation (float swing, float magnetism)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (unmodulatedTimings.empty() || unmodulatedTimings.size() != stepTimings.size())
         unmodulatedTimings = stepTimings;
@@ -356,7 +355,7 @@ void GrooveTemplate::applyTimingModulation (float swing, float magnetism)
 
 void GrooveTemplate::applyDepthScaling (float depth)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (stepVelocities.empty())
         return;
@@ -398,7 +397,7 @@ void GrooveTemplate::applyDepthScaling (float depth)
 
 void GrooveTemplate::setVelocityPatternID (const juce::String& id)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     if (isPatternRecorded (id))
     {
@@ -413,10 +412,131 @@ void GrooveTemplate::setVelocityPatternID (const juce::String& id)
     }
 }
 
+void GrooveTemplate::setUnmodulatedTimings (std::vector<float> timings)
+{
+    const juce::ScopedLock sl (recordLock);
+    unmodulatedTimings = std::move (timings);
+}
+
+void GrooveTemplate::setUnmodulatedVelocities (std::vector<float> velocities)
+{
+    const juce::ScopedLock sl (recordLock);
+    unmodulatedVelocities = std::move (velocities);
+}
+
+void GrooveTemplate::setUnmodulatedTiming (int step, float timing)
+{
+    const juce::ScopedLock sl (recordLock);
+
+    if (isInside (unmodulatedTimings, step))
+        unmodulatedTimings[(size_t) step] = timing;
+}
+
+void GrooveTemplate::setUnmodulatedVelocity (int step, float velocity)
+{
+    const juce::ScopedLock sl (recordLock);
+
+    if (isInside (unmodulatedVelocities, step))
+        unmodulatedVelocities[(size_t) step] = velocity;
+}
+
+void GrooveTemplate::fitUnmodulatedTimingsToGrid()
+{
+    const juce::ScopedLock sl (recordLock);
+    unmodulatedTimings.resize (stepTimings.size(), 0.0f);
+}
+
+void GrooveTemplate::restoreUnmodulatedTimings()
+{
+    const juce::ScopedLock sl (recordLock);
+
+    if (unmodulatedTimings.size() == stepTimings.size())
+        stepTimings = unmodulatedTimings;
+}
+
+void GrooveTemplate::restoreUnmodulatedVelocities()
+{
+    const juce::ScopedLock sl (recordLock);
+
+    if (unmodulatedVelocities.size() == stepVelocities.size())
+        stepVelocities = unmodulatedVelocities;
+}
+
+void GrooveTemplate::clearUnmodulatedVelocities()
+{
+    const juce::ScopedLock sl (recordLock);
+    unmodulatedVelocities.clear();
+}
+
+void GrooveTemplate::resetGridForExtraction()
+{
+    const juce::ScopedLock sl (recordLock);
+    const auto total = (size_t) (numSteps * numBars);
+    stepVelocities.resize (total, 0.0f);
+    stepTimings.resize (total, 0.0f);
+    stepDurations.resize (total, defaultDuration);
+    stepMutes.assign (total, false);
+    unmodulatedTimings.clear();
+    unmodulatedVelocities.clear();
+    activeSteps = (int) total;
+}
+
+void GrooveTemplate::toggleStepMuted (int step)
+{
+    const juce::ScopedLock sl (recordLock);
+    const auto total = numSteps * numBars;
+
+    if (step < 0 || step >= total)
+        return;
+
+    if (stepMutes.size() != (size_t) total)
+        stepMutes.assign ((size_t) total, false);
+
+    stepMutes[(size_t) step] = ! stepMutes[(size_t) step];
+}
+
+void GrooveTemplate::setStoredModulation (float swing, float depth, float magnetism)
+{
+    const juce::ScopedLock sl (recordLock);
+    swingAmount = juce::jlimit (0.0f, 1.0f, swing);
+    velocityDepth = depth;
+    beatMagnetism = magnetism;
+}
+
+float GrooveTemplate::getSwingAmount() const
+{
+    const juce::ScopedLock sl (recordLock);
+    return swingAmount;
+}
+
+float GrooveTemplate::getVelocityDepth() const
+{
+    const juce::ScopedLock sl (recordLock);
+    return velocityDepth;
+}
+
+float GrooveTemplate::getBeatMagnetism() const
+{
+    const juce::ScopedLock sl (recordLock);
+    return beatMagnetism;
+}
+
+juce::String GrooveTemplate::getVelocityPatternID() const
+{
+    const juce::ScopedLock sl (recordLock);
+    return velocityPatternID;
+}
+
+void GrooveTemplate::restoreVelocityPatternID (const juce::String& id)
+{
+    const juce::ScopedLock sl (recordLock);
+    velocityPatternID = id;
+}
+
 //==============================================================================
 void GrooveTemplate::addGroupedBlock (const GroupedBlock& block)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
 
     const auto overlaps = std::any_of (groupedBlocks.begin(), groupedBlocks.end(),
                                        [&block] (const GroupedBlock& held) { return block.overlaps (held); });
@@ -427,10 +547,54 @@ void GrooveTemplate::addGroupedBlock (const GroupedBlock& block)
 
 void GrooveTemplate::removeGroupedBlock (int id)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (recordLock);
     groupedBlocks.erase (std::remove_if (groupedBlocks.begin(), groupedBlocks.end(),
                                          [id] (const GroupedBlock& b) { return b.id == id; }),
                          groupedBlocks.end());
+}
+
+void GrooveTemplate::clearGroupedBlocks()
+{
+    const juce::ScopedLock sl (recordLock);
+    groupedBlocks.clear();
+}
+
+void GrooveTemplate::setGroupedBlocks (std::vector<GroupedBlock> blocks)
+{
+    const juce::ScopedLock sl (recordLock);
+    groupedBlocks = std::move (blocks);
+}
+
+void GrooveTemplate::changeGroupedBlock (int id, const std::function<void (GroupedBlock&)>& change)
+{
+    const juce::ScopedLock sl (recordLock);
+    const auto found = std::find_if (groupedBlocks.begin(), groupedBlocks.end(),
+                                     [id] (const GroupedBlock& b) { return b.id == id; });
+
+    if (found != groupedBlocks.end())
+        change (*found);
+}
+
+bool GrooveTemplate::hasSameContent (const GrooveTemplate& other,
+                                     const std::function<bool (const GroupedBlock&, const GroupedBlock&)>& sameBlock) const
+{
+    if (this == &other)
+        return true;
+
+    const juce::ScopedLock thisLock (recordLock);
+    const juce::ScopedLock otherLock (other.recordLock);
+
+    const auto fields = [] (const GrooveTemplate& g)
+    {
+        return std::tie (g.stepVelocities, g.stepTimings, g.stepMutes, g.name, g.categoryName, g.description,
+                         g.numSteps, g.numBars, g.activeSteps, g.stepDurations, g.unmodulatedTimings,
+                         g.unmodulatedVelocities, g.swingAmount, g.velocityDepth, g.beatMagnetism,
+                         g.velocityPatternID, g.timingDivision);
+    };
+
+    return fields (*this) == fields (other)
+        && std::equal (groupedBlocks.begin(), groupedBlocks.end(),
+                       other.groupedBlocks.begin(), other.groupedBlocks.end(), sameBlock);
 }
 
 std::vector<GrooveTemplate::SubdivisionEvent> GrooveTemplate::calculateGroupedBlockSubdivisions (const GroupedBlock& block,
@@ -499,16 +663,6 @@ void GrooveTemplate::calculateGroupedBlockSubdivisions (const GroupedBlock& bloc
         event.length = juce::jmax (1.0, (double) gateFraction * (next - event.position) * duration);
         event.velocity = fadeFactor * block.velocity;
     }
-}
-
-std::unique_ptr<juce::MidiMessageSequence> GrooveTemplate::createMidiSequence (int numBarsToRender, int stepsPerBar, int, int) const
-{
-    return MidiGrooveRenderer::render (*this, numBarsToRender, stepsPerBar);
-}
-
-bool GrooveTemplate::extractHighResGrooveFromMidi (const juce::File& midiFile, double, double)
-{
-    return MidiGrooveExtractor::extractHighResGroove (midiFile, *this);
 }
 
 void GrooveTemplate::generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,8 +17,8 @@ class GrooveNotePlacer;
     snapshot the live modulation works from, and its grouped blocks.
 
     Every operation takes the record's own recursive lock for its whole run. Callers that need
-    several values to agree hold getLock() around them and may read the public fields directly
-    while they hold it; the audio thread reads the published record through a
+    several values to agree hold lock() around them and may read the lists by reference while
+    they hold it; the audio thread reads the published record through a
     GrooveTemplateManager::ScopedReader instead, which keeps every writer out without a lock. Setters clamp and ignore out-of-range steps;
     getters answer out-of-range steps with the defaults (velocity 0.8, timing 0, length 0.5, not
     muted). A step value that is not finite (NaN or infinite) is stored as that default, so nothing
@@ -69,11 +70,11 @@ public:
         editing engine when it switches the division. */
     void expandStepArrays (int newNumSteps);
 
-    int getNumSteps() const            { const juce::ScopedLock sl (lock); return numSteps; }
-    int getNumBars() const             { const juce::ScopedLock sl (lock); return numBars; }
-    int getTotalSteps() const          { const juce::ScopedLock sl (lock); return numSteps * numBars; }
-    int getActiveSteps() const         { const juce::ScopedLock sl (lock); return activeSteps; }
-    Swingloom::TimingDivision getTimingDivision() const { const juce::ScopedLock sl (lock); return timingDivision; }
+    int getNumSteps() const            { const juce::ScopedLock sl (recordLock); return numSteps; }
+    int getNumBars() const             { const juce::ScopedLock sl (recordLock); return numBars; }
+    int getTotalSteps() const          { const juce::ScopedLock sl (recordLock); return numSteps * numBars; }
+    int getActiveSteps() const         { const juce::ScopedLock sl (recordLock); return activeSteps; }
+    Swingloom::TimingDivision getTimingDivision() const { const juce::ScopedLock sl (recordLock); return timingDivision; }
 
     /** Clamps to 1..numSteps * numBars. */
     void setActiveSteps (int count);
@@ -85,6 +86,18 @@ public:
     /** isPlayable without the lock, for a reader of the published record, which nothing writes
         while it is published (see GrooveTemplateManager::ScopedReader). */
     bool isPlayableWithoutLock() const noexcept;
+
+    /** The grid's size and division as stored. */
+    struct GridSize
+    {
+        int stepsPerBar;
+        int bars;
+        int activeSteps;
+        Swingloom::TimingDivision division;
+    };
+
+    /** The size without the lock, for the same readers as isPlayableWithoutLock. */
+    GridSize getGridSizeWithoutLock() const noexcept { return { numSteps, numBars, activeSteps, timingDivision }; }
 
     //==============================================================================
     // Steps. The plain setters write into the list at its present size; the Direct ones first bring
@@ -151,6 +164,55 @@ public:
         another size), whether or not a velocity pattern is recorded. */
     void applyDepthScaling (float depth);
 
+    /** The lists the playback and the modulation work on; read them while holding lock(), or
+        through a published record's ScopedReader (which is how the audio thread reads them). */
+    const std::vector<float>& getStepVelocities() const noexcept       { return stepVelocities; }
+    const std::vector<float>& getStepTimings() const noexcept          { return stepTimings; }
+    const std::vector<bool>& getStepMutes() const noexcept             { return stepMutes; }
+    const std::vector<float>& getStepDurations() const noexcept        { return stepDurations; }
+    const std::vector<float>& getUnmodulatedTimings() const noexcept   { return unmodulatedTimings; }
+    const std::vector<float>& getUnmodulatedVelocities() const noexcept { return unmodulatedVelocities; }
+
+    /** Replace the snapshot lists as given: the state restore and the undo of the commands, whose
+        values come from a record or were limited already. */
+    void setUnmodulatedTimings (std::vector<float> timings);
+    void setUnmodulatedVelocities (std::vector<float> velocities);
+
+    /** Write one step of the snapshot; ignored outside the list. */
+    void setUnmodulatedTiming (int step, float timing);
+    void setUnmodulatedVelocity (int step, float velocity);
+
+    /** Brings the snapshot timings to the size of the timings, new entries 0. */
+    void fitUnmodulatedTimingsToGrid();
+
+    /** Put the snapshot back as the played values where it covers the list; otherwise do nothing. */
+    void restoreUnmodulatedTimings();
+    void restoreUnmodulatedVelocities();
+
+    /** Drops the velocity snapshot: the next depth scaling takes it afresh from the velocities. */
+    void clearUnmodulatedVelocities();
+
+    /** Makes a grid of numSteps * numBars entries out of the present lists (new velocities and
+        timings 0, lengths 0.5), nothing muted, every step active and no snapshot. */
+    void resetGridForExtraction();
+
+    /** Flips a step's mute flag; a mute list of the wrong size is first rebuilt with every flag
+        cleared. Ignored outside the grid. */
+    void toggleStepMuted (int step);
+
+    /** The modulation settings a groove file stores, as read (the swing limited to 0..1). */
+    void setStoredModulation (float swing, float depth, float magnetism);
+    float getSwingAmount() const;
+    float getVelocityDepth() const;
+    float getBeatMagnetism() const;
+
+    /** The recorded pattern id as stored: "" or "None" mean none. */
+    juce::String getVelocityPatternID() const;
+
+    /** Stores the id as given, without setVelocityPatternID's resets: the undo of a pattern edit,
+        which puts the velocities and the snapshot back itself. */
+    void restoreVelocityPatternID (const juce::String& id);
+
     /** Records an applied velocity pattern and drops the velocity snapshot, so that the next depth
         scaling starts from the pattern's own velocities; an empty id or "None" clears a recorded
         one and resets every velocity to 0.8. */
@@ -165,10 +227,31 @@ public:
     /** Removes every block with this id. */
     void removeGroupedBlock (int id);
 
-    /** The blocks in the order they were added; read them while holding getLock(). */
-    const std::vector<GroupedBlock>& getGroupedBlocks() const { return groupedBlocks; }
+    /** Empties the block list. */
+    void clearGroupedBlocks();
 
-    const juce::CriticalSection& getLock() const noexcept { return lock; }
+    /** Replaces the block list as given, overlaps included: the undo of a block edit. */
+    void setGroupedBlocks (std::vector<GroupedBlock> blocks);
+
+    /** Lets change edit the first block with this id, under the lock; does nothing without one. */
+    void changeGroupedBlock (int id, const std::function<void (GroupedBlock&)>& change);
+
+    /** The blocks in the order they were added; read them while holding lock(). */
+    const std::vector<GroupedBlock>& getGroupedBlocks() const noexcept { return groupedBlocks; }
+
+    //==============================================================================
+    // Locking and whole-record reads.
+
+    /** Holds the record's lock until the returned guard goes out of scope. */
+    [[nodiscard]] juce::ScopedLock lock() const { return juce::ScopedLock (recordLock); }
+
+    /** Takes the lock when it is free, without waiting; ask the guard's isLocked(). */
+    [[nodiscard]] juce::ScopedTryLock tryLock() const { return juce::ScopedTryLock (recordLock); }
+
+    /** True when every field but the lock equals the other record's (blocks compared by
+        sameBlock); locks this record first, then the other. */
+    bool hasSameContent (const GrooveTemplate& other,
+                         const std::function<bool (const GroupedBlock&, const GroupedBlock&)>& sameBlock) const;
 
     /** The playable hits of a block whose span lasts duration (ticks for the rendering, sixteenths
         for the playback), in computation order. Reads nothing of this record and takes no lock. */
@@ -190,23 +273,16 @@ public:
     void generateMidiGroove (GrooveNotePlacer& placer, juce::MidiBuffer& midi, double position16,
                              double tempo, double sampleRate, int numSamples) const;
 
-    /** The groove as note 36 on channel 1 at 32767 ticks per quarter note, numBarsToRender bars of
-        the division's steps per bar, ending with an all-notes-off controller; empty when the record
-        is not playable. The last two arguments are not read. Message thread. */
-    std::unique_ptr<juce::MidiMessageSequence> createMidiSequence (int numBarsToRender, int stepsPerBar, int, int) const;
+private:
+    /** Lets the tests build records that no operation makes: short lists, no bars, raw values. */
+    friend struct GrooveTemplateFields;
 
-    /** Fills the grid from the busiest track of a MIDI file, note by note onto the nearest sixteenth
-        of the first four bars. False when the file cannot be read or holds no note; the two numbers
-        are not read. */
-    bool extractHighResGrooveFromMidi (const juce::File& midiFile, double, double);
-
-    //==============================================================================
-    // Fields, all guarded by lock.
+    // Fields, all guarded by recordLock.
 
     std::vector<float> stepVelocities;          // per step, 0..1; below 0.01 stays silent
     std::vector<float> stepTimings;             // per step, fraction of a step, -0.5..0.5, positive is later
     std::vector<bool> stepMutes;                // per step
-    juce::CriticalSection lock;                 // recursive; copying locks the source first
+    juce::CriticalSection recordLock;           // recursive; copying locks the source first
     juce::String name;
     juce::String categoryName { "Basic Patterns" };
     juce::String description;
@@ -223,6 +299,5 @@ public:
     std::vector<GroupedBlock> groupedBlocks;    // no two share a step
     Swingloom::TimingDivision timingDivision = Swingloom::SixteenthNotes;
 
-private:
     JUCE_LEAK_DETECTOR (GrooveTemplate)
 };

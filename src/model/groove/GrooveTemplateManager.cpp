@@ -62,7 +62,7 @@ GrooveTemplateManager::~GrooveTemplateManager()
     for (auto index : { 1, 0 })
     {
         {
-            const juce::ScopedLock waitForReader (buffers[(size_t) index]->getLock());
+            const auto waitForReader = buffers[(size_t) index]->lock();
         }
 
         buffers[(size_t) index].reset();

@@ -101,10 +101,10 @@ namespace
 
     void readParameters (const juce::XmlElement& parameters, GrooveTemplate& groove)
     {
-        const juce::ScopedLock sl (groove.getLock());
-        groove.swingAmount = juce::jlimit (0.0f, 1.0f, readReal (parameters, "swingAmount", 0.5f));
-        groove.velocityDepth = readReal (parameters, "velocityDepth", 0.7f);
-        groove.beatMagnetism = readReal (parameters, "beatMagnetism", 0.5f);
+        const auto sl = groove.lock();
+        groove.setStoredModulation (readReal (parameters, "swingAmount", 0.5f),
+                                    readReal (parameters, "velocityDepth", 0.7f),
+                                    readReal (parameters, "beatMagnetism", 0.5f));
         groove.setActiveSteps (readInt (parameters, "activeSteps", 16));
     }
 
@@ -160,10 +160,7 @@ namespace
 
     void readGroupedBlocks (const juce::XmlElement& blocks, GrooveTemplate& groove)
     {
-        {
-            const juce::ScopedLock sl (groove.getLock());
-            groove.groupedBlocks.clear();
-        }
+        groove.clearGroupedBlocks();
 
         const auto totalSteps = groove.getTotalSteps();
 
@@ -176,7 +173,7 @@ namespace
     template <typename Value>
     Value readLocked (const GrooveTemplate& groove, const Value& field)
     {
-        const juce::ScopedLock sl (groove.getLock());
+        const auto sl = groove.lock();
         return field;
     }
 }
@@ -264,8 +261,8 @@ bool GrooveFile::write (const GrooveTemplate& groove, const Header& header, cons
 {
     // The groove may be edited meanwhile: each value is read under its lock, one at a time, but the
     // size is read once so that the document stays consistent with itself.
-    const auto numSteps = readLocked (groove, groove.numSteps);
-    const auto numBars = readLocked (groove, groove.numBars);
+    const auto numSteps = groove.getNumSteps();
+    const auto numBars = groove.getNumBars();
     const auto totalSteps = numSteps * numBars;
 
     juce::XmlElement root (rootTag);
@@ -292,9 +289,9 @@ bool GrooveFile::write (const GrooveTemplate& groove, const Header& header, cons
     }
 
     auto* parameters = root.createNewChildElement ("Parameters");
-    parameters->setAttribute ("swingAmount", (double) readLocked (groove, groove.swingAmount));
-    parameters->setAttribute ("velocityDepth", (double) readLocked (groove, groove.velocityDepth));
-    parameters->setAttribute ("beatMagnetism", (double) readLocked (groove, groove.beatMagnetism));
+    parameters->setAttribute ("swingAmount", (double) groove.getSwingAmount());
+    parameters->setAttribute ("velocityDepth", (double) groove.getVelocityDepth());
+    parameters->setAttribute ("beatMagnetism", (double) groove.getBeatMagnetism());
     parameters->setAttribute ("activeSteps", header.allStepsActive ? totalSteps : groove.getActiveSteps());
 
     const auto blocks = readLocked (groove, groove.getGroupedBlocks());

@@ -81,6 +81,8 @@ void DragButton::mouseDown (const juce::MouseEvent& e)
     }
     catch (...)
     {
+        // Drops this drag's file: the drag then carries nothing.
+        writeDiagnosticLine ("DragButton: writing the export file failed");
         tempFile.reset();
     }
 }

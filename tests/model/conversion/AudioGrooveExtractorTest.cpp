@@ -3,6 +3,7 @@
 #include "model/GrooveExpectations.h"
 #include "model/TestAudio.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -336,19 +337,19 @@ TEST_F (AudioImport, RewritesTheGridAndNothingElse)
     groove.setCategoryName ("Imported");
     groove.setDescription ("dropped file");
     groove.setStepMutedDirect (3, true);
-    groove.swingAmount = 0.3f;
+    GrooveTemplateFields::swingAmount (groove) = 0.3f;
 
     ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, 120.0));
 
     expectBarOnEveryStep (groove, fourOnTheFloor);
-    EXPECT_EQ (groove.stepVelocities.size(), 64u);
-    EXPECT_EQ (groove.stepTimings.size(), 64u);
+    EXPECT_EQ (groove.getStepVelocities().size(), 64u);
+    EXPECT_EQ (groove.getStepTimings().size(), 64u);
     EXPECT_EQ (groove.getTimingDivision(), Swingloom::EighthNotes);
     EXPECT_EQ (groove.getName(), "Loop");
     EXPECT_EQ (groove.getCategoryName(), "Imported");
     EXPECT_EQ (groove.getDescription(), "dropped file");
     EXPECT_TRUE (groove.isStepMuted (3));
-    EXPECT_EQ (groove.swingAmount, 0.3f);
+    EXPECT_EQ (groove.getSwingAmount(), 0.3f);
 }
 
 // A header may claim far more audio than the file holds: only four bars are ever decoded, and

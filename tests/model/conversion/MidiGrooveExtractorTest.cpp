@@ -5,6 +5,7 @@
 #include "model/GrooveExpectations.h"
 #include "TestFiles.h"
 #include "model/MidiTestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ namespace
 
             {
                 const DiagnosticCapture trace;
-                EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+                EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
                 EXPECT_EQ (trace.lines()[trace.lines().size() - 1], lastLine);
             }
 
@@ -71,7 +72,7 @@ namespace
         bool extractFactory (const juce::MidiFile& midi, GrooveTemplate& g)
         {
             const DiagnosticCapture quiet;
-            return g.extractHighResGrooveFromMidi (write (midi), 90.0, 44100.0);
+            return MidiGrooveExtractor::extractHighResGroove (write (midi), g);
         }
 
         ScopedTempFolder temp;
@@ -95,7 +96,7 @@ TEST_F (MidiGrooveExtraction, DrumMachineFileOnExactSixteenths)
     const auto file = write (makeMidiFile (96, { makeTrack (evenNotes (64, 24, 110)) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, 110.0f / 127.0f, 0.0f);
@@ -183,7 +184,7 @@ TEST_F (MidiGrooveExtraction, NotesOnOneSixteenthAreAveraged)
     const auto file = write (makeMidiFile (960, { makeTrack ({ { 3 * 240 - 24, 64 }, { 3 * 240 + 48, 127, 1, 38 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     expectVelocityAndTiming (g, 3, (64.0f / 127.0f + 1.0f) / 2.0f, 0.05f);
     EXPECT_NE (trace.lines().indexOf ("FINAL Step 3: timing_fraction=0.050000, velocity=0.752 (averaged from 2 note(s))"), -1);
@@ -197,7 +198,7 @@ TEST_F (MidiGrooveExtraction, NotesFromTheFifthBarOnAreDropped)
     const auto file = write (makeMidiFile (96, { makeTrack ({ { 0, 127 }, { 63.5 * 24, 64 }, { 64 * 24, 64 }, { 100 * 24, 64 } }) }));
 
     const DiagnosticCapture trace;
-    ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
     expectVelocityAndTiming (g, 0, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 63, 0.8f, 0.0f);
@@ -230,7 +231,7 @@ TEST_F (MidiGrooveExtraction, ThePrimaryTrackIsTheBusiestAndTheEarlierOnATie)
         makeFactoryShape (g);
         const auto file = write (makeMidiFile (96, { makeConductorTrack (120), evenSteps }));
         const DiagnosticCapture trace;
-        ASSERT_TRUE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, g));
 
         EXPECT_NE (trace.lines().indexOf ("Track 0 contains 0 note events"), -1);
         EXPECT_NE (trace.lines().indexOf ("Using primary track index: 1 with 10 note events"), -1);
@@ -257,13 +258,13 @@ TEST_F (MidiGrooveExtraction, TheGrooveBecomesFourBarsWithEveryStepActiveAndNone
     EXPECT_EQ (g.getNumSteps(), 16);
     EXPECT_EQ (g.getNumBars(), 4);
     EXPECT_EQ (g.getActiveSteps(), 64);
-    EXPECT_EQ (g.stepMutes, std::vector<bool> (64, false));
-    EXPECT_EQ (g.stepDurations, std::vector<float> (64, 0.5f));
+    EXPECT_EQ (g.getStepMutes(), std::vector<bool> (64, false));
+    EXPECT_EQ (g.getStepDurations(), std::vector<float> (64, 0.5f));
     expectVelocityAndTiming (g, 5, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 40, 0.8f, 0.0f);
 
     // The snapshot was taken before the notes were written.
-    EXPECT_EQ (g.unmodulatedVelocities, std::vector<float> (64, 0.8f));
+    EXPECT_EQ (g.getUnmodulatedVelocities(), std::vector<float> (64, 0.8f));
 }
 
 TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
@@ -278,7 +279,7 @@ TEST_F (MidiGrooveExtraction, AFileWithoutNoteOnsIsRefusedAfterTheReset)
     const auto file = write (makeMidiFile (96, { offsOnly }));
 
     const DiagnosticCapture trace;
-    EXPECT_FALSE (g.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+    EXPECT_FALSE (MidiGrooveExtractor::extractHighResGroove (file, g));
     EXPECT_EQ (trace.lines()[trace.lines().size() - 1], "No note events found in MIDI file");
     EXPECT_FALSE (g.isStepMuted (3));
 }
@@ -320,8 +321,8 @@ TEST_F (MidiGrooveExtraction, ImportQuantisesOneBarOfSixteenthsAndPlaysItInEvery
     for (int s = 0; s < 64; ++s)
         expectVelocityAndTiming (g, s, (float) (10 + (s % 16) * 7) / 127.0f, 0.0f);
 
-    EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-    EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+    EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+    EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
 }
 
 namespace
@@ -439,8 +440,8 @@ TEST_F (MidiGrooveExtraction, ImportPlaysAFileShorterThanFourBarsAsTheLoopItIs)
                 expectVelocityAndTiming (g, s, 0.0f, 0.0f);
         }
 
-        EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-        EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+        EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+        EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
     }
 }
 
@@ -478,7 +479,7 @@ TEST_F (MidiGrooveExtraction, ImportWritesOnlyTheGrid)
     g.setTimingDivision (EighthTriplets);
     g.setStepDuration (1, 0.9f);
     g.setDescription ("kept");
-    g.swingAmount = 0.4f;
+    GrooveTemplateFields::swingAmount (g) = 0.4f;
 
     ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (96, { makeTrack ({ { 24, 127 } }) }))), g));
 
@@ -490,8 +491,8 @@ TEST_F (MidiGrooveExtraction, ImportWritesOnlyTheGrid)
     EXPECT_EQ (g.getTimingDivision(), EighthTriplets);
     EXPECT_TRUE (g.isStepMuted (4));
     EXPECT_FLOAT_EQ (g.getStepDuration (1), 0.9f);
-    EXPECT_EQ (g.groupedBlocks.size(), 1u);
-    EXPECT_FLOAT_EQ (g.swingAmount, 0.4f);
+    EXPECT_EQ (g.getGroupedBlocks().size(), 1u);
+    EXPECT_FLOAT_EQ (g.getSwingAmount(), 0.4f);
     expectVelocityAndTiming (g, 1, 1.0f, 0.0f);
     expectVelocityAndTiming (g, 2, 0.0f, 0.0f);
 }
@@ -602,7 +603,7 @@ TEST_F (MidiGrooveExtraction, ANoteFarOutButCountableIsOnlySkipped)
     makeFactoryShape (factory);
     {
         const DiagnosticCapture trace;
-        ASSERT_TRUE (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0));
+        ASSERT_TRUE (MidiGrooveExtractor::extractHighResGroove (file, factory));
         EXPECT_NE (trace.lines().indexOf ("Successfully extracted 1 unique steps and 1 high-res events"), -1);
     }
     expectVelocityAndTiming (factory, 0, 100.0f / 127.0f, 0.0f);
@@ -708,15 +709,15 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
         GrooveTemplate factory;
         makeFactoryShape (factory);
 
-        if (factory.extractHighResGrooveFromMidi (file, 90.0, 44100.0))
+        if (MidiGrooveExtractor::extractHighResGroove (file, factory))
         {
-            ASSERT_EQ (factory.stepVelocities.size(), 64u);
-            ASSERT_EQ (factory.stepTimings.size(), 64u);
+            ASSERT_EQ (factory.getStepVelocities().size(), 64u);
+            ASSERT_EQ (factory.getStepTimings().size(), 64u);
 
             for (int s = 0; s < 64; ++s)
             {
-                ASSERT_TRUE (factory.stepVelocities[(size_t) s] >= 0.0f && factory.stepVelocities[(size_t) s] <= 1.0f);
-                ASSERT_TRUE (factory.stepTimings[(size_t) s] >= -0.5f && factory.stepTimings[(size_t) s] <= 0.5f);
+                ASSERT_TRUE (factory.getStepVelocities()[(size_t) s] >= 0.0f && factory.getStepVelocities()[(size_t) s] <= 1.0f);
+                ASSERT_TRUE (factory.getStepTimings()[(size_t) s] >= -0.5f && factory.getStepTimings()[(size_t) s] <= 0.5f);
             }
         }
 
@@ -731,8 +732,8 @@ TEST_F (MidiGrooveExtraction, CorruptTracksNeverGiveAnInvalidGroove)
             {
                 for (int s = 0; s < 64; ++s)
                 {
-                    ASSERT_TRUE (imported.stepVelocities[(size_t) s] >= 0.0f && imported.stepVelocities[(size_t) s] <= 1.0f);
-                    ASSERT_TRUE (imported.stepTimings[(size_t) s] >= -0.5f && imported.stepTimings[(size_t) s] <= 0.5f);
+                    ASSERT_TRUE (imported.getStepVelocities()[(size_t) s] >= 0.0f && imported.getStepVelocities()[(size_t) s] <= 1.0f);
+                    ASSERT_TRUE (imported.getStepTimings()[(size_t) s] >= -0.5f && imported.getStepTimings()[(size_t) s] <= 0.5f);
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include "DiagnosticCapture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ namespace
     std::unique_ptr<juce::MidiMessageSequence> renderQuietly (const GrooveTemplate& groove, int bars, int stepsPerBar)
     {
         const DiagnosticCapture quiet;
-        return groove.createMidiSequence (bars, stepsPerBar, 0, 0);
+        return MidiGrooveRenderer::render (groove, bars, stepsPerBar);
     }
 
     void expectEndsWithAllNotesOff (const juce::MidiMessageSequence& sequence, double tick)
@@ -113,7 +114,7 @@ TEST (MidiGrooveRenderer, TheGroovesDivisionDecidesTheStepsPerBar)
 {
     GrooveTemplate groove;
     const DiagnosticCapture trace;
-    const auto sequence = groove.createMidiSequence (1, 8, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (groove, 1, 8);
 
     EXPECT_EQ (notesOf (*sequence).size(), 16u);
     EXPECT_EQ (trace.lines().indexOf ("GrooveTemplate::createMidiSequence: Correcting steps per bar from 8 to 16 "
@@ -354,7 +355,7 @@ TEST (MidiGrooveRenderer, ALateBlocksHitsEndBeforeTheStepAfterTheBlockBegins)
     block.gridOffset = 0.45f;
     block.id = 1000;
     groove.addGroupedBlock (block);
-    ASSERT_EQ (groove.groupedBlocks.size(), 1u);
+    ASSERT_EQ (groove.getGroupedBlocks().size(), 1u);
 
     const auto sequence = renderQuietly (groove, 1, 16);
     expectOneNoteAtATime (*sequence);
@@ -370,10 +371,10 @@ TEST (MidiGrooveRenderer, ALateBlocksHitsEndBeforeTheStepAfterTheBlockBegins)
 TEST (MidiGrooveRenderer, AGrooveThatCannotPlayGivesAnEmptySequence)
 {
     GrooveTemplate groove;
-    groove.stepVelocities.resize (40);
+    GrooveTemplateFields::stepVelocities (groove).resize (40);
 
     const DiagnosticCapture trace;
-    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
+    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
 
     ASSERT_NE (sequence, nullptr);
     EXPECT_EQ (sequence->getNumEvents(), 0);
@@ -387,7 +388,7 @@ TEST (MidiGrooveRenderer, WritesItsTrace)
     groove.setStepMutedDirect (2, true);
 
     const DiagnosticCapture trace;
-    groove.createMidiSequence (4, 16, 0, 0);
+    MidiGrooveRenderer::render (groove, 4, 16);
     const auto lines = trace.lines();
 
     const juce::StringArray start { "", "========== MIDI EXPORT STARTING ==========", "Template: 1/16 Notes", "Bars: 4",
@@ -463,7 +464,7 @@ namespace
     class LockProbe  : private juce::Logger
     {
     public:
-        explicit LockProbe (const juce::CriticalSection& l)  : lock (l), previous (juce::Logger::getCurrentLogger())
+        explicit LockProbe (const GrooveTemplate& g)  : groove (g), previous (juce::Logger::getCurrentLogger())
         {
             juce::Logger::setCurrentLogger (this);
         }
@@ -477,16 +478,14 @@ namespace
         {
             std::thread audio ([this]
             {
-                if (lock.tryEnter())
-                    lock.exit();
-                else
+                if (! groove.tryLock().isLocked())
                     ++blocked;
             });
             audio.join();
             ++probes;
         }
 
-        const juce::CriticalSection& lock;
+        const GrooveTemplate& groove;
         juce::Logger* const previous;
     };
 }
@@ -494,8 +493,8 @@ namespace
 TEST (MidiGrooveRendererConcurrency, NeverHoldsTheGroovesLockWhileWritingItsTrace)
 {
     const GrooveTemplate groove;
-    const LockProbe probe (groove.getLock());
-    const auto sequence = groove.createMidiSequence (4, 16, 0, 0);
+    const LockProbe probe (groove);
+    const auto sequence = MidiGrooveRenderer::render (groove, 4, 16);
 
     EXPECT_EQ (sequence->getNumEvents(), 129);
     EXPECT_GT (probe.probes.load(), 16);

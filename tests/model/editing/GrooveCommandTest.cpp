@@ -2,6 +2,7 @@
 #include "model/editing/InfectifyCommand.h"
 #include "model/editing/MultiStepChangeCommand.h"
 #include "model/editing/StepChangeCommand.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -51,20 +52,20 @@ TEST (StepChangeCommand, CarriesTheUnmodulatedValuesBothWays)
 {
     GrooveTemplateManager manager;
     auto& copy = *manager.getInactiveForWriting();
-    copy.unmodulatedVelocities[6] = 0.4f;
-    copy.unmodulatedTimings[6] = 0.1f;
+    GrooveTemplateFields::unmodulatedVelocities (copy)[6] = 0.4f;
+    GrooveTemplateFields::unmodulatedTimings (copy)[6] = 0.1f;
 
     StepChangeCommand command (manager, readEdit (manager, 6, 0.9f, 0.2f));
 
     ASSERT_TRUE (command.perform());
-    EXPECT_FLOAT_EQ (copy.unmodulatedVelocities[6], 0.9f);
-    EXPECT_FLOAT_EQ (copy.unmodulatedTimings[6], 0.2f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedVelocities()[6], 0.9f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedTimings()[6], 0.2f);
 
     ASSERT_TRUE (command.undo());
-    EXPECT_FLOAT_EQ (copy.stepVelocities[6], 0.8f);
-    EXPECT_FLOAT_EQ (copy.stepTimings[6], 0.0f);
-    EXPECT_FLOAT_EQ (copy.unmodulatedVelocities[6], 0.4f);
-    EXPECT_FLOAT_EQ (copy.unmodulatedTimings[6], 0.1f);
+    EXPECT_FLOAT_EQ (copy.getStepVelocities()[6], 0.8f);
+    EXPECT_FLOAT_EQ (copy.getStepTimings()[6], 0.0f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedVelocities()[6], 0.4f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedTimings()[6], 0.1f);
 }
 
 TEST (StepChangeCommand, StepsThatNoLongerExistAreLeftAlone)
@@ -77,7 +78,7 @@ TEST (StepChangeCommand, StepsThatNoLongerExistAreLeftAlone)
 
     EXPECT_TRUE (command.perform());
     EXPECT_TRUE (command.undo());
-    EXPECT_EQ (copy.stepVelocities.size(), 32u);
+    EXPECT_EQ (copy.getStepVelocities().size(), 32u);
 }
 
 TEST (GrooveCommand, DescribeThemselves)
@@ -118,8 +119,8 @@ TEST (MultiStepChangeCommand, UndoRestoresEveryStepIncludingOneEditedTwice)
 
     ASSERT_TRUE (command.perform());
     EXPECT_FLOAT_EQ (copy.getStepVelocity (5), 0.9f);
-    EXPECT_FLOAT_EQ (copy.unmodulatedVelocities[5], 0.9f);
-    EXPECT_FLOAT_EQ (copy.unmodulatedTimings[5], -0.3f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedVelocities()[5], 0.9f);
+    EXPECT_FLOAT_EQ (copy.getUnmodulatedTimings()[5], -0.3f);
 
     ASSERT_TRUE (command.undo());
     EXPECT_FLOAT_EQ (copy.getStepVelocity (2), 0.8f);
@@ -152,8 +153,8 @@ TEST (InfectifyCommand, FirstPerformRecordsUndoAndRedoRestoreTheGridAndItsSnapsh
     EXPECT_FLOAT_EQ (undone->getStepVelocity (1), 0.8f);
     EXPECT_FLOAT_EQ (undone->getStepTiming (1), 0.0f);
     EXPECT_FLOAT_EQ (undone->getStepVelocity (7), 0.8f);
-    EXPECT_FLOAT_EQ (undone->unmodulatedVelocities[1], 0.8f);
-    EXPECT_FLOAT_EQ (undone->unmodulatedTimings[1], 0.0f);
+    EXPECT_FLOAT_EQ (undone->getUnmodulatedVelocities()[1], 0.8f);
+    EXPECT_FLOAT_EQ (undone->getUnmodulatedTimings()[1], 0.0f);
     EXPECT_TRUE (undone->isStepMuted (4)) << "mute flags are not part of the humanisation";
     manager.publish();
 
@@ -162,8 +163,8 @@ TEST (InfectifyCommand, FirstPerformRecordsUndoAndRedoRestoreTheGridAndItsSnapsh
     EXPECT_FLOAT_EQ (redone->getStepVelocity (1), 0.55f);
     EXPECT_FLOAT_EQ (redone->getStepTiming (1), 0.07f);
     EXPECT_FLOAT_EQ (redone->getStepVelocity (7), 0.95f);
-    EXPECT_FLOAT_EQ (redone->unmodulatedVelocities[7], 0.95f);
-    EXPECT_FLOAT_EQ (redone->unmodulatedTimings[1], 0.07f);
+    EXPECT_FLOAT_EQ (redone->getUnmodulatedVelocities()[7], 0.95f);
+    EXPECT_FLOAT_EQ (redone->getUnmodulatedTimings()[1], 0.07f);
 }
 
 TEST (InfectifyCommand, UndoBringsBackTheGridSize)
@@ -179,7 +180,7 @@ TEST (InfectifyCommand, UndoBringsBackTheGridSize)
     ASSERT_TRUE (command.undo());
     EXPECT_EQ (copy->getNumSteps(), 16);
     EXPECT_EQ (copy->getNumBars(), 4);
-    EXPECT_EQ (copy->stepVelocities.size(), 64u);
+    EXPECT_EQ (copy->getStepVelocities().size(), 64u);
 }
 
 TEST (InfectifyCommand, RefusesWithoutABeforeState)

@@ -1,5 +1,6 @@
 #include "model/EditingFixture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 
@@ -68,7 +69,7 @@ protected:
     /** The editing copy's block with this id, as published. */
     static const GroupedBlock* publishedBlock (const GrooveTemplate& groove, int id)
     {
-        for (const auto& block : groove.groupedBlocks)
+        for (const auto& block : groove.getGroupedBlocks())
             if (block.id == id)
                 return &block;
 
@@ -244,7 +245,7 @@ TEST_F (GroupedBlockEditingTest, UngroupingResetsTheWholeSpanAndAnnouncesIt)
     EXPECT_THAT (calls, ElementsAre ("groove"));
     EXPECT_TRUE (editor.getGroupedBlocks().empty());
     const auto groove = published();
-    EXPECT_TRUE (groove->groupedBlocks.empty());
+    EXPECT_TRUE (groove->getGroupedBlocks().empty());
 
     for (int step = 4; step <= 7; ++step)
     {
@@ -337,10 +338,10 @@ TEST_F (GroupedBlockEditingTest, ClearingTheListLeavesThePlayingBlocksUntilTheDi
 
     EXPECT_THAT (calls, ElementsAre ("groove"));
     EXPECT_TRUE (editor.getGroupedBlocks().empty());
-    EXPECT_EQ (published()->groupedBlocks.size(), 2u);
+    EXPECT_EQ (published()->getGroupedBlocks().size(), 2u);
 
     editor.setTimingParadigm (Swingloom::SixteenthNotes);
-    EXPECT_TRUE (published()->groupedBlocks.empty());
+    EXPECT_TRUE (published()->getGroupedBlocks().empty());
     EXPECT_EQ (editor.createGroupedBlock ({ 1, 2 }), 1000);
 }
 
@@ -362,7 +363,7 @@ TEST_F (GroupedBlockEditingTest, ProjectedAndUngroupedValuesSurviveTheNextDepthS
     // Every velocity at 0.5; ungrouping sets 0.787, so depth 1.5 afterwards spreads the range
     // 0.5..0.787 around its middle: 0.85875 for the ungrouped steps, 0.42825 for the others.
     auto flat = makeGroove();
-    std::fill (flat->stepVelocities.begin(), flat->stepVelocities.end(), 0.5f);
+    std::fill (GrooveTemplateFields::stepVelocities (*flat).begin(), GrooveTemplateFields::stepVelocities (*flat).end(), 0.5f);
     editor.loadGrooveForEditing (*flat);
 
     const auto id = editor.createGroupedBlock ({ 4, 5, 6, 7 });
@@ -391,7 +392,7 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
 
     const auto id = editor.createGroupedBlock ({ 8, 9, 10, 11 });
     ASSERT_EQ (id, 1000);
-    EXPECT_EQ (published()->groupedBlocks.size(), 1u);
+    EXPECT_EQ (published()->getGroupedBlocks().size(), 1u);
 
     editor.updateGroupedBlock (id, 4, 0.0f, 0.0f, 80.0f, 0.0f, GroupedBlock::Linear);
     const auto shaped = published();
@@ -407,7 +408,7 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     EXPECT_EQ (publishedBlock (*published(), id)->gate, 100.0f);
     editor.undo();
     EXPECT_TRUE (editor.getGroupedBlocks().empty());
-    EXPECT_TRUE (published()->groupedBlocks.empty());
+    EXPECT_TRUE (published()->getGroupedBlocks().empty());
     editor.undo();
     EXPECT_FLOAT_EQ (editor.getStepVelocity (1), loaded->getStepVelocity (1));
     EXPECT_FLOAT_EQ (editor.getStepTiming (1), loaded->getStepTiming (1) + 0.1f) << "the swing stays on";
@@ -423,8 +424,8 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
     // A step of the history re-applies the swing, the block's hits on the steps included; the
     // shaping itself laid them unswung.
     const auto redone = published();
-    EXPECT_EQ (redone->stepVelocities, shaped->stepVelocities);
-    EXPECT_EQ (redone->unmodulatedTimings, shaped->unmodulatedTimings);
+    EXPECT_EQ (redone->getStepVelocities(), shaped->getStepVelocities());
+    EXPECT_EQ (redone->getUnmodulatedTimings(), shaped->getUnmodulatedTimings());
     EXPECT_EQ (publishedBlock (*redone, id)->subdivisions, 4);
 
     for (int step = 0; step < 64; ++step)
@@ -439,7 +440,7 @@ TEST_F (GroupedBlockEditingTest, ASessionOfEditsBlocksAndUndo)
 
     editor.ungroupBlock (id);
     const auto dissolved = published();
-    EXPECT_TRUE (dissolved->groupedBlocks.empty());
+    EXPECT_TRUE (dissolved->getGroupedBlocks().empty());
     EXPECT_FLOAT_EQ (dissolved->getStepVelocity (8), 0.787f);
     EXPECT_FLOAT_EQ (dissolved->getStepTiming (8), 0.0f);
     EXPECT_FLOAT_EQ (dissolved->getStepTiming (9), 0.0f) << "the dissolved span plays unswung until the swing is set again";

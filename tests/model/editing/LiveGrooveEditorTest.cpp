@@ -3,6 +3,7 @@
 #include "DiagnosticCapture.h"
 #include "model/EditingFixture.h"
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gmock/gmock.h>
 
@@ -149,7 +150,7 @@ TEST_F (LiveGrooveEditorTest, ActiveStepsAreClampedToTheGrid)
 
     {
         const GrooveTemplateManager::ScopedReader reader (editor.getTemplateManager());
-        reader->activeSteps = 0;
+        GrooveTemplateFields::activeSteps (*reader.get()) = 0;
     }
 
     EXPECT_EQ (editor.getActiveStepCount(), 64) << "no active count reads as the whole grid";
@@ -187,7 +188,7 @@ TEST_F (LiveGrooveEditorTest, SwingAndMagnetismShiftThePublishedTimingsFromTheUn
 
     editor.setSwingAmount (0.0f);
     editor.setBeatMagnetism (0.0f);
-    EXPECT_EQ (published()->stepTimings, plain->stepTimings);
+    EXPECT_EQ (published()->getStepTimings(), plain->getStepTimings());
 }
 
 TEST_F (LiveGrooveEditorTest, TurningTheDepthBackToNeutralGivesBackTheUnscaledVelocities)
@@ -198,10 +199,10 @@ TEST_F (LiveGrooveEditorTest, TurningTheDepthBackToNeutralGivesBackTheUnscaledVe
     for (const auto depth : { 1.6f, 0.3f })
     {
         editor.setVelocityDepth (depth);
-        ASSERT_NE (published()->stepVelocities, plain->stepVelocities) << depth;
+        ASSERT_NE (published()->getStepVelocities(), plain->getStepVelocities()) << depth;
 
         editor.setVelocityDepth (1.0f);
-        EXPECT_EQ (published()->stepVelocities, plain->stepVelocities) << depth;
+        EXPECT_EQ (published()->getStepVelocities(), plain->getStepVelocities()) << depth;
     }
 }
 
@@ -235,7 +236,7 @@ TEST_F (LiveGrooveEditorTest, LoadingAGrooveCopiesItsGridAndBlocksButNotItsMutes
     auto source = makeGroove (16, 2);
     source->setStepMutedDirect (9, true);
     source->setStepDuration (3, 0.9f);
-    source->timingDivision = Swingloom::EighthTriplets;
+    GrooveTemplateFields::timingDivision (*source) = Swingloom::EighthTriplets;
     source->setActiveSteps (20);
     source->addGroupedBlock ([] { GroupedBlock b; b.startStep = 4; b.endStep = 7; b.id = 1; b.subdivisions = 3; return b; }());
     source->addGroupedBlock ([] { GroupedBlock b; b.startStep = 10; b.endStep = 12; b.id = 2; return b; }());
@@ -252,10 +253,10 @@ TEST_F (LiveGrooveEditorTest, LoadingAGrooveCopiesItsGridAndBlocksButNotItsMutes
     EXPECT_EQ (groove->getNumSteps(), 16);
     EXPECT_EQ (groove->getNumBars(), 2);
     EXPECT_EQ (groove->getActiveSteps(), 20);
-    EXPECT_EQ (groove->stepVelocities, source->stepVelocities);
-    EXPECT_EQ (groove->stepTimings, source->stepTimings);
-    EXPECT_EQ (groove->unmodulatedTimings, source->stepTimings);
-    EXPECT_EQ (groove->unmodulatedVelocities, source->stepVelocities);
+    EXPECT_EQ (groove->getStepVelocities(), source->getStepVelocities());
+    EXPECT_EQ (groove->getStepTimings(), source->getStepTimings());
+    EXPECT_EQ (groove->getUnmodulatedTimings(), source->getStepTimings());
+    EXPECT_EQ (groove->getUnmodulatedVelocities(), source->getStepVelocities());
     EXPECT_EQ (groove->getTimingDivision(), Swingloom::SixteenthNotes);
     EXPECT_TRUE (groove->isStepMuted (2)) << "the editing groove keeps its own mute flags";
     EXPECT_FALSE (groove->isStepMuted (9));
@@ -266,22 +267,22 @@ TEST_F (LiveGrooveEditorTest, LoadingAGrooveCopiesItsGridAndBlocksButNotItsMutes
     EXPECT_EQ (listed[0].id, 1000);
     EXPECT_EQ (listed[0].subdivisions, 3);
     EXPECT_EQ (listed[1].id, 1001);
-    ASSERT_EQ (groove->groupedBlocks.size(), 2u);
-    EXPECT_EQ (groove->groupedBlocks[0].id, 1000);
-    EXPECT_EQ (groove->groupedBlocks[1].id, 1001);
+    ASSERT_EQ (groove->getGroupedBlocks().size(), 2u);
+    EXPECT_EQ (groove->getGroupedBlocks()[0].id, 1000);
+    EXPECT_EQ (groove->getGroupedBlocks()[1].id, 1001);
 
     // A second load replaces the blocks and issues ids from 1000 again.
     editor.loadGrooveForEditing (*source);
     EXPECT_EQ (editor.getGroupedBlocks().front().id, 1000);
-    EXPECT_EQ (published()->groupedBlocks.size(), 2u);
+    EXPECT_EQ (published()->getGroupedBlocks().size(), 2u);
 }
 
 TEST_F (LiveGrooveEditorTest, LoadingClampsActiveStepsAndValues)
 {
     auto source = makeGroove (8, 1);
-    source->activeSteps = 0;
-    source->stepVelocities[0] = 1.5f;
-    source->stepTimings[1] = -0.9f;
+    GrooveTemplateFields::activeSteps (*source) = 0;
+    GrooveTemplateFields::stepVelocities (*source)[0] = 1.5f;
+    GrooveTemplateFields::stepTimings (*source)[1] = -0.9f;
 
     editor.loadGrooveForEditing (*source);
 
@@ -355,15 +356,15 @@ TEST_F (LiveGrooveEditorTest, SwitchingTheDivisionBuildsItsDefaultGridOverFourBa
         EXPECT_EQ (groove->getNumSteps(), c.stepsPerBar);
         EXPECT_EQ (groove->getNumBars(), c.bars);
         EXPECT_EQ (groove->getActiveSteps(), juce::jmin (c.activeAfter, (int) total));
-        EXPECT_TRUE (groove->groupedBlocks.empty());
+        EXPECT_TRUE (groove->getGroupedBlocks().empty());
 
         // Every per-step list covers exactly the grid.
-        EXPECT_EQ (groove->stepVelocities.size(), total);
-        EXPECT_EQ (groove->stepTimings.size(), total);
-        EXPECT_EQ (groove->stepDurations.size(), total);
-        EXPECT_EQ (groove->stepMutes.size(), total);
-        EXPECT_EQ (groove->unmodulatedTimings.size(), total);
-        EXPECT_EQ (groove->unmodulatedVelocities.size(), total);
+        EXPECT_EQ (groove->getStepVelocities().size(), total);
+        EXPECT_EQ (groove->getStepTimings().size(), total);
+        EXPECT_EQ (groove->getStepDurations().size(), total);
+        EXPECT_EQ (groove->getStepMutes().size(), total);
+        EXPECT_EQ (groove->getUnmodulatedTimings().size(), total);
+        EXPECT_EQ (groove->getUnmodulatedVelocities().size(), total);
 
         const auto patterned = juce::jmin (4, c.bars) * c.stepsPerBar;
 
@@ -498,7 +499,7 @@ TEST_F (LiveGrooveEditorTest, UndoAndRedoOfTheHumanisationRestoreWhatWasPublishe
 
         humanise();
         const auto humanised = published();
-        ASSERT_NE (humanised->stepVelocities, before->stepVelocities);
+        ASSERT_NE (humanised->getStepVelocities(), before->getStepVelocities());
 
         editor.undo();
         expectSameContent (*published(), *before);
@@ -524,7 +525,7 @@ TEST_F (LiveGrooveEditorTest, TheHumanisationIsOneUndoStepOfItsOwn)
 
     // A groove with nothing sounding is left as it is, but the action is still one step.
     auto silent = makeGroove();
-    std::fill (silent->stepVelocities.begin(), silent->stepVelocities.end(), 0.0f);
+    std::fill (GrooveTemplateFields::stepVelocities (*silent).begin(), GrooveTemplateFields::stepVelocities (*silent).end(), 0.0f);
     editor.loadGrooveForEditing (*silent);
     editor.humanise ([] (GrooveTemplate&) {}, 15, 45, 0.4f);
     EXPECT_TRUE (editor.canUndo());
@@ -544,16 +545,16 @@ TEST_F (LiveGrooveEditorTest, TheHumanisationTakesTheModulationAlongOnceAndLetsI
         setModulation (editor, { 0.0f, 0.0f, 1.0f });
 
         const auto plain = published();
-        EXPECT_EQ (plain->stepTimings, expected->stepTimings);
-        EXPECT_EQ (plain->stepVelocities, expected->stepVelocities);
+        EXPECT_EQ (plain->getStepTimings(), expected->getStepTimings());
+        EXPECT_EQ (plain->getStepVelocities(), expected->getStepVelocities());
 
         // And set again, it swings, attracts and scales the humanised groove exactly once.
         setModulation (editor, m);
         const auto modulated = published();
         editor.loadGrooveForEditing (*expected);
         setModulation (editor, m);
-        EXPECT_EQ (modulated->stepTimings, published()->stepTimings);
-        EXPECT_EQ (modulated->stepVelocities, published()->stepVelocities);
+        EXPECT_EQ (modulated->getStepTimings(), published()->getStepTimings());
+        EXPECT_EQ (modulated->getStepVelocities(), published()->getStepVelocities());
     }
 }
 
@@ -562,7 +563,7 @@ TEST_F (LiveGrooveEditorTest, AVelocityEditSurvivesTheNextDepthScaling)
     // With every velocity at 0.5 the range is flat; an edit to 0.4 opens it to 0.4..0.5, and depth
     // 1.5 then spreads the edited step to 0.375 and the others to 0.525.
     auto flat = makeGroove();
-    std::fill (flat->stepVelocities.begin(), flat->stepVelocities.end(), 0.5f);
+    std::fill (GrooveTemplateFields::stepVelocities (*flat).begin(), GrooveTemplateFields::stepVelocities (*flat).end(), 0.5f);
 
     editor.loadGrooveForEditing (*flat);
     editor.setVelocityDepth (1.5f);

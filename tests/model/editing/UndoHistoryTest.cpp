@@ -208,7 +208,7 @@ TEST_F (UndoHistoryTest, AGroupThatEndsWhereItBeganLeavesNoStepAndKeepsTheRedo)
             const LiveGrooveEditor::ScopedUndoGroup gesture (editor, "Gesture");
             trip.there (editor, id);
             const auto midway = published();
-            ASSERT_TRUE (midway->stepVelocities != afterFirst->stepVelocities || midway->stepMutes != afterFirst->stepMutes)
+            ASSERT_TRUE (midway->getStepVelocities() != afterFirst->getStepVelocities() || midway->getStepMutes() != afterFirst->getStepMutes())
                 << "the gesture changes the groove on its way";
             trip.back (editor, id, *afterFirst);
         }

@@ -1,4 +1,5 @@
 #include "model/groove/GrooveTemplate.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@ namespace
 
     void expectVelocities (const GrooveTemplate& g, const std::vector<float>& expected)
     {
-        ASSERT_EQ (g.stepVelocities.size(), expected.size());
+        ASSERT_EQ (g.getStepVelocities().size(), expected.size());
 
         for (size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR (g.stepVelocities[i], expected[i], 1.0e-6f) << "step " << i;
+            EXPECT_NEAR (g.getStepVelocities()[i], expected[i], 1.0e-6f) << "step " << i;
     }
 }
 
@@ -75,9 +76,9 @@ TEST (GrooveModulation, MagnetismMovesTheSecondAndFourthOfEveryFourOnSoundingSte
 TEST (GrooveModulation, NegativeMagnetismAndSwingAddUpAndClamp)
 {
     GrooveTemplate g;
-    g.unmodulatedTimings[1] = 0.45f;
-    g.unmodulatedTimings[3] = -0.4f;
-    g.unmodulatedTimings[5] = 0.2f;
+    GrooveTemplateFields::unmodulatedTimings (g)[1] = 0.45f;
+    GrooveTemplateFields::unmodulatedTimings (g)[3] = -0.4f;
+    GrooveTemplateFields::unmodulatedTimings (g)[5] = 0.2f;
 
     g.applyTimingModulationFromUnmodulated (1.0f, -1.0f);
 
@@ -89,8 +90,8 @@ TEST (GrooveModulation, NegativeMagnetismAndSwingAddUpAndClamp)
 TEST (GrooveModulation, NeutralValuesCopyTheSnapshotClamped)
 {
     GrooveTemplate g;
-    g.unmodulatedTimings[2] = 0.7f;
-    g.unmodulatedTimings[3] = -0.2f;
+    GrooveTemplateFields::unmodulatedTimings (g)[2] = 0.7f;
+    GrooveTemplateFields::unmodulatedTimings (g)[3] = -0.2f;
     g.setStepTiming (4, 0.3f);
 
     g.applyTimingModulationFromUnmodulated (0.0005f, -0.0005f);
@@ -104,21 +105,21 @@ TEST (GrooveModulation, ASnapshotOfAnotherSizeStopsOnlyTheFromUnmodulatedVariant
 {
     GrooveTemplate g;
     g.setStepTiming (0, 0.3f);
-    g.unmodulatedTimings.resize (10);
+    GrooveTemplateFields::unmodulatedTimings (g).resize (10);
 
     g.applyTimingModulationFromUnmodulated (1.0f, 0.0f);
     EXPECT_FLOAT_EQ (g.getStepTiming (0), 0.3f);
     EXPECT_FLOAT_EQ (g.getStepTiming (1), 0.0f);
-    EXPECT_EQ (g.unmodulatedTimings.size(), 10u);
+    EXPECT_EQ (g.getUnmodulatedTimings().size(), 10u);
 
     g.applyTimingModulation (1.0f, 0.0f);
-    EXPECT_EQ (g.unmodulatedTimings.size(), 64u);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[0], 0.3f);
+    EXPECT_EQ (g.getUnmodulatedTimings().size(), 64u);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[0], 0.3f);
     EXPECT_FLOAT_EQ (g.getStepTiming (0), 0.3f);
     EXPECT_FLOAT_EQ (g.getStepTiming (1), 0.25f);
 
     // A snapshot of the right size is used as it stands, not renewed.
-    g.unmodulatedTimings[1] = -0.1f;
+    GrooveTemplateFields::unmodulatedTimings (g)[1] = -0.1f;
     g.applyTimingModulation (0.0f, 0.0f);
     EXPECT_FLOAT_EQ (g.getStepTiming (1), -0.1f);
 }
@@ -156,7 +157,7 @@ TEST (GrooveModulation, DepthWorksFromTheSnapshotNotTheEditedVelocities)
 
     // A snapshot of another size is replaced by the current velocities first.
     g.setStepVelocity (3, 1.0f);
-    g.unmodulatedVelocities.resize (2);
+    GrooveTemplateFields::unmodulatedVelocities (g).resize (2);
     g.applyDepthScaling (0.0f);
     expectVelocities (g, { 0.7f, 0.7f, 0.7f, 0.7f });
 }
@@ -168,7 +169,7 @@ TEST (GrooveModulation, DepthScalesWhateverVelocityPatternIsRecorded)
         SCOPED_TRACE (juce::String ("id '") + id + "'");
         GrooveTemplate g;
         withVelocities (g, { 0.4f, 0.6f, 0.8f, 0.0f });
-        g.velocityPatternID = id;
+        g.getVelocityPatternID() = id;
         g.applyDepthScaling (0.0f);
         expectVelocities (g, { 0.6f, 0.6f, 0.6f, 0.0f });
         g.applyDepthScaling (1.0f);
@@ -185,15 +186,15 @@ TEST (GrooveModulation, ClearingAPatternResetsVelocitiesOnlyWhenOneWasRecorded)
 
         g.setVelocityPatternID (clearing);      // nothing recorded: nothing changes
         expectVelocities (g, { 0.4f, 0.6f, 0.8f, 0.0f });
-        EXPECT_EQ (g.unmodulatedVelocities.size(), 4u);
+        EXPECT_EQ (g.getUnmodulatedVelocities().size(), 4u);
 
         g.setVelocityPatternID ("Hat_Offbeat");
-        EXPECT_EQ (g.velocityPatternID, "Hat_Offbeat");
-        EXPECT_TRUE (g.unmodulatedVelocities.empty());
+        EXPECT_EQ (g.getVelocityPatternID(), "Hat_Offbeat");
+        EXPECT_TRUE (g.getUnmodulatedVelocities().empty());
         expectVelocities (g, { 0.4f, 0.6f, 0.8f, 0.0f });
 
         g.setVelocityPatternID (clearing);
-        EXPECT_EQ (g.velocityPatternID, "");
+        EXPECT_EQ (g.getVelocityPatternID(), "");
         expectVelocities (g, { 0.8f, 0.8f, 0.8f, 0.8f });
 
         // The next depth scaling takes a fresh snapshot.
@@ -206,12 +207,12 @@ TEST (GrooveModulation, ClearingAPatternResetsVelocitiesOnlyWhenOneWasRecorded)
 TEST (GrooveModulation, SaveUnmodulatedTimingsBringsTheTimingsToTheGrid)
 {
     GrooveTemplate g;
-    g.stepTimings.resize (70, 0.1f);
-    g.stepVelocities.resize (10);
+    GrooveTemplateFields::stepTimings (g).resize (70, 0.1f);
+    GrooveTemplateFields::stepVelocities (g).resize (10);
 
     g.saveUnmodulatedTimings();
 
-    EXPECT_EQ (g.stepTimings.size(), 64u);
-    EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-    EXPECT_EQ (g.unmodulatedVelocities.size(), 10u);   // velocities are taken at whatever size
+    EXPECT_EQ (g.getStepTimings().size(), 64u);
+    EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+    EXPECT_EQ (g.getUnmodulatedVelocities().size(), 10u);   // velocities are taken at whatever size
 }

@@ -1,4 +1,5 @@
 #include "model/groove/GrooveNotePlacer.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST_F (GrooveNotePlacerTest, VelocitiesAndMutesDecideWhetherAndHowLoudAStepPlay
     for (const auto& c : cases)
     {
         auto groove = makeGroove();
-        groove->stepVelocities[0] = c.velocity;
+        GrooveTemplateFields::stepVelocities (*groove)[0] = c.velocity;
         groove->setStepMutedDirect (0, c.muted);
 
         GrooveNotePlacer fresh;
@@ -296,9 +297,9 @@ TEST_F (GrooveNotePlacerTest, HalfStepTimingsWrapAroundTheCycle)
     for (const auto& [step, timing] : { std::pair { 0, -0.5f }, std::pair { 63, 0.5f } })
     {
         auto groove = makeGroove();
-        groove->stepVelocities.assign (64, 0.0f);
-        groove->stepVelocities[(size_t) step] = 1.0f;
-        groove->stepTimings[(size_t) step] = timing;
+        GrooveTemplateFields::stepVelocities (*groove).assign (64, 0.0f);
+        GrooveTemplateFields::stepVelocities (*groove)[(size_t) step] = 1.0f;
+        GrooveTemplateFields::stepTimings (*groove)[(size_t) step] = timing;
 
         const auto ons = noteOns (play (placer, *groove, { 120.0, 48000.0, 0, 3 * 384000, { 441 } }));
 
@@ -318,7 +319,7 @@ TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlace
     block.velocity = 0.9f;
     block.id = 1000;
     groove->addGroupedBlock (block);
-    ASSERT_EQ (groove->groupedBlocks.size(), 1u);
+    ASSERT_EQ (groove->getGroupedBlocks().size(), 1u);
 
     // One block covering the first bar entirely: every hit and note-off stays inside it.
     EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 96000 }));
@@ -372,7 +373,7 @@ TEST_F (GrooveNotePlacerTest, GroupedBlockPlaysItsHitsWithTheirOwnLengthsInPlace
 TEST_F (GrooveNotePlacerTest, GroupedBlockHitLastsItsOwnLengthAcrossBlocks)
 {
     auto groove = makeGroove();
-    groove->stepVelocities.assign (64, 0.0f);
+    GrooveTemplateFields::stepVelocities (*groove).assign (64, 0.0f);
     auto block = spanning (4, 7, 1);
     block.id = 1000;
     groove->addGroupedBlock (block);
@@ -406,7 +407,7 @@ TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOther
     for (const auto& c : cases)
     {
         auto groove = makeGroove();
-        groove->groupedBlocks.push_back (spanning (c.start, c.end, 16));
+        GrooveTemplateFields::groupedBlocks (*groove).push_back (spanning (c.start, c.end, 16));
 
         // The whole first cycle in one block: the 64 steps play (a block before the groove may
         // still wrap its hits into the cycle, as any block's hits do).
@@ -419,7 +420,7 @@ TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOther
 
     // A block reaching past the active steps covers only the steps that exist.
     auto groove = makeGroove (Swingloom::SixteenthNotes, 8);
-    groove->groupedBlocks.push_back (spanning (-3, 2000, 2));
+    GrooveTemplateFields::groupedBlocks (*groove).push_back (spanning (-3, 2000, 2));
     EXPECT_TRUE (placer.place (*groove, { 0.0, 120.0, 48000.0, 48000 }));
 
     for (const auto& e : placer.getEvents())
@@ -429,7 +430,7 @@ TEST_F (GrooveNotePlacerTest, DegenerateGroupedBlocksNeitherCrashNorSilenceOther
 TEST_F (GrooveNotePlacerTest, DivisionSevenSpacesTwelveStepsPerBar)
 {
     const auto groove = makeGroove (Swingloom::EighthTriplets, 48);
-    ASSERT_EQ (groove->numSteps, 12);
+    ASSERT_EQ (groove->getNumSteps(), 12);
 
     const auto events = play (placer, *groove, { 120.0, 48000.0, 0, 384000, { 16000 } });
     ASSERT_EQ (events.size(), 96u);
@@ -593,7 +594,7 @@ TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
     // A block with more hits than reserved leaves its hits out but still silences its steps.
     placer.prepare();
     auto big = makeGroove();
-    big->groupedBlocks.push_back (spanning (0, 3, GrooveNotePlacer::maxSubdivisions + 1));
+    GrooveTemplateFields::groupedBlocks (*big).push_back (spanning (0, 3, GrooveNotePlacer::maxSubdivisions + 1));
 
     EXPECT_FALSE (placer.place (*big, { 0.0, 120.0, 48000.0, 384000 }));
     EXPECT_EQ (placer.getEvents().size(), 2u * 60);
@@ -603,10 +604,10 @@ TEST (GrooveNotePlacer, ALateNoteEndsWhereAnEarlyNextOneBeginsWhateverRoomThereI
 {
     // Step 0 late and step 1 early overlap: step 0 sounds from 2250 to 7650, step 1 from 3750.
     auto groove = makeGroove();
-    groove->stepVelocities.assign (64, 0.0f);
-    groove->stepVelocities[0] = groove->stepVelocities[1] = 0.8f;
-    groove->stepTimings[0] = 0.375f;
-    groove->stepTimings[1] = -0.375f;
+    GrooveTemplateFields::stepVelocities (*groove).assign (64, 0.0f);
+    GrooveTemplateFields::stepVelocities (*groove)[0] = GrooveTemplateFields::stepVelocities (*groove)[1] = 0.8f;
+    GrooveTemplateFields::stepTimings (*groove)[0] = 0.375f;
+    GrooveTemplateFields::stepTimings (*groove)[1] = -0.375f;
 
     for (const auto heldCapacity : { 1, 2 })
     {
@@ -648,9 +649,9 @@ namespace
         run starts at run.firstSample. */
     std::vector<ExpectedNote> expectedNotes (const GrooveTemplate& groove, const BlockRun& run)
     {
-        const auto stepsPerBar = Swingloom::getStepsPerBar (groove.timingDivision);
+        const auto stepsPerBar = Swingloom::getStepsPerBar (groove.getTimingDivision());
         const auto stepLen16 = 16.0 / stepsPerBar;
-        const auto total = std::min (stepsPerBar * groove.numBars, groove.activeSteps);
+        const auto total = std::min (stepsPerBar * groove.getNumBars(), groove.getActiveSteps());
         const auto samplesPerBeat = run.sampleRate * 60.0 / run.tempo;
         const auto samplesPerStep = samplesPerBeat * 4.0 / stepsPerBar;
 
@@ -658,7 +659,7 @@ namespace
         std::vector<Event> times;
         std::vector<bool> covered ((size_t) total, false);
 
-        for (const auto& block : groove.groupedBlocks)
+        for (const auto& block : groove.getGroupedBlocks())
         {
             const auto spanSteps = block.endStep - block.startStep + 1;
 
@@ -673,8 +674,8 @@ namespace
 
         for (int s = 0; s < total; ++s)
             if (! covered[(size_t) s])
-                times.push_back ({ s + (double) groove.stepTimings[(size_t) s],
-                                   (int) (groove.stepVelocities[(size_t) s] * 127.0f),
+                times.push_back ({ s + (double) groove.getStepTimings()[(size_t) s],
+                                   (int) (groove.getStepVelocities()[(size_t) s] * 127.0f),
                                    (juce::int64) (samplesPerStep * 0.9) });
 
         std::vector<ExpectedNote> expected;
@@ -710,15 +711,15 @@ namespace
                                                       double minimumSamples, juce::Random& random)
     {
         auto groove = makeGroove (division, 64);
-        const auto stepsPerBar = groove->numSteps;
+        const auto stepsPerBar = groove->getNumSteps();
         const auto stepSamples = samplesPerSixteenth * 16.0 / stepsPerBar;
         const auto steps = juce::jlimit (8, stepsPerBar * 4, (int) std::ceil (minimumSamples / stepSamples) + 1);
         groove->setActiveSteps (steps);
 
         for (int s = 0; s < steps; ++s)
         {
-            groove->stepVelocities[(size_t) s] = (float) (s % 120 + 6) / 127.0f + 0.001f;
-            groove->stepTimings[(size_t) s] = s == 0 ? -0.5f : s == steps - 1 ? 0.5f
+            GrooveTemplateFields::stepVelocities (*groove)[(size_t) s] = (float) (s % 120 + 6) / 127.0f + 0.001f;
+            GrooveTemplateFields::stepTimings (*groove)[(size_t) s] = s == 0 ? -0.5f : s == steps - 1 ? 0.5f
                                                              : random.nextFloat() - 0.5f;
         }
 
@@ -768,7 +769,7 @@ TEST_P (ExactlyOncePerCycle, EveryEventSoundsOnItsSampleAndLastsItsLengthOverCon
                 const auto longestBlock = *std::max_element (plan.begin(), plan.end());
                 const auto groove = makeVariedGroove (division, samplesPerSixteenth, longestBlock + 1.0, random);
 
-                const auto patternSamples = groove->activeSteps * 16.0 / groove->numSteps * samplesPerSixteenth;
+                const auto patternSamples = groove->getActiveSteps() * 16.0 / groove->getNumSteps() * samplesPerSixteenth;
                 ASSERT_GT (patternSamples, longestBlock);
 
                 BlockRun run { tempo, rate, random.nextInt (2000) - 1000, (juce::int64) (2.5 * patternSamples), plan,
@@ -783,7 +784,7 @@ TEST_P (ExactlyOncePerCycle, EveryEventSoundsOnItsSampleAndLastsItsLengthOverCon
                 auto onPlacerTimeline = run;
                 onPlacerTimeline.firstSample = anchor;
                 const auto expected = expectedNotes (*groove, onPlacerTimeline);
-                ASSERT_GE (expected.size(), (size_t) groove->activeSteps * 2 - 8);
+                ASSERT_GE (expected.size(), (size_t) groove->getActiveSteps() * 2 - 8);
 
                 std::vector<PlacedEvent> expectedOns, expectedOffs;
                 std::vector<PlacedEvent> endedByStop;
@@ -948,7 +949,7 @@ TEST (GrooveNotePlacer, ANoteEndsBeforeTheNextOneBeginsAtAnySwingGateAndBlockSiz
                 block.gridOffset = 0.45f;
                 block.id = 1000;
                 groove->addGroupedBlock (block);
-                ASSERT_EQ (groove->groupedBlocks.size(), 1u);
+                ASSERT_EQ (groove->getGroupedBlocks().size(), 1u);
             }
 
             for (const auto& plan : plans)

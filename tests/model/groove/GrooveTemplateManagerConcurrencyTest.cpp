@@ -27,7 +27,7 @@ namespace
         const auto value = (float) (round % 100) / 100.0f;
 
         // One hold of the record's lock for the whole edit, so no reader can see half of it.
-        const juce::ScopedLock sl (g.getLock());
+        const auto sl = g.lock();
         g.setNumSteps (sizes[round % 3]);
 
         for (int i = 0; i < g.getTotalSteps(); ++i)
@@ -40,14 +40,14 @@ namespace
     /** True when the record is playable and holds one writer round throughout. Caller holds the lock. */
     bool holdsOneWholeRound (const GrooveTemplate& g)
     {
-        if (! g.isPlayable() || g.stepVelocities.size() != (size_t) g.getTotalSteps()
-            || g.stepMutes.size() != g.stepVelocities.size() || g.activeSteps != g.getTotalSteps())
+        if (! g.isPlayable() || g.getStepVelocities().size() != (size_t) g.getTotalSteps()
+            || g.getStepMutes().size() != g.getStepVelocities().size() || g.getActiveSteps() != g.getTotalSteps())
             return false;
 
-        const auto value = g.stepVelocities.front();
+        const auto value = g.getStepVelocities().front();
 
-        for (size_t i = 0; i < g.stepVelocities.size(); ++i)
-            if (g.stepVelocities[i] != value || g.stepTimings[i] != -value / 2.0f)
+        for (size_t i = 0; i < g.getStepVelocities().size(); ++i)
+            if (g.getStepVelocities()[i] != value || g.getStepTimings()[i] != -value / 2.0f)
                 return false;
 
         return true;
@@ -97,7 +97,7 @@ TEST (DoubleBufferConcurrency, ReadersAlwaysSeeAWholePublishedGrooveWhileAWriter
                 continue;
             }
 
-            const juce::ScopedLock sl (groove->getLock());
+            const auto sl = groove->lock();
 
             if (! holdsOneWholeRound (*groove))
                 ++display.broken;
@@ -194,7 +194,7 @@ namespace
 
     void writeTimedRound (GrooveTemplate& g, int round)
     {
-        const juce::ScopedLock sl (g.getLock());
+        const auto sl = g.lock();
         g.setTimingDivision (Swingloom::divisionWithStepsPerBar (roundSize (round)));
 
         for (int i = 0; i < g.getTotalSteps(); ++i)
@@ -311,7 +311,7 @@ TEST (DoubleBufferConcurrency, ABlockNeverWaitsForAPublishThatIsHeldUp)
           [] (GrooveTemplateManager& manager, std::promise<void>& holding, std::future<void>& release)
           {
               auto* groove = manager.getActiveForReading();
-              const juce::ScopedLock sl (groove->getLock());
+              const auto sl = groove->lock();
               holding.set_value();
               release.wait_for (10s);
           } },
@@ -377,7 +377,7 @@ TEST (DoubleBufferTeardownConcurrency, DestructionWaitsForAScopedReaderBeyondThe
         holding.set_value();
         std::this_thread::sleep_for (100ms);    // a long block, well past the 10 ms grace period
 
-        for (const auto v : block->stepVelocities)
+        for (const auto v : block->getStepVelocities())
             checksum += (int) (v * 10.0f);
 
         readerDone = true;
@@ -400,7 +400,7 @@ TEST (DoubleBufferTeardownConcurrency, DestructionWaitsForAReaderHoldingTheRecor
     auto reader = std::async (std::launch::async, [&]
     {
         auto* groove = manager->getActiveForReading();
-        const juce::ScopedLock sl (groove->getLock());
+        const auto sl = groove->lock();
         holding.set_value();
         std::this_thread::sleep_for (100ms);
         readerDone = groove->getNumSteps() == 16;

@@ -1,6 +1,7 @@
 #include "model/groove/GrooveTemplateManager.h"
 
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,10 @@ TEST (GrooveTemplateManager, AnUnplayableEditingCopyIsNotPublished)
 {
     struct Case { const char* what; std::function<void (GrooveTemplate&)> spoil; };
     const Case cases[] = {
-        { "velocities short", [] (auto& g) { g.stepVelocities.resize (63); } },
-        { "timings short", [] (auto& g) { g.stepTimings.resize (10); } },
-        { "no steps", [] (auto& g) { g.numSteps = 0; } },
-        { "no bars", [] (auto& g) { g.numBars = 0; } },
+        { "velocities short", [] (auto& g) { GrooveTemplateFields::stepVelocities (g).resize (63); } },
+        { "timings short", [] (auto& g) { GrooveTemplateFields::stepTimings (g).resize (10); } },
+        { "no steps", [] (auto& g) { GrooveTemplateFields::numSteps (g) = 0; } },
+        { "no bars", [] (auto& g) { GrooveTemplateFields::numBars (g) = 0; } },
     };
 
     for (const auto& c : cases)
@@ -86,9 +87,9 @@ TEST (GrooveTemplateManager, OnlyVelocitiesTimingsAndSizesAreValidated)
 {
     GrooveTemplateManager manager;
     auto* editing = manager.getInactiveForWriting();
-    editing->stepMutes.clear();
-    editing->stepDurations.clear();
-    editing->activeSteps = 0;
+    GrooveTemplateFields::stepMutes (*editing).clear();
+    GrooveTemplateFields::stepDurations (*editing).clear();
+    GrooveTemplateFields::activeSteps (*editing) = 0;
     editing->addGroupedBlock (makeBlock (70, 80));
 
     manager.publish();

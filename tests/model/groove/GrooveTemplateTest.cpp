@@ -1,6 +1,7 @@
 #include "model/groove/GrooveTemplate.h"
 
 #include "model/GrooveExpectations.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,15 @@ using namespace Swingloom;
 
 namespace
 {
-    size_t totalOf (const GrooveTemplate& g) { return (size_t) (g.numSteps * g.numBars); }
+    size_t totalOf (const GrooveTemplate& g) { return (size_t) (g.getNumSteps() * g.getNumBars()); }
 
     void expectGridSized (const GrooveTemplate& g, size_t total)
     {
-        EXPECT_EQ (g.stepVelocities.size(), total);
-        EXPECT_EQ (g.stepTimings.size(), total);
-        EXPECT_EQ (g.stepDurations.size(), total);
-        EXPECT_EQ (g.stepMutes.size(), total);
-        EXPECT_EQ (g.unmodulatedTimings.size(), total);
+        EXPECT_EQ (g.getStepVelocities().size(), total);
+        EXPECT_EQ (g.getStepTimings().size(), total);
+        EXPECT_EQ (g.getStepDurations().size(), total);
+        EXPECT_EQ (g.getStepMutes().size(), total);
+        EXPECT_EQ (g.getUnmodulatedTimings().size(), total);
     }
 
     /** A record in which every field differs from the defaults. */
@@ -41,9 +42,9 @@ namespace
         g.setStepMutedDirect (4, true);
         g.saveUnmodulatedTimings();
         g.setVelocityPatternID ("Basic_FourOnFloor");
-        g.swingAmount = 0.3f;
-        g.velocityDepth = 1.2f;
-        g.beatMagnetism = -0.4f;
+        GrooveTemplateFields::swingAmount (g) = 0.3f;
+        GrooveTemplateFields::velocityDepth (g) = 1.2f;
+        GrooveTemplateFields::beatMagnetism (g) = -0.4f;
 
         auto block = makeBlock (6, 9, 1001);
         block.subdivisions = 5;
@@ -64,19 +65,19 @@ TEST (GrooveTemplate, NewRecordHoldsTheDefaults)
     EXPECT_EQ (g.getActiveSteps(), 64);
     EXPECT_EQ (g.getTimingDivision(), SixteenthNotes);
     expectGridSized (g, 64);
-    EXPECT_EQ (g.stepVelocities, std::vector<float> (64, 0.8f));
-    EXPECT_EQ (g.stepTimings, std::vector<float> (64, 0.0f));
-    EXPECT_EQ (g.stepDurations, std::vector<float> (64, 0.5f));
-    EXPECT_EQ (g.stepMutes, std::vector<bool> (64, false));
-    EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
-    EXPECT_EQ (g.unmodulatedVelocities, g.stepVelocities);
+    EXPECT_EQ (g.getStepVelocities(), std::vector<float> (64, 0.8f));
+    EXPECT_EQ (g.getStepTimings(), std::vector<float> (64, 0.0f));
+    EXPECT_EQ (g.getStepDurations(), std::vector<float> (64, 0.5f));
+    EXPECT_EQ (g.getStepMutes(), std::vector<bool> (64, false));
+    EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
+    EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
     EXPECT_EQ (g.getName(), "");
     EXPECT_EQ (g.getCategoryName(), "Basic Patterns");
     EXPECT_EQ (g.getDescription(), "");
-    EXPECT_EQ (g.velocityPatternID, "");
-    EXPECT_EQ (g.swingAmount, 0.0f);
-    EXPECT_EQ (g.velocityDepth, 0.8f);
-    EXPECT_EQ (g.beatMagnetism, 0.0f);
+    EXPECT_EQ (g.getVelocityPatternID(), "");
+    EXPECT_EQ (g.getSwingAmount(), 0.0f);
+    EXPECT_EQ (g.getVelocityDepth(), 0.8f);
+    EXPECT_EQ (g.getBeatMagnetism(), 0.0f);
     EXPECT_TRUE (g.getGroupedBlocks().empty());
     EXPECT_TRUE (g.isPlayable());
 }
@@ -141,12 +142,12 @@ TEST (GrooveTemplate, OnlyABarCountChangeRenewsTheSnapshot)
     g.setStepTiming (1, 0.2f);
 
     g.setNumSteps (8);
-    EXPECT_FLOAT_EQ (g.unmodulatedVelocities[0], 0.8f);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[1], 0.0f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedVelocities()[0], 0.8f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[1], 0.0f);
 
     g.setNumBars (2);
-    EXPECT_FLOAT_EQ (g.unmodulatedVelocities[0], 0.3f);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[1], 0.2f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedVelocities()[0], 0.3f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[1], 0.2f);
 }
 
 TEST (GrooveTemplate, UnchangedSizesChangeNothingNotEvenActiveSteps)
@@ -160,11 +161,11 @@ TEST (GrooveTemplate, UnchangedSizesChangeNothingNotEvenActiveSteps)
     g.setNumBars (4);
 
     EXPECT_EQ (g.getActiveSteps(), 10);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[3], 0.0f);   // no fresh snapshot either
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[3], 0.0f);   // no fresh snapshot either
 
     g.setNumBars (9);   // clamps to 8: a change
     EXPECT_EQ (g.getActiveSteps(), 128);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[3], 0.4f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[3], 0.4f);
 }
 
 TEST (GrooveTemplate, TimingDivisionSetsTheStepsPerBarOnlyWhenTheyDiffer)
@@ -225,8 +226,8 @@ TEST (GrooveTemplate, StepAccessorsClampAndAnswerDefaultsOutOfRange)
         { "timing above 0.5", [] (auto& g) { g.setStepTiming (5, 0.9f); }, [] (auto& g) { return g.getStepTiming (5); }, 0.5f },
         { "duration below 0.1", [] (auto& g) { g.setStepDuration (2, 0.05f); }, [] (auto& g) { return g.getStepDuration (2); }, 0.1f },
         { "duration above 1", [] (auto& g) { g.setStepDuration (2, 3.0f); }, [] (auto& g) { return g.getStepDuration (2); }, 1.0f },
-        { "velocity past the end", [] (auto& g) { g.setStepVelocity (64, 0.5f); }, [] (auto& g) { return g.stepVelocities.back(); }, 0.8f },
-        { "timing before the start", [] (auto& g) { g.setStepTiming (-1, 0.3f); }, [] (auto& g) { return g.stepTimings.front(); }, 0.0f },
+        { "velocity past the end", [] (auto& g) { g.setStepVelocity (64, 0.5f); }, [] (auto& g) { return g.getStepVelocities().back(); }, 0.8f },
+        { "timing before the start", [] (auto& g) { g.setStepTiming (-1, 0.3f); }, [] (auto& g) { return g.getStepTimings().front(); }, 0.0f },
         { "velocity read at -1", [] (auto&) {}, [] (auto& g) { return g.getStepVelocity (-1); }, 0.8f },
         { "velocity read at 64", [] (auto& g) { g.setStepVelocity (63, 0.1f); }, [] (auto& g) { return g.getStepVelocity (64); }, 0.8f },
         { "timing read at 64", [] (auto& g) { g.setStepTiming (63, 0.3f); }, [] (auto& g) { return g.getStepTiming (64); }, 0.0f },
@@ -244,41 +245,41 @@ TEST (GrooveTemplate, StepAccessorsClampAndAnswerDefaultsOutOfRange)
         GrooveTemplate g;
         c.write (g);
         EXPECT_FLOAT_EQ (c.read (g), c.expected) << c.what;
-        EXPECT_EQ (g.stepVelocities.size(), 64u) << c.what;
+        EXPECT_EQ (g.getStepVelocities().size(), 64u) << c.what;
     }
 }
 
 TEST (GrooveTemplate, PlainSettersWriteAtThePresentSizeDirectOnesResizeFirst)
 {
     GrooveTemplate g;
-    g.stepVelocities.resize (10);
-    g.stepTimings.resize (100, 0.25f);
+    GrooveTemplateFields::stepVelocities (g).resize (10);
+    GrooveTemplateFields::stepTimings (g).resize (100, 0.25f);
 
     g.setStepVelocity (20, 0.5f);
-    EXPECT_EQ (g.stepVelocities.size(), 10u);
+    EXPECT_EQ (g.getStepVelocities().size(), 10u);
 
     g.setStepVelocityDirect (20, 1.5f);
-    ASSERT_EQ (g.stepVelocities.size(), 64u);
-    EXPECT_FLOAT_EQ (g.stepVelocities[20], 1.0f);
-    EXPECT_FLOAT_EQ (g.stepVelocities[63], 0.8f);
+    ASSERT_EQ (g.getStepVelocities().size(), 64u);
+    EXPECT_FLOAT_EQ (g.getStepVelocities()[20], 1.0f);
+    EXPECT_FLOAT_EQ (g.getStepVelocities()[63], 0.8f);
 
     g.setStepTiming (80, 0.1f);
-    EXPECT_FLOAT_EQ (g.stepTimings[80], 0.1f);
+    EXPECT_FLOAT_EQ (g.getStepTimings()[80], 0.1f);
 
     g.setStepTimingDirect (80, 0.1f);   // drops entries down to the grid; 80 is now outside
-    EXPECT_EQ (g.stepTimings.size(), 64u);
+    EXPECT_EQ (g.getStepTimings().size(), 64u);
     g.setStepTimingDirect (3, -2.0f);
-    EXPECT_FLOAT_EQ (g.stepTimings[3], -0.5f);
+    EXPECT_FLOAT_EQ (g.getStepTimings()[3], -0.5f);
 }
 
 TEST (GrooveTemplate, MutingAStepOfAMisSizedListClearsEveryOtherFlag)
 {
     GrooveTemplate g;
-    g.stepMutes.assign (10, true);
+    GrooveTemplateFields::stepMutes (g).assign (10, true);
 
     g.setStepMutedDirect (3, true);
 
-    ASSERT_EQ (g.stepMutes.size(), 64u);
+    ASSERT_EQ (g.getStepMutes().size(), 64u);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ (g.isStepMuted (i), i == 3) << i;
 
@@ -293,24 +294,24 @@ TEST (GrooveTemplate, InitDefaultPatternResetsTheGridButNotTheRest)
 {
     GrooveTemplate g;
     fillWithNonDefaults (g);
-    const auto velocitiesBefore = g.unmodulatedVelocities;
+    const auto velocitiesBefore = g.getUnmodulatedVelocities();
 
     g.initDefaultPattern();
 
     const auto total = totalOf (g);
     expectGridSized (g, total);
-    EXPECT_EQ (g.stepVelocities, std::vector<float> (total, 0.8f));
-    EXPECT_EQ (g.stepTimings, std::vector<float> (total, 0.0f));
-    EXPECT_EQ (g.stepDurations, std::vector<float> (total, 0.5f));
-    EXPECT_EQ (g.stepMutes, std::vector<bool> (total, false));
-    EXPECT_EQ (g.unmodulatedTimings, g.stepTimings);
+    EXPECT_EQ (g.getStepVelocities(), std::vector<float> (total, 0.8f));
+    EXPECT_EQ (g.getStepTimings(), std::vector<float> (total, 0.0f));
+    EXPECT_EQ (g.getStepDurations(), std::vector<float> (total, 0.5f));
+    EXPECT_EQ (g.getStepMutes(), std::vector<bool> (total, false));
+    EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
     EXPECT_EQ (g.getActiveSteps(), (int) total);
 
-    EXPECT_EQ (g.unmodulatedVelocities, velocitiesBefore);
+    EXPECT_EQ (g.getUnmodulatedVelocities(), velocitiesBefore);
     EXPECT_EQ (g.getName(), "Shuffle");
     EXPECT_EQ (g.getGroupedBlocks().size(), 1u);
-    EXPECT_EQ (g.velocityPatternID, "Basic_FourOnFloor");
-    EXPECT_FLOAT_EQ (g.swingAmount, 0.3f);
+    EXPECT_EQ (g.getVelocityPatternID(), "Basic_FourOnFloor");
+    EXPECT_FLOAT_EQ (g.getSwingAmount(), 0.3f);
 }
 
 TEST (GrooveTemplate, EmptyNamesAndCategoriesReadAsTheirDefaults)
@@ -321,14 +322,14 @@ TEST (GrooveTemplate, EmptyNamesAndCategoriesReadAsTheirDefaults)
     g.setDescription ("");
     EXPECT_EQ (g.getName(), "Untitled");
     EXPECT_EQ (g.getCategoryName(), "User Creations");
-    EXPECT_EQ (g.categoryName, "User Creations");
+    EXPECT_EQ (GrooveTemplateFields::categoryName (g), "User Creations");
     EXPECT_EQ (g.getDescription(), "");
 
     GrooveTemplate withoutCategory;
-    withoutCategory.categoryName = {};
+    GrooveTemplateFields::categoryName (withoutCategory) = {};
     GrooveTemplate copy;
     copy = withoutCategory;
-    EXPECT_EQ (copy.categoryName, "");
+    EXPECT_EQ (GrooveTemplateFields::categoryName (copy), "");
     EXPECT_EQ (copy.getCategoryName(), "User Creations");
 }
 
@@ -382,8 +383,8 @@ TEST (GrooveTemplate, AssignmentAndCloneCopyEveryField)
     expectSameContent (*cloned, source);
 
     // The copies are deep: changing the source's block members leaves them alone.
-    source.groupedBlocks[0].stepIndices.push_back (8);
-    EXPECT_EQ (assigned.groupedBlocks[0].stepIndices.size(), 3u);
+    GrooveTemplateFields::groupedBlocks (source)[0].stepIndices.push_back (8);
+    EXPECT_EQ (assigned.getGroupedBlocks()[0].stepIndices.size(), 3u);
 }
 
 TEST (GrooveTemplate, SelfAssignmentChangesNothingEvenUnderTheLock)
@@ -393,7 +394,7 @@ TEST (GrooveTemplate, SelfAssignmentChangesNothingEvenUnderTheLock)
     const auto before = g.clone();
 
     {
-        const juce::ScopedLock held (g.getLock());
+        const auto held = g.lock();
         auto& alias = g;
         g = alias;
     }
@@ -404,26 +405,22 @@ TEST (GrooveTemplate, SelfAssignmentChangesNothingEvenUnderTheLock)
 TEST (GrooveTemplate, TheLockIsRecursive)
 {
     GrooveTemplate g;
-    const auto& lock = g.getLock();
-
-    const auto otherThreadCanEnter = [&lock]
+    const auto otherThreadCanEnter = [&g]
     {
-        return std::async (std::launch::async, [&lock]
-        {
-            if (! lock.tryEnter())
-                return false;
-
-            lock.exit();
-            return true;
-        }).get();
+        return std::async (std::launch::async, [&g] { return g.tryLock().isLocked(); }).get();
     };
 
-    lock.enter();
-    lock.enter();           // a plain mutex would deadlock here
-    g.setNumBars (2);       // takes the lock a third time, then again for the snapshot
-    lock.exit();
-    EXPECT_FALSE (otherThreadCanEnter());
-    lock.exit();
+    {
+        const auto outer = g.lock();
+
+        {
+            const auto inner = g.lock();    // a plain mutex would deadlock here
+            g.setNumBars (2);               // takes the lock a third time, then again for the snapshot
+        }
+
+        EXPECT_FALSE (otherThreadCanEnter());
+    }
+
     EXPECT_TRUE (otherThreadCanEnter());
     EXPECT_EQ (g.getNumBars(), 2);
 }
@@ -437,7 +434,7 @@ TEST (GrooveTemplate, AssignmentLocksTheSourceBeforeTheDestination)
     std::promise<void> destinationHeld, releaseDestination;
     auto holder = std::async (std::launch::async, [&]
     {
-        const juce::ScopedLock sl (destination.getLock());
+        const auto sl = destination.lock();
         destinationHeld.set_value();
         releaseDestination.get_future().wait();
     });
@@ -451,9 +448,8 @@ TEST (GrooveTemplate, AssignmentLocksTheSourceBeforeTheDestination)
 
     while (! sourceTaken && std::chrono::steady_clock::now() < deadline)
     {
-        if (source.getLock().tryEnter())
+        if (source.tryLock().isLocked())
         {
-            source.getLock().exit();
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         else
@@ -487,29 +483,29 @@ TEST (GrooveTemplate, UpdateStepPropertiesWritesRawValuesAndTakesTheStoredSwingO
         SCOPED_TRACE (c.step);
         GrooveTemplate g;
         g.setNumSteps (c.numSteps);
-        g.swingAmount = c.swing;
+        GrooveTemplateFields::swingAmount (g) = c.swing;
 
         g.updateStepProperties (c.step, c.velocity, c.timing);
 
-        EXPECT_FLOAT_EQ (g.stepVelocities[(size_t) c.step], c.velocity);
-        EXPECT_FLOAT_EQ (g.stepTimings[(size_t) c.step], c.timing);
-        EXPECT_FLOAT_EQ (g.unmodulatedTimings[(size_t) c.step], c.unmodulated);
-        EXPECT_FLOAT_EQ (g.unmodulatedVelocities[(size_t) c.step], 0.8f);
+        EXPECT_FLOAT_EQ (g.getStepVelocities()[(size_t) c.step], c.velocity);
+        EXPECT_FLOAT_EQ (g.getStepTimings()[(size_t) c.step], c.timing);
+        EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[(size_t) c.step], c.unmodulated);
+        EXPECT_FLOAT_EQ (g.getUnmodulatedVelocities()[(size_t) c.step], 0.8f);
     }
 
     // Raw, but never NaN: a value that is not finite is written as the default.
     GrooveTemplate g;
     g.updateStepProperties (2, 0.4f, 0.3f);
     g.updateStepProperties (2, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
-    EXPECT_FLOAT_EQ (g.stepVelocities[2], 0.8f);
-    EXPECT_FLOAT_EQ (g.stepTimings[2], 0.0f);
-    EXPECT_FLOAT_EQ (g.unmodulatedTimings[2], 0.0f);
+    EXPECT_FLOAT_EQ (g.getStepVelocities()[2], 0.8f);
+    EXPECT_FLOAT_EQ (g.getStepTimings()[2], 0.0f);
+    EXPECT_FLOAT_EQ (g.getUnmodulatedTimings()[2], 0.0f);
 }
 
 TEST (GrooveTemplate, UpdateStepPropertiesIgnoresStepsOutsideEitherList)
 {
     GrooveTemplate g;
-    g.stepTimings.resize (10);
+    GrooveTemplateFields::stepTimings (g).resize (10);
     const auto before = g.clone();
 
     g.updateStepProperties (20, 0.5f, 0.1f);   // inside the velocities, past the timings
@@ -519,8 +515,8 @@ TEST (GrooveTemplate, UpdateStepPropertiesIgnoresStepsOutsideEitherList)
     expectSameContent (g, *before);
 
     g.updateStepProperties (9, 0.5f, 0.1f);
-    EXPECT_FLOAT_EQ (g.stepVelocities[9], 0.5f);
-    EXPECT_FLOAT_EQ (g.stepTimings[9], 0.1f);
+    EXPECT_FLOAT_EQ (g.getStepVelocities()[9], 0.5f);
+    EXPECT_FLOAT_EQ (g.getStepTimings()[9], 0.1f);
 }
 
 TEST (GrooveTemplate, PlayableNeedsVelocitiesAndTimingsForTheWholeGrid)
@@ -528,13 +524,13 @@ TEST (GrooveTemplate, PlayableNeedsVelocitiesAndTimingsForTheWholeGrid)
     struct Case { const char* what; std::function<void (GrooveTemplate&)> change; bool playable; };
     const Case cases[] = {
         { "default", [] (auto&) {}, true },
-        { "short velocities", [] (auto& g) { g.stepVelocities.resize (63); }, false },
-        { "short timings", [] (auto& g) { g.stepTimings.resize (63); }, false },
-        { "long lists", [] (auto& g) { g.stepTimings.resize (70); g.stepVelocities.resize (70); }, true },
-        { "no steps", [] (auto& g) { g.numSteps = 0; }, false },
-        { "no bars", [] (auto& g) { g.numBars = 0; }, false },
-        { "short mutes and durations", [] (auto& g) { g.stepMutes.clear(); g.stepDurations.clear(); }, true },
-        { "no active steps", [] (auto& g) { g.activeSteps = 0; }, true },
+        { "short velocities", [] (auto& g) { GrooveTemplateFields::stepVelocities (g).resize (63); }, false },
+        { "short timings", [] (auto& g) { GrooveTemplateFields::stepTimings (g).resize (63); }, false },
+        { "long lists", [] (auto& g) { GrooveTemplateFields::stepTimings (g).resize (70); GrooveTemplateFields::stepVelocities (g).resize (70); }, true },
+        { "no steps", [] (auto& g) { GrooveTemplateFields::numSteps (g) = 0; }, false },
+        { "no bars", [] (auto& g) { GrooveTemplateFields::numBars (g) = 0; }, false },
+        { "short mutes and durations", [] (auto& g) { GrooveTemplateFields::stepMutes (g).clear(); GrooveTemplateFields::stepDurations (g).clear(); }, true },
+        { "no active steps", [] (auto& g) { GrooveTemplateFields::activeSteps (g) = 0; }, true },
     };
 
     for (const auto& c : cases)

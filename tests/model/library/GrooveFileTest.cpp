@@ -2,6 +2,7 @@
 
 #include "model/GrooveExpectations.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ namespace
         g->setActiveSteps (30);
 
         {
-            const juce::ScopedLock sl (g->getLock());
-            g->swingAmount = 0.25f;
-            g->velocityDepth = 1.5f;
-            g->beatMagnetism = -0.75f;
+            const auto sl = g->lock();
+            GrooveTemplateFields::swingAmount (*g) = 0.25f;
+            GrooveTemplateFields::velocityDepth (*g) = 1.5f;
+            GrooveTemplateFields::beatMagnetism (*g) = -0.75f;
         }
 
         auto listed = makeBlock (0, 5, 1001);
@@ -64,13 +65,13 @@ namespace
     {
         auto expected = written.clone();
         const auto total = (size_t) expected->getTotalSteps();
-        expected->timingDivision = SixteenthNotes;
-        expected->stepMutes.assign (total, false);
-        expected->unmodulatedTimings.assign (total, 0.0f);
-        expected->unmodulatedVelocities.assign (total, 0.8f);
-        expected->velocityPatternID = {};
+        GrooveTemplateFields::timingDivision (*expected) = SixteenthNotes;
+        GrooveTemplateFields::stepMutes (*expected).assign (total, false);
+        GrooveTemplateFields::unmodulatedTimings (*expected).assign (total, 0.0f);
+        GrooveTemplateFields::unmodulatedVelocities (*expected).assign (total, 0.8f);
+        GrooveTemplateFields::velocityPatternID (*expected) = {};
 
-        for (auto& block : expected->groupedBlocks)
+        for (auto& block : GrooveTemplateFields::groupedBlocks (*expected))
             if (block.stepIndices.empty())
                 for (int s = block.startStep; s <= block.endStep; ++s)
                     block.stepIndices.push_back (s);
@@ -297,9 +298,9 @@ namespace
           R"(<GroovePreset><Parameters activeSteps="20"/></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              EXPECT_EQ (g.swingAmount, 0.5f);
-              EXPECT_EQ (g.velocityDepth, 0.7f);
-              EXPECT_EQ (g.beatMagnetism, 0.5f);
+              EXPECT_EQ (g.getSwingAmount(), 0.5f);
+              EXPECT_EQ (g.getVelocityDepth(), 0.7f);
+              EXPECT_EQ (g.getBeatMagnetism(), 0.5f);
               EXPECT_EQ (g.getActiveSteps(), 20);
           } },
         { "Parameters without activeSteps gives 16",
@@ -315,9 +316,9 @@ namespace
           R"(<GroovePreset><Parameters swingAmount="-3" velocityDepth="1.9" beatMagnetism="-0.9"/></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              EXPECT_EQ (g.swingAmount, 0.0f);
-              EXPECT_EQ (g.velocityDepth, 1.9f);
-              EXPECT_EQ (g.beatMagnetism, -0.9f);
+              EXPECT_EQ (g.getSwingAmount(), 0.0f);
+              EXPECT_EQ (g.getVelocityDepth(), 1.9f);
+              EXPECT_EQ (g.getBeatMagnetism(), -0.9f);
           } },
         { "without Parameters every step stays active",
           R"(<GroovePreset><Timing numSteps="8" numBars="2"/></GroovePreset>)",
@@ -337,7 +338,7 @@ namespace
           {
               EXPECT_EQ (g.getNumSteps(), 256);
               EXPECT_EQ (g.getTotalSteps(), 256);
-              EXPECT_EQ (g.stepVelocities.size(), 256u);
+              EXPECT_EQ (g.getStepVelocities().size(), 256u);
               EXPECT_EQ (g.getStepVelocity (255), 0.25f);
           } },
         { "step values are clamped by the record",
@@ -375,10 +376,10 @@ namespace
              </GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 2u);
-              EXPECT_EQ (g.groupedBlocks[0].id, 7);
-              EXPECT_EQ (g.groupedBlocks[0].stepIndices, (std::vector<int> { 8, 9, 10, 11 }));
-              EXPECT_EQ (g.groupedBlocks[1].stepIndices, (std::vector<int> { 3, 1 }));
+              ASSERT_EQ (g.getGroupedBlocks().size(), 2u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].id, 7);
+              EXPECT_EQ (g.getGroupedBlocks()[0].stepIndices, (std::vector<int> { 8, 9, 10, 11 }));
+              EXPECT_EQ (g.getGroupedBlocks()[1].stepIndices, (std::vector<int> { 3, 1 }));
           } },
         { "a Group whose Steps list no usable step covers its span, as it reads once written back",
           R"(<GroovePreset><Timing numSteps="16" numBars="1"/><GroupedBlocks>
@@ -387,16 +388,16 @@ namespace
              </GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 2u);
-              EXPECT_EQ (g.groupedBlocks[0].stepIndices, (std::vector<int> { 0, 1 }));
-              EXPECT_EQ (g.groupedBlocks[1].stepIndices, (std::vector<int> { 4, 5 }));
+              ASSERT_EQ (g.getGroupedBlocks().size(), 2u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].stepIndices, (std::vector<int> { 0, 1 }));
+              EXPECT_EQ (g.getGroupedBlocks()[1].stepIndices, (std::vector<int> { 4, 5 }));
           } },
         { "a Group takes the reader's block defaults",
           R"(<GroovePreset><GroupedBlocks><Group id="3"/></GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 1u);
-              const auto& b = g.groupedBlocks[0];
+              ASSERT_EQ (g.getGroupedBlocks().size(), 1u);
+              const auto& b = g.getGroupedBlocks()[0];
               EXPECT_EQ (b.startStep, 0);
               EXPECT_EQ (b.endStep, 0);
               EXPECT_EQ (b.subdivisions, 8);
@@ -409,13 +410,13 @@ namespace
           R"(<GroovePreset><GroupedBlocks><Group id="1" startStep="4" endStep="7"/><Group id="2" startStep="7" endStep="10"/><group id="3" startStep="0" endStep="3"/></GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 2u);
-              EXPECT_EQ (g.groupedBlocks[0].id, 1);
-              EXPECT_EQ (g.groupedBlocks[1].id, 3);
+              ASSERT_EQ (g.getGroupedBlocks().size(), 2u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].id, 1);
+              EXPECT_EQ (g.getGroupedBlocks()[1].id, 3);
           } },
         { "an empty GroupedBlocks element leaves no blocks",
           R"(<GroovePreset><GroupedBlocks/></GroovePreset>)",
-          [] (const GrooveTemplate& g) { EXPECT_TRUE (g.groupedBlocks.empty()); } },
+          [] (const GrooveTemplate& g) { EXPECT_TRUE (g.getGroupedBlocks().empty()); } },
     };
 }
 
@@ -474,9 +475,9 @@ TEST_F (GrooveFileTest, AGroupWithoutIdGetsAClockIdPerReading)
     juce::Thread::sleep (5);
     const auto second = GrooveFile::read (file, {}, {});
 
-    ASSERT_EQ (first->groupedBlocks.size(), 1u);
-    ASSERT_EQ (second->groupedBlocks.size(), 1u);
-    EXPECT_NE (first->groupedBlocks[0].id, second->groupedBlocks[0].id);
+    ASSERT_EQ (first->getGroupedBlocks().size(), 1u);
+    ASSERT_EQ (second->getGroupedBlocks().size(), 1u);
+    EXPECT_NE (first->getGroupedBlocks()[0].id, second->getGroupedBlocks()[0].id);
 }
 
 //==============================================================================
@@ -492,8 +493,8 @@ namespace
              </GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 2u);
-              const auto& a = g.groupedBlocks[0];
+              ASSERT_EQ (g.getGroupedBlocks().size(), 2u);
+              const auto& a = g.getGroupedBlocks()[0];
               EXPECT_EQ (a.subdivisions, 256);
               EXPECT_EQ (a.tension, -1.0f);
               EXPECT_EQ (a.rotation, 1.0f);
@@ -503,7 +504,7 @@ namespace
               EXPECT_EQ (a.envelopeType, GroupedBlock::Linear);
               EXPECT_EQ (a.gridOffset, 0.5f);
 
-              const auto& b = g.groupedBlocks[1];
+              const auto& b = g.getGroupedBlocks()[1];
               EXPECT_EQ (b.subdivisions, 1);
               EXPECT_EQ (b.tension, 1.0f);
               EXPECT_EQ (b.rotation, -1.0f);
@@ -524,16 +525,16 @@ namespace
               EXPECT_EQ (g.getStepVelocity (0), 0.8f);
               EXPECT_EQ (g.getStepTiming (1), 0.0f);
               EXPECT_EQ (g.getStepVelocity (1), 0.0f);
-              EXPECT_EQ (g.swingAmount, 0.5f);
-              EXPECT_EQ (g.velocityDepth, 0.7f);
-              EXPECT_EQ (g.beatMagnetism, 0.0f);
+              EXPECT_EQ (g.getSwingAmount(), 0.5f);
+              EXPECT_EQ (g.getVelocityDepth(), 0.7f);
+              EXPECT_EQ (g.getBeatMagnetism(), 0.0f);
           } },
         { "a Power block holds at most 128 hits",
           R"(<GroovePreset><GroupedBlocks><Group id="1" subdivisions="200" envelopeType="4"/></GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 1u);
-              EXPECT_EQ (g.groupedBlocks[0].subdivisions, 128);
+              ASSERT_EQ (g.getGroupedBlocks().size(), 1u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].subdivisions, 128);
           } },
         { "blocks outside the groove or reversed are dropped, whatever their size",
           R"(<GroovePreset><Timing numSteps="16" numBars="1"/><GroupedBlocks>
@@ -547,8 +548,8 @@ namespace
              </GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 1u);
-              EXPECT_EQ (g.groupedBlocks[0].id, 7);
+              ASSERT_EQ (g.getGroupedBlocks().size(), 1u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].id, 7);
           } },
         { "member steps outside the groove are dropped",
           R"(<GroovePreset><Timing numSteps="16" numBars="1"/><GroupedBlocks>
@@ -556,8 +557,8 @@ namespace
              </GroupedBlocks></GroovePreset>)",
           [] (const GrooveTemplate& g)
           {
-              ASSERT_EQ (g.groupedBlocks.size(), 1u);
-              EXPECT_EQ (g.groupedBlocks[0].stepIndices, (std::vector<int> { 2, 0 }));
+              ASSERT_EQ (g.getGroupedBlocks().size(), 1u);
+              EXPECT_EQ (g.getGroupedBlocks()[0].stepIndices, (std::vector<int> { 2, 0 }));
           } },
         { "sizes far beyond int neither overflow nor allocate",
           R"(<GroovePreset><Timing numSteps="4294967312" numBars="99999999999"><Step index="4294967295" velocity="0.1"/><Step index="3" velocity="0.2"/></Timing>
@@ -574,7 +575,7 @@ namespace
           [] (const GrooveTemplate& g)
           {
               EXPECT_EQ (g.getTotalSteps(), 1);
-              EXPECT_EQ (g.stepVelocities.size(), 1u);
+              EXPECT_EQ (g.getStepVelocities().size(), 1u);
               EXPECT_EQ (g.getStepVelocity (0), 0.3f);
           } },
         { "nan, infinities and values beyond float read as the defaults",
@@ -588,11 +589,11 @@ namespace
               EXPECT_EQ (g.getStepDuration (0), 1.0f);
               EXPECT_EQ (g.getStepVelocity (1), 0.8f);
               EXPECT_EQ (g.getStepTiming (1), 0.0f);
-              EXPECT_EQ (g.swingAmount, 0.5f);
-              EXPECT_EQ (g.velocityDepth, 0.7f);
-              EXPECT_EQ (g.beatMagnetism, 0.5f);
-              ASSERT_EQ (g.groupedBlocks.size(), 1u);
-              const auto& b = g.groupedBlocks[0];
+              EXPECT_EQ (g.getSwingAmount(), 0.5f);
+              EXPECT_EQ (g.getVelocityDepth(), 0.7f);
+              EXPECT_EQ (g.getBeatMagnetism(), 0.5f);
+              ASSERT_EQ (g.getGroupedBlocks().size(), 1u);
+              const auto& b = g.getGroupedBlocks()[0];
               EXPECT_EQ (b.tension, 0.0f);
               EXPECT_EQ (b.rotation, 0.0f);
               EXPECT_EQ (b.velocity, 0.7f);
@@ -762,6 +763,6 @@ TEST_F (GrooveFileTest, ALargestGrooveFitsWithinTheBounds)
 
     const auto read = GrooveFile::read (file, {}, {});
     ASSERT_NE (read, nullptr);
-    EXPECT_EQ (read->groupedBlocks.size(), 2048u);
-    EXPECT_EQ (read->stepTimings, groove.stepTimings);
+    EXPECT_EQ (read->getGroupedBlocks().size(), 2048u);
+    EXPECT_EQ (read->getStepTimings(), groove.getStepTimings());
 }

@@ -6,6 +6,7 @@
 #include "model/GrooveExpectations.h"
 #include "DiagnosticCapture.h"
 #include "TestFiles.h"
+#include "model/GrooveTemplateFields.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,9 @@ TEST (TemplateLibraryStartUp, ReadsEveryGrooveFileUnderItsDisplayName)
     const auto& factory = *library.getTemplate ("Shuffle");
     EXPECT_EQ (factory.getCategoryName(), "ClassicSeq");
     EXPECT_EQ (factory.getStepVelocity (0), 0.25f);
-    ASSERT_EQ (factory.groupedBlocks.size(), 1u);
-    EXPECT_EQ (factory.groupedBlocks[0].subdivisions, 5);
-    EXPECT_EQ (factory.groupedBlocks[0].stepIndices, (std::vector<int> { 4, 5, 6, 7 }));
+    ASSERT_EQ (factory.getGroupedBlocks().size(), 1u);
+    EXPECT_EQ (factory.getGroupedBlocks()[0].subdivisions, 5);
+    EXPECT_EQ (factory.getGroupedBlocks()[0].stepIndices, (std::vector<int> { 4, 5, 6, 7 }));
 
     const auto& user = *library.getTemplate ("Shuffle (Live)");
     EXPECT_EQ (user.getName(), "Shuffle");
@@ -229,7 +230,7 @@ TEST_F (TemplateLibraryTest, CategoriesAreMatchedExactlyAsTheGroovesReportThem)
     library.addTemplate ("c", makeGroove ("c", "live"));
 
     auto uncategorised = makeGroove ("d", "x");
-    uncategorised->categoryName = {};
+    GrooveTemplateFields::categoryName (*uncategorised) = {};
     library.addTemplate ("d", std::move (uncategorised));
 
     EXPECT_EQ (library.getTemplateNamesByCategory ("Live"), juce::StringArray ({ "a", "b" }));

@@ -3,6 +3,7 @@
 #include "ui/look/ColorScheme.h"
 #include "ui/exchange/DragButton.h"
 #include "ui/exchange/PendingFileDeletions.h"
+#include "model/GrooveTemplateFields.h"
 
 namespace
 {
@@ -72,8 +73,8 @@ namespace
         void makeGrooveUnusable()
         {
             auto* groove = getProcessor().getLiveGrooveEditor()->getTemplateManager().getActiveForReading();
-            const juce::ScopedLock lock (groove->getLock());
-            groove->numBars = 0;
+            const auto lock = groove->lock();
+            GrooveTemplateFields::numBars (*groove) = 0;
         }
 
         juce::Point<float> centre() const { return { 60.0f, 17.0f }; }

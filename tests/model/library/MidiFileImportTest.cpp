@@ -1,4 +1,4 @@
-#include "model/conversion/MidiFileImport.h"
+#include "model/library/MidiFileImport.h"
 #include "model/conversion/MidiGrooveExtractor.h"
 
 #include "TestFiles.h"
