@@ -1,4 +1,4 @@
-#include "editor/GrooveSaveFlow.h"
+#include "editor/panel/GrooveSaveFlow.h"
 
 #include "model/library/GrooveFile.h"
 #include "model/library/PresetManager.h"
