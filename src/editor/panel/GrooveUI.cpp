@@ -156,7 +156,6 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     if (processor != nullptr)
     {
         grooveEditor = std::make_unique<GrooveEditor> (processor);
-        grooveEditor->setOwnerUI (this);
         addAndMakeVisible (*grooveEditor);
 
         exportButton = std::make_unique<DragButton> (processor);
@@ -1889,7 +1888,12 @@ void GrooveUI::connectActions()
     fileDropZone->onFileDropped = [this] (const juce::File& file) { importFile (file); };
 
     if (grooveEditor != nullptr)
+    {
         grooveEditor->onGroupSelection = [this] { createGroupedBlockFromSelection(); };
+        grooveEditor->onBlockSelected = [this] (const GroupedBlock& block) { microtimingPanel->setActiveBlock (block); };
+        grooveEditor->onSelectedBlockChanged = [this] (const GroupedBlock& block) { microtimingPanel->refreshActiveBlock (block); };
+        grooveEditor->onBlockCleared = [this] { microtimingPanel->clearActiveBlock(); };
+    }
 }
 
 void GrooveUI::showPresetBrowser (BrowserTriggerComboBox*, std::unique_ptr<PresetBrowserDataProvider> provider,

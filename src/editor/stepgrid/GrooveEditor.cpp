@@ -1,6 +1,5 @@
 #include "editor/stepgrid/GrooveEditor.h"
 
-#include "editor/panel/GrooveUI.h"
 #include "editor/stepgrid/RulerPlayhead.h"
 #include "editor/stepgrid/StepGridGeometry.h"
 #include "editor/stepgrid/TimingDivisionChoices.h"
@@ -11,7 +10,6 @@
 #include "ui/Fonts.h"
 #include "ui/GrooveCustomLookAndFeel.h"
 #include "ui/GroupedBlockControlPanel.h"
-#include "ui/GroupedBlockMicrotimingPanel.h"
 #include "model/groove/DiagnosticLine.h"
 
 #include <algorithm>
@@ -132,11 +130,6 @@ GrooveEditor::~GrooveEditor()
     lassoSource.reset();
     dragTooltip.reset();
     blockControlPanel.reset();
-}
-
-void GrooveEditor::setOwnerUI (GrooveUI* owner) noexcept
-{
-    ownerUI = owner;
 }
 
 //==============================================================================
@@ -418,9 +411,8 @@ void GrooveEditor::refreshFromLiveEditor()
     {
         if (const auto block = e->findGroupedBlock (active))
         {
-            if (ownerUI != nullptr)
-                if (auto* panel = ownerUI->getMicrotimingPanel())
-                    panel->refreshActiveBlock (*block);
+            if (onSelectedBlockChanged != nullptr)
+                onSelectedBlockChanged (*block);
         }
         else
         {
@@ -993,9 +985,8 @@ void GrooveEditor::clearActiveBlocks()
     if (blockControlPanel != nullptr)
         blockControlPanel->clearActiveBlock();
 
-    if (ownerUI != nullptr)
-        if (auto* panel = ownerUI->getMicrotimingPanel())
-            panel->clearActiveBlock();
+    if (onBlockCleared != nullptr)
+        onBlockCleared();
 }
 
 void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
@@ -1003,9 +994,8 @@ void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
     if (blockControlPanel != nullptr)
         blockControlPanel->setActiveBlock (block.id);
 
-    if (ownerUI != nullptr)
-        if (auto* panel = ownerUI->getMicrotimingPanel())
-            panel->setActiveBlock (block);
+    if (onBlockSelected != nullptr)
+        onBlockSelected (block);
 }
 
 void GrooveEditor::groupSelection()

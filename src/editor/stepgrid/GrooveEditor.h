@@ -16,7 +16,6 @@
 #include <vector>
 
 class DragTooltipComponent;
-class GrooveUI;
 class GroupedBlockControlPanel;
 class LiveGrooveEditor;
 class PulseWeaverAudioProcessor;
@@ -83,13 +82,18 @@ public:
         undo step. */
     std::function<void()> onGroupSelection;
 
+    /** A press chose a grouped block: the block as it is now. */
+    std::function<void (const GroupedBlock&)> onBlockSelected;
+
+    /** The selected block changed under the grid (an undo, a redo): the block as it is now. */
+    std::function<void (const GroupedBlock&)> onSelectedBlockChanged;
+
+    /** No grouped block is selected any more (a press elsewhere, an ungroup, an undo took it). */
+    std::function<void()> onBlockCleared;
+
     /** The processor is borrowed and may be null (everything then draws empty and does nothing). */
     explicit GrooveEditor (PulseWeaverAudioProcessor* processor);
     ~GrooveEditor() override;
-
-    /** The main panel that owns this editor: reached for its microtiming panel and its grouping
-        action. Set right after construction; may stay null. */
-    void setOwnerUI (GrooveUI* owner) noexcept;
 
     //==============================================================================
     // Following the published groove.
@@ -259,7 +263,6 @@ private:
     std::unique_ptr<juce::ComboBox> timingParadigmCombo;
     std::unique_ptr<juce::Label> timingInfoLabel;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
-    GrooveUI* ownerUI = nullptr;                            // borrowed; may be null
     DragState dragState;
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
