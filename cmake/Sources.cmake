@@ -110,6 +110,8 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/stepgrid/StepGridGeometry.cpp
     src/editor/stepgrid/RulerPlayhead.cpp
     src/editor/stepgrid/TimingDivisionChoices.cpp
+    src/editor/stepgrid/PublishedGroove.cpp
+    src/editor/stepgrid/StepGridPainter.cpp
     src/editor/stepgrid/GrooveEditor.cpp
 )
 

@@ -1,5 +1,6 @@
 #include "editor/stepgrid/GrooveEditor.h"
 
+#include "editor/stepgrid/PublishedGroove.h"
 #include "editor/stepgrid/RulerPlayhead.h"
 #include "editor/stepgrid/StepGridGeometry.h"
 #include "editor/stepgrid/TimingDivisionChoices.h"
@@ -140,30 +141,6 @@ LiveGrooveEditor* GrooveEditor::engine() const noexcept
 
 namespace
 {
-/** The published groove when its steps per bar lie in 1..128; null otherwise. */
-GrooveTemplate* usablePublishedGroove (LiveGrooveEditor* engine)
-{
-    if (engine == nullptr)
-        return nullptr;
-
-    auto* groove = engine->getTemplateManager().getActiveForReading();
-
-    if (groove == nullptr)
-        return nullptr;
-
-    const int stepsPerBar = groove->getNumSteps();
-    return stepsPerBar >= 1 && stepsPerBar <= 128 ? groove : nullptr;
-}
-
-/** Steps per bar of the published groove's division, as it plays; 16 without a groove. */
-int publishedStepsPerBar (LiveGrooveEditor* engine)
-{
-    if (auto* groove = usablePublishedGroove (engine))
-        return Swingloom::getStepsPerBar (groove->getTimingDivision());
-
-    return 16;
-}
-
 /** A running FNV-1a hash of what the step grid shows: cheap next to a paint. */
 class DisplaySignature
 {
@@ -197,20 +174,11 @@ public:
 private:
     juce::uint64 hash = 0xcbf29ce484222325ull;
 };
-
-/** Steps per bar times bars of the usable published groove; 0 without one. */
-int publishedTotal (LiveGrooveEditor* engine)
-{
-    if (auto* groove = usablePublishedGroove (engine))
-        return juce::jmax (0, groove->getTotalSteps());
-
-    return 0;
-}
 } // namespace
 
 int GrooveEditor::getTotalSteps() const
 {
-    const int total = publishedTotal (engine());
+    const int total = PublishedGroove::totalSteps (engine());
     return total > 0 ? total : 64;
 }
 
@@ -264,7 +232,7 @@ void GrooveEditor::resized()
         lasso->toBack();
     }
 
-    const int total = publishedTotal (engine());
+    const int total = PublishedGroove::totalSteps (engine());
     visibleStepCount = total > 0 ? total : 64;
     firstVisibleStep = 0;
 }
@@ -281,7 +249,7 @@ void GrooveEditor::refreshDisplayCache()
     const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
     auto* e = engine();
-    auto* groove = usablePublishedGroove (e);
+    auto* groove = PublishedGroove::usable (e);
 
     if (groove == nullptr)
     {
@@ -435,9 +403,9 @@ void GrooveEditor::ensureStepVisible (int step)
 
     int candidate = step - visibleStepCount / 2;
 
-    if (usablePublishedGroove (engine()) != nullptr)
+    if (PublishedGroove::usable (engine()) != nullptr)
     {
-        const int total = publishedTotal (engine());
+        const int total = PublishedGroove::totalSteps (engine());
         candidate = candidate < 0 ? 0 : juce::jmin (candidate, juce::jmax (0, total - visibleStepCount));
     }
 
@@ -450,8 +418,6 @@ void GrooveEditor::ensureStepVisible (int step)
 
 void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool playing)
 {
-    isPlaying = playing;
-
     // An idle editor repaints nothing: the timer asks every 33 ms, and a full paint costs
     // milliseconds.
     if (! playing)
@@ -465,7 +431,7 @@ void GrooveEditor::updatePlaybackPosition (double positionInSixteenths, bool pla
         return;
     }
 
-    const int step = RulerPlayhead::stepAt (positionInSixteenths, publishedStepsPerBar (engine()), getPlayableStepCount());
+    const int step = RulerPlayhead::stepAt (positionInSixteenths, PublishedGroove::stepsPerBar (engine()), getPlayableStepCount());
 
     // The playhead shows in the ruler only; the steps under it stay as they are.
     if (step != playheadStep)
@@ -481,392 +447,21 @@ juce::Rectangle<int> GrooveEditor::getRulerArea() const
     // may reach past a narrow grid.
     const int gx = gridArea.getX();
     const int gy = gridArea.getY();
-    const int lastNumberX = (int) ((float) gx + (float) (rulerBars - 1) * (float) gridArea.getWidth() / (float) rulerBars) + 3;
+    const int lastNumberX = (int) ((float) gx + (float) (StepGridGeometry::rulerBars - 1) * (float) gridArea.getWidth() / (float) StepGridGeometry::rulerBars) + 3;
 
     return juce::Rectangle<int> (gx - 3, gy - 26, gridArea.getWidth() + 6, 24)
                .getUnion ({ lastNumberX, gy - 24, 30, 22 });
 }
 
-juce::Rectangle<int> GrooveEditor::getStepLayerArea() const
-{
-    // The tallest bar or block stands 0.65 of the grid high on a tenth of it; rings and highlight
-    // outlines reach 12 px further up.
-    const float gridHeight = (float) gridArea.getHeight();
-    const float bottom = (float) gridArea.getBottom();
-    const int top = (int) std::floor (bottom - 0.1f * gridHeight - juce::jmax (12.0f, 0.65f * gridHeight) - 12.0f);
-
-    return getLocalBounds().withTop (juce::jmin (top, gridArea.getBottom()));
-}
-
 void GrooveEditor::setBackdropCached (bool shouldCache) noexcept
 {
-    backdrop.setEnabled (shouldCache);
+    painter.setBackdropCached (shouldCache);
 }
-
-//==============================================================================
-// Painting.
 
 void GrooveEditor::paint (juce::Graphics& g)
 {
     refreshDisplayCache();
-
-    const auto pointer = pointerPosition;
-
-    // The backdrop changes only with the size and the visible window; everything over it is live.
-    backdrop.draw (g, getLocalBounds(),
-                   StaticLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
-                                                firstVisibleStep, visibleStepCount }),
-                   [this] (juce::Graphics& layer) { paintBackground (layer); });
-    paintRuler (g);
-    paintLockToggle (g, pointer);
-    paintNudgeButtons (g, pointer);
-
-    // A playhead repaint covers the ruler only: the steps need not be walked.
-    if (usablePublishedGroove (engine()) == nullptr || ! g.clipRegionIntersects (getStepLayerArea()))
-        return;
-
-    paintSteps (g);
-    paintSelectionRings (g);
-    paintGroupedBlocks (g);
-}
-
-void GrooveEditor::paintBackground (juce::Graphics& g) const
-{
-    const auto width = (float) getWidth();
-    const auto height = (float) getHeight();
-
-    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorBackground, 0.0f, 0.0f,
-                                             Palette::grooveEditorBackgroundDeep, 0.0f, height, false));
-    g.fillAll();
-
-    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorGlow.withAlpha ((juce::uint8) 0x66), width / 2.0f, 20.0f,
-                                             juce::Colours::transparentBlack, width / 2.0f, height - 20.0f, true));
-    g.fillAll();
-
-    g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x1F));
-    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), 3.0f, 0.5f);
-
-    const auto gx = gridArea.getX();
-    const auto gy = gridArea.getY();
-    const auto gw = gridArea.getWidth();
-    const auto gh = gridArea.getHeight();
-
-    if (gw > 0 && gh > 0)
-    {
-        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0F));
-        g.fillRect ((float) gx, (float) (gy + gh - 1), (float) gw, 1.0f);
-        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0A));
-        g.fillRect ((float) gx, (float) gy, (float) gw, 1.0f);
-    }
-
-    static const juce::Colour barTints[4] { Palette::electricBlue, Palette::electricGreen,
-                                            Palette::electricOrange, Palette::electricPurple };
-    const float barWidth = (float) gw / (float) rulerBars;
-
-    for (int bar = 0; bar < rulerBars; ++bar)
-    {
-        const int firstStep = bar * rulerStepsPerBar;
-
-        if (firstStep < firstVisibleStep || firstStep >= firstVisibleStep + visibleStepCount)
-            continue;
-
-        g.setColour (barTints[bar % 4].withAlpha ((juce::uint8) 0x0D));
-        g.fillRect ((float) gx + (float) bar * barWidth, (float) gy, barWidth, height - (float) gy);
-    }
-}
-
-void GrooveEditor::paintRuler (juce::Graphics& g) const
-{
-    const auto gx = (float) gridArea.getX();
-    const auto gy = (float) gridArea.getY();
-    const int gw = gridArea.getWidth();
-
-    if (gw <= 0 || gridArea.getHeight() <= 0)
-        return;
-
-    const juce::Rectangle<int> band (gridArea.getX(), gridArea.getY() - 25, gw, 22);
-    g.setColour (Palette::backgroundElevated.withAlpha ((juce::uint8) 0x4C));
-    g.fillRect (band);
-    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x26));
-    g.drawRect (band, 1);
-
-    const bool headShown = isPlaying && playheadStep >= 0;
-    const float playFraction = headShown ? RulerPlayhead::gridFraction (playheadStep, getTotalSteps()) : 0.0f;
-    const float barWidth = (float) gw / (float) rulerBars;
-    const float top = gy - 25.0f;
-    const float bottom = gy - 3.0f;
-
-    for (int bar = 0; bar < rulerBars; ++bar)
-    {
-        const float start = (float) bar / (float) rulerBars;
-        const float end = (float) (bar + 1) / (float) rulerBars;
-        const float x = gx + (float) bar * barWidth;
-        const bool current = headShown && start <= playFraction && playFraction < end;
-
-        g.setColour (Palette::electricCyan.withAlpha (current ? 0.9f : 0.4f));
-        g.drawLine (x, top, x, bottom, current ? 4.0f : 2.0f);
-
-        if (current)
-        {
-            g.setColour (Palette::electricCyan.withAlpha (0.3f));
-            g.drawLine (x - 1.0f, top, x - 1.0f, bottom, 1.0f);
-            g.drawLine (x + 1.0f, top, x + 1.0f, bottom, 1.0f);
-        }
-
-        g.setColour (Palette::textSecondary.withAlpha (current ? 1.0f : 0.6f));
-        g.setFont (Swingloom::Fonts::getBoldFont (10.0f));
-        g.drawText (juce::String (bar + 1), juce::Rectangle<int> ((int) x + 3, gridArea.getY() - 24, 30, 22),
-                    juce::Justification::centredLeft, true);
-
-        const float quarter = (end - start) / 4.0f;
-
-        for (int beat = 1; beat <= 3; ++beat)
-        {
-            const float beatStart = start + (end - start) * (float) beat / 4.0f;
-            const bool passing = isPlaying && beatStart <= playFraction && playFraction < end;
-            const float glow = passing ? juce::jmax (0.0f, 1.0f - (playFraction - beatStart) / quarter) : 0.0f;
-            const float tickX = x + barWidth * (float) beat / 4.0f;
-
-            g.setColour (Palette::electricCyan.withAlpha (0.2f + 0.3f * glow));
-            g.drawLine (tickX, top, tickX, bottom, 1.0f);
-        }
-    }
-
-    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x66));
-    g.drawLine (gx + (float) gw, top, gx + (float) gw, bottom, 2.0f);
-}
-
-void GrooveEditor::paintLockToggle (juce::Graphics& g, juce::Point<int> pointer)
-{
-    lockToggleBounds = StepGridGeometry::lockToggle (getWidth());
-    const auto bounds = lockToggleBounds;
-    const float bx = bounds.getX();
-    const float by = bounds.getY();
-
-    g.setColour (isLocked ? Palette::electricCyan.withAlpha ((juce::uint8) 0x33)
-                          : Palette::backgroundElevated.withAlpha ((juce::uint8) 0x80));
-    g.fillEllipse (bounds);
-
-    g.setColour (isLocked ? Palette::electricCyan : Palette::textSecondary);
-    g.fillRoundedRectangle (bx + 6.0f, by + 10.8f, 12.0f, 7.2f, 2.0f);
-
-    if (isLocked)
-    {
-        g.drawRoundedRectangle (bx + 9.4f, by + 9.4f, 5.2f, 6.4f, 3.0f, 2.0f);
-    }
-    else
-    {
-        juce::Path shackle;
-        shackle.addCentredArc (bx + 11.28f, by + 12.6f, 2.88f, 4.2f, 0.0f,
-                               -0.8f * juce::MathConstants<float>::pi, 0.0f, true);
-        g.strokePath (shackle, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
-
-    if (bounds.contains (pointer.toFloat()))
-    {
-        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x1A));
-        g.fillEllipse (bounds.expanded (2.0f));
-    }
-}
-
-void GrooveEditor::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const
-{
-    const int hovered = StepGridGeometry::nudgeButtonAt (pointer, getWidth(), getHeight());
-
-    for (int i = 0; i < StepGridGeometry::numNudgeButtons; ++i)
-    {
-        const auto area = StepGridGeometry::nudgeButton (i, getWidth(), getHeight());
-        const auto face = area.toFloat();
-        const bool isHovered = i == hovered;
-
-        g.setColour (isHovered ? Palette::electricCyan.withAlpha ((juce::uint8) 0x14)
-                               : Palette::surface.withAlpha ((juce::uint8) 0x1F));
-        g.fillRoundedRectangle (face, 2.0f);
-
-        if (isHovered)
-        {
-            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x4C));
-            g.drawRoundedRectangle (face, 2.0f, 0.5f);
-        }
-
-        g.setColour (isHovered ? Palette::electricCyan : Palette::textSecondary);
-        g.setFont (Swingloom::Fonts::getFont (10.0f));
-        g.drawText (StepGridGeometry::nudgeLabel (i), area, juce::Justification::centred, true);
-
-        if (isHovered)
-        {
-            g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x66));
-            g.setFont (Swingloom::Fonts::getFont (8.0f));
-            g.drawText (juce::String (std::abs (StepGridGeometry::nudgeDeltaSamples (i))) + "s",
-                        juce::Rectangle<int> (area.getX(), getHeight() - 18, 40, 8), juce::Justification::centred, true);
-        }
-    }
-}
-
-void GrooveEditor::paintSteps (juce::Graphics& g)
-{
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-    const float gridHeight = (float) gridArea.getHeight();
-
-    for (const auto& record : displayCache)
-    {
-        if (record.hitArea.getWidth() <= 0.0f || record.hitArea.getHeight() <= 0.0f || ! record.isUngrouped)
-            continue;
-
-        const float w = record.bounds.getWidth();
-        const float inset = 0.15f * w;
-        const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
-        const float x = record.bounds.getX() + record.timingOffset + inset;
-        const float y = StepGridGeometry::paintedBarTop (gridArea, h);
-        const float bw = w - 2.0f * inset;
-        const juce::Rectangle<float> bar (x, y, bw, h);
-        const auto c = record.colour;
-        const float a = record.alpha;
-        const bool sounding = record.isActive && record.velocity > 0.01f;
-
-        if (sounding && ! record.isMuted)
-        {
-            g.setGradientFill (juce::ColourGradient (c.withAlpha (a * 0.95f), x + bw / 2.0f, y,
-                                                     c.withAlpha (a * 0.75f), x + bw / 2.0f, y + h, false));
-            g.fillRoundedRectangle (bar, 3.0f);
-        }
-        else if (sounding)
-        {
-            g.setColour (c.withAlpha (a * 0.15f));
-            g.fillRoundedRectangle (bar, 3.0f);
-            g.setColour (c.withAlpha (a * 0.45f));
-            g.drawRoundedRectangle (bar, 3.0f, 1.0f);
-        }
-        else
-        {
-            g.setColour (c.withAlpha (a));
-            g.fillRoundedRectangle (bar, 3.0f);
-        }
-
-        if (sounding && ! record.isMuted && ! record.isSelected)
-        {
-            g.setColour (c.withAlpha (a * 0.4f));
-            g.drawRoundedRectangle (bar, 3.0f, 0.8f);
-        }
-
-        if (record.isActive && std::abs (record.timing) > 0.01f)
-        {
-            const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
-            const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
-            g.setColour ((record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
-                             .withAlpha ((juce::uint8) 0xCC));
-            g.fillEllipse (dot);
-
-            const float edge = juce::jmax (0.3f * d, 1.5f);
-            const float core = d - 2.0f * edge;
-
-            if (core >= 1.5f)
-            {
-                const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
-                g.setColour (Palette::background.withAlpha ((juce::uint8) 0xCC));
-                g.fillEllipse (dot.getX() + edge + lean, dot.getY() + edge, core, core);
-            }
-        }
-
-        if (! record.isActive)
-        {
-            g.setColour (Palette::background.withAlpha ((juce::uint8) 0x80));
-            g.drawLine (x, y, x + bw, y + h, 1.0f);
-            g.drawLine (x + bw, y, x, y + h, 1.0f);
-        }
-    }
-}
-
-void GrooveEditor::paintSelectionRings (juce::Graphics& g)
-{
-    if (selectedSteps.empty())
-        return;
-
-    const auto blocks = engine()->getGroupedBlocks();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-    const float gridHeight = (float) gridArea.getHeight();
-
-    for (const int step : selectedSteps)
-    {
-        const bool inBlock = std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& b)
-                                          { return b.startStep <= step && step <= b.endStep; });
-
-        if (inBlock || step < 0 || step >= (int) displayCache.size())
-            continue;
-
-        const auto& record = displayCache[(size_t) step];
-
-        if (record.hitArea.isEmpty())
-            continue;
-
-        const float w = record.bounds.getWidth();
-        const float inset = 0.15f * w;
-        const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
-        const float x = record.bounds.getX() + record.timingOffset + inset;
-        const float y = StepGridGeometry::paintedBarTop (gridArea, h);
-        const juce::Rectangle<float> base (x, y - 4.0f, w - 2.0f * inset, h + 8.0f);
-
-        const auto ring = [&g, base] (float grow, juce::uint8 alpha, float line)
-        {
-            auto r = base.expanded (grow);
-            r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
-            g.setColour (Palette::electricCyan.withAlpha (alpha));
-            g.drawRoundedRectangle (r, 2.0f, line);
-        };
-
-        ring (6.0f, 0x22, 3.0f);
-        ring (4.0f, 0x33, 2.0f);
-        ring (2.0f, 0x66, 1.0f);
-    }
-}
-
-void GrooveEditor::paintGroupedBlocks (juce::Graphics& g)
-{
-    const auto blocks = engine()->getGroupedBlocks();
-
-    if (blocks.empty())
-        return;
-
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-
-    if (displayCache.empty())
-        return;
-
-    const int total = getTotalSteps();
-    const int active = processor->getActiveSteps();
-    const int limit = juce::jmin (total, active <= 0 ? 1 : active);
-    const int activeBlockId = blockControlPanel != nullptr ? blockControlPanel->getActiveBlockId() : -1;
-
-    for (const auto& block : blocks)
-    {
-        const auto bar = StepGridGeometry::blockBar (block, gridArea, total, true);
-        const bool playable = block.startStep < limit;
-
-        g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
-                              : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
-        g.fillRoundedRectangle (bar, 2.0f);
-        g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0x4C)
-                              : Palette::surfaceDim.withAlpha ((juce::uint8) 0x33));
-        g.drawRoundedRectangle (bar, 2.0f, 0.5f);
-
-        const auto firstSelected = selectedSteps.lower_bound (block.startStep);
-        const bool hasSelectedStep = firstSelected != selectedSteps.end() && *firstSelected <= block.endStep;
-
-        if ((activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep)
-        {
-            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0xCC));
-            g.drawRoundedRectangle (bar.expanded (2.0f), 3.0f, 1.0f);
-        }
-
-        if (block.subdivisions >= 2)
-        {
-            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x33));
-            const float segment = bar.getWidth() / (float) block.subdivisions;
-
-            for (int k = 1; k < block.subdivisions; ++k)
-                g.fillEllipse (bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f);
-        }
-    }
+    painter.paint (g, pointerPosition);
 }
 
 //==============================================================================
@@ -881,7 +476,7 @@ int GrooveEditor::getStepAtPosition (juce::Point<int> position)
 
     // The cache may be older than the groove (a division switched since the last paint): an index
     // beyond the published groove is no step of it.
-    const int total = publishedTotal (e);
+    const int total = PublishedGroove::totalSteps (e);
     const auto point = position.toFloat();
     const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
 
@@ -948,7 +543,7 @@ juce::SelectedItemSet<int>& GrooveEditor::StepLassoSelector::getLassoSelection()
 
 void GrooveEditor::selectSteps (const std::vector<int>& steps)
 {
-    if (usablePublishedGroove (engine()) == nullptr)
+    if (PublishedGroove::usable (engine()) == nullptr)
         return;
 
     const int total = getTotalSteps();
@@ -1034,7 +629,7 @@ void GrooveEditor::groupSelection()
 void GrooveEditor::mouseMove (const juce::MouseEvent& event)
 {
     pointerPosition = event.getPosition();
-    setMouseCursor (lockToggleBounds.contains (event.position) ? juce::MouseCursor::PointingHandCursor
+    setMouseCursor (painter.getLockToggleBounds().contains (event.position) ? juce::MouseCursor::PointingHandCursor
                                                                : juce::MouseCursor::NormalCursor);
 
     const int step = getStepAtPosition (event.getPosition());
@@ -1096,7 +691,7 @@ void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
 
     if (block != blocks.end())
     {
-        const float offset = usablePublishedGroove (e) != nullptr ? block->gridOffset : 0.0f;
+        const float offset = PublishedGroove::usable (e) != nullptr ? block->gridOffset : 0.0f;
         dragTooltip->updateBlockInfo (block->startStep, block->endStep, block->subdivisions, offset, sampleRate, tempo);
     }
     else
@@ -1123,7 +718,7 @@ void GrooveEditor::mouseDown (const juce::MouseEvent& event)
     if (handleNudgeButtonPress (position))
         return;
 
-    if (lockToggleBounds.contains (event.position))
+    if (painter.getLockToggleBounds().contains (event.position))
     {
         isLocked = ! isLocked;
         repaint();
@@ -1181,7 +776,7 @@ bool GrooveEditor::handleNudgeButtonPress (juce::Point<int> position)
     }
     else if (! selectedSteps.empty() && e != nullptr)
     {
-        const int total = publishedTotal (e);
+        const int total = PublishedGroove::totalSteps (e);
         std::vector<int> steps;
         std::vector<float> velocities, timings;
 
@@ -1326,7 +921,7 @@ void GrooveEditor::startDrag (juce::Point<int> position, const juce::MouseEvent&
     dragState.startVelocities.clear();
     dragState.startTimings.clear();
 
-    const int total = publishedTotal (engine());
+    const int total = PublishedGroove::totalSteps (engine());
 
     for (const int step : steps)
     {
@@ -1423,7 +1018,7 @@ void GrooveEditor::mouseUp (const juce::MouseEvent&)
 void GrooveEditor::commitDrag()
 {
     auto* e = engine();
-    const int total = publishedTotal (e);
+    const int total = PublishedGroove::totalSteps (e);
     const auto blocks = e->getGroupedBlocks();
     std::vector<int> steps;
     std::vector<float> velocities, timings;
@@ -1732,7 +1327,7 @@ void GrooveEditor::updateTimingDisplay()
                                 : 16;
 
     // A short imported loop may make a groove of fewer bars than four.
-    const int total = publishedTotal (e);
+    const int total = PublishedGroove::totalSteps (e);
 
     timingInfoLabel->setText ("Steps per bar: " + juce::String (stepsPerBar)
                                   + " (Total: " + juce::String (total > 0 ? total : 4 * stepsPerBar) + ")",
@@ -1876,7 +1471,7 @@ void GrooveEditor::resetTimingToGrid (const std::vector<int>& steps)
     if (e == nullptr)
         return;
 
-    const int total = publishedTotal (e);
+    const int total = PublishedGroove::totalSteps (e);
     const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Reset Timing to Grid");
 
     for (const int step : steps)
@@ -1921,7 +1516,7 @@ void GrooveEditor::applyTemplateTiming (const juce::String& name)
             timings.push_back (stepsPerBar > 0 ? groove->getStepTiming ((int) (k % (size_t) stepsPerBar)) : 0.0f);
     }
 
-    const int total = publishedTotal (e);
+    const int total = PublishedGroove::totalSteps (e);
     const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Apply Timing from Template");
 
     for (size_t k = 0; k < steps.size(); ++k)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/stepgrid/StepGridPainter.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
-#include "ui/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -181,10 +181,19 @@ public:
     int getFirstVisibleStep() const noexcept               { return firstVisibleStep; }
     int getVisibleStepCount() const noexcept               { return visibleStepCount; }
     int getPlayheadStep() const noexcept                   { return playheadStep; }
-    juce::Rectangle<float> getLockToggleBounds() const noexcept { return lockToggleBounds; }
+    juce::Rectangle<float> getLockToggleBounds() const noexcept { return painter.getLockToggleBounds(); }
 
     /** A copy of the display cache, taken under its mutex. */
     std::vector<StepDisplayData> copyDisplayCache() const;
+
+    /** Calls visit with the display cache, under its mutex and without copying it; visit must not
+        call back into the grid's cache. */
+    template <typename Visitor>
+    void visitDisplayCache (Visitor&& visit) const
+    {
+        const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+        visit (std::as_const (displayCache));
+    }
 
     /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
     juce::Rectangle<int> getRulerArea() const;
@@ -221,18 +230,6 @@ private:
     float publishedVelocity (int step) const;
     float publishedTiming (int step) const;
 
-    /** Where the step bars, rings and blocks can paint: the grid below the ruler. */
-    juce::Rectangle<int> getStepLayerArea() const;
-
-    // Painting, back to front.
-    void paintBackground (juce::Graphics& g) const;
-    void paintRuler (juce::Graphics& g) const;
-    void paintLockToggle (juce::Graphics& g, juce::Point<int> pointer);
-    void paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const;
-    void paintSteps (juce::Graphics& g);
-    void paintSelectionRings (juce::Graphics& g);
-    void paintGroupedBlocks (juce::Graphics& g);
-
     // Gestures.
     bool handleNudgeButtonPress (juce::Point<int> position);
     bool handleBlockPress (const juce::MouseEvent& event);
@@ -263,16 +260,14 @@ private:
     std::unique_ptr<juce::ComboBox> timingParadigmCombo;
     std::unique_ptr<juce::Label> timingInfoLabel;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
+    StepGridPainter painter { *this, processor };
     DragState dragState;
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
     juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
-    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackground's pixels, per size and visible window
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
     juce::Rectangle<int> gridArea { 0, 0, 800, 400 };
-    const int rulerStepsPerBar = 16;
-    const int rulerBars = 4;
     int firstVisibleStep = 0;
     int visibleStepCount = 64;
     std::set<int> selectedSteps;
@@ -280,12 +275,10 @@ private:
     int focusStep = -1;                                     // the step the arrow keys move; -1 none
     int hoveredStep = -1;                                   // the step under the pointer; -1 none
     juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons
-    bool isPlaying = false;
     int playheadStep = -1;                                  // loop step under the playhead; -1 stopped
     std::unique_ptr<DragTooltipComponent> dragTooltip;
     std::unique_ptr<GroupedBlockControlPanel> blockControlPanel;
     bool isLocked = false;
-    juce::Rectangle<float> lockToggleBounds;                // placed by paint
     bool isLassoActive = false;
     bool nudgeRunOpen = false;                              // an arrow-key run holds an undo group open
 
