@@ -2,6 +2,7 @@
 
 #include "editor/stepgrid/PublishedGroove.h"
 #include "editor/stepgrid/RulerPlayhead.h"
+#include "editor/stepgrid/StepGridContextMenu.h"
 #include "editor/stepgrid/StepGridGeometry.h"
 #include "editor/stepgrid/TimingDivisionChoices.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -21,39 +22,6 @@
 namespace
 {
 namespace Palette = Swingloom::ColorScheme;
-
-// Menu item ids of the context menu.
-constexpr int resetTimingId = 100;
-constexpr int groupId = 101;
-constexpr int ungroupId = 102;
-constexpr int downbeatsId = 200;
-constexpr int backbeatsId = 201;
-constexpr int upbeatsId = 202;
-constexpr int firstTemplateId = 1000;
-
-// The quick selections are beat positions of a sixteenth-note grid of four bars.
-std::vector<int> quickSelection (int itemId)
-{
-    std::vector<int> steps;
-
-    if (itemId == downbeatsId)
-        for (int s = 0; s < 64; s += 8) steps.push_back (s);
-    else if (itemId == backbeatsId)
-        for (int s = 4; s < 64; s += 8) steps.push_back (s);
-    else if (itemId == upbeatsId)
-        for (int s = 2; s < 64; s += 4) steps.push_back (s);
-
-    return steps;
-}
-
-juce::PopupMenu makeQuickSelectionMenu (bool withCounts)
-{
-    juce::PopupMenu menu;
-    menu.addItem (downbeatsId, withCounts ? "Select Downbeats (8)" : "Downbeats (8)");
-    menu.addItem (backbeatsId, withCounts ? "Select Backbeats (8)" : "Backbeats (8)");
-    menu.addItem (upbeatsId, withCounts ? "Select Upbeats (16)" : "Upbeats (16)");
-    return menu;
-}
 
 const juce::String timingParadigmTooltip =
     "Timing Paradigm - Select timing subdivision for the groove pattern. Changes the number of steps per bar "
@@ -109,6 +77,9 @@ GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
     updateTimingDisplay();
     syncTimingParadigmFromProcessor();
 
+    if (processor != nullptr)
+        contextMenu = std::make_unique<StepGridContextMenu> (*this, *processor);
+
     // Never sized: it only holds the selected block's id.
     blockControlPanel = std::make_unique<GroupedBlockControlPanel>();
     addAndMakeVisible (*blockControlPanel);
@@ -131,6 +102,12 @@ GrooveEditor::~GrooveEditor()
     lassoSource.reset();
     dragTooltip.reset();
     blockControlPanel.reset();
+}
+
+void GrooveEditor::showTemplateContextMenu (juce::Point<int> screenPosition)
+{
+    if (contextMenu != nullptr)
+        contextMenu->show (screenPosition);
 }
 
 //==============================================================================
@@ -591,6 +568,15 @@ void GrooveEditor::selectBlockInPanels (const GroupedBlock& block)
 
     if (onBlockSelected != nullptr)
         onBlockSelected (block);
+}
+
+void GrooveEditor::ungroupBlock (int blockId)
+{
+    if (auto* e = engine())
+    {
+        e->ungroupBlock (blockId);
+        clearActiveBlocks();
+    }
 }
 
 void GrooveEditor::groupSelection()
@@ -1100,8 +1086,7 @@ bool GrooveEditor::keyPressed (const juce::KeyPress& key)
             if (e == nullptr)
                 return false;
 
-            e->ungroupBlock (activeBlockId);
-            clearActiveBlocks();
+            ungroupBlock (activeBlockId);
             return true;
         }
 
@@ -1349,227 +1334,4 @@ void GrooveEditor::syncTimingParadigmFromProcessor()
         timingParadigmCombo->setSelectedId (TimingDivisionChoices::idForDivision (division), juce::dontSendNotification);
 
     updateTimingDisplay();
-}
-
-//==============================================================================
-// Context menu.
-
-void GrooveEditor::showTemplateContextMenu (juce::Point<int> screenPosition)
-{
-    if (processor == nullptr)
-        return;
-
-    auto* e = engine();
-    std::vector<int> steps (selectedSteps.begin(), selectedSteps.end());
-
-    if (steps.empty())
-        for (const int step : lassoSelection)
-            steps.push_back (step);
-
-    const bool sixteenths = (e != nullptr ? e->getTimingParadigm() : Swingloom::SixteenthNotes) == Swingloom::SixteenthNotes;
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 })
-                             .withParentComponent (this);
-    juce::Component::SafePointer<GrooveEditor> safeThis (this);
-
-    if (steps.empty())
-    {
-        if (! sixteenths)
-            return;
-
-        auto menu = makeQuickSelectionMenu (true);
-        menu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-        menu.showMenuAsync (options, [safeThis] (int result)
-        {
-            if (safeThis == nullptr || quickSelection (result).empty())
-                return;
-
-            safeThis->selectSteps (quickSelection (result));
-            safeThis->repaint();
-        });
-        return;
-    }
-
-    std::optional<GroupedBlock> holdingBlock;
-
-    if (e != nullptr)
-    {
-        const auto blocks = e->getGroupedBlocks();
-        const int first = steps.front();
-        const auto block = std::find_if (blocks.begin(), blocks.end(), [first] (const GroupedBlock& b)
-                                         { return b.startStep <= first && first <= b.endStep; });
-
-        if (block != blocks.end() && block->id >= 0
-            && std::all_of (steps.begin(), steps.end(), [&block] (int s) { return block->startStep <= s && s <= block->endStep; }))
-            holdingBlock = *block;
-    }
-
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-    const int count = (int) steps.size();
-    auto selectMenu = makeQuickSelectionMenu (false);
-    selectMenu.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-
-    if (holdingBlock.has_value())
-    {
-        menu.addSectionHeader ("Grouped block (" + juce::String (count) + " steps)");
-        menu.addSeparator();
-
-        if (sixteenths)
-        {
-            menu.addSubMenu ("Select", selectMenu);
-            menu.addSeparator();
-        }
-
-        menu.addItem (resetTimingId, "Reset Timing to Grid");
-        menu.addSeparator();
-        menu.addItem (ungroupId, "Ungroup");
-
-        const int blockId = holdingBlock->id;
-        menu.showMenuAsync (options, [safeThis, steps, blockId] (int result)
-        {
-            if (safeThis != nullptr)
-                safeThis->applyBlockMenuResult (result, steps, blockId);
-        });
-        return;
-    }
-
-    menu.addSectionHeader (juce::String (count) + " step" + (count > 1 ? "s" : "") + " selected");
-    menu.addSeparator();
-
-    if (sixteenths)
-    {
-        menu.addSubMenu ("Select", selectMenu);
-        menu.addSeparator();
-    }
-
-    const auto names = processor->getTemplateLibrary().getTemplateNames();
-    juce::PopupMenu templates;
-    templates.setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-    templates.addSectionHeader ("Apply Timing Pattern");
-    templates.addSeparator();
-
-    for (int i = 0; i < names.size(); ++i)
-        templates.addItem (firstTemplateId + i, names[i]);
-
-    menu.addSubMenu ("Apply Timing from Template", templates);
-    menu.addSeparator();
-    menu.addItem (resetTimingId, "Reset Timing to Grid");
-    menu.addItem (groupId, "Group (G)");
-
-    menu.showMenuAsync (options, [safeThis, steps, names] (int result)
-    {
-        if (safeThis != nullptr)
-            safeThis->applySelectionMenuResult (result, steps, names);
-    });
-}
-
-void GrooveEditor::resetTimingToGrid (const std::vector<int>& steps)
-{
-    auto* e = engine();
-
-    if (e == nullptr)
-        return;
-
-    const int total = PublishedGroove::totalSteps (e);
-    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Reset Timing to Grid");
-
-    for (const int step : steps)
-        if (step >= 0 && step < total)
-            e->editStep (step, publishedVelocity (step), 0.0f);
-
-    e->commitEdit();
-}
-
-void GrooveEditor::applyTemplateTiming (const juce::String& name)
-{
-    auto* e = engine();
-
-    if (e == nullptr)
-        return;
-
-    auto& library = processor->getTemplateLibrary();
-    std::vector<int> steps (selectedSteps.begin(), selectedSteps.end());
-
-    if (steps.empty())
-        for (const int step : lassoSelection)
-            steps.push_back (step);
-
-    std::sort (steps.begin(), steps.end());
-
-    if (steps.empty())
-        return;
-
-    // The library lends its groove (the library changes on this thread only); copy the timings
-    // out before editing.
-    std::vector<float> timings;
-    {
-        const auto* groove = std::as_const (library).getTemplate (name);
-
-        if (groove == nullptr)
-            return;
-
-        const juce::ScopedLock grooveLock (groove->getLock());
-        const int stepsPerBar = groove->getNumSteps();
-
-        for (size_t k = 0; k < steps.size(); ++k)
-            timings.push_back (stepsPerBar > 0 ? groove->getStepTiming ((int) (k % (size_t) stepsPerBar)) : 0.0f);
-    }
-
-    const int total = PublishedGroove::totalSteps (e);
-    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Apply Timing from Template");
-
-    for (size_t k = 0; k < steps.size(); ++k)
-        if (steps[k] >= 0 && steps[k] < total)
-            e->editStep (steps[k], publishedVelocity (steps[k]), timings[k]);
-
-    e->commitEdit();
-}
-
-void GrooveEditor::applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names)
-{
-    if (result == resetTimingId)
-    {
-        resetTimingToGrid (steps);
-        repaint();
-    }
-    else if (result == groupId)
-    {
-        groupSelection();
-    }
-    else if (! quickSelection (result).empty())
-    {
-        selectSteps (quickSelection (result));
-        repaint();
-    }
-    else if (result >= firstTemplateId && result - firstTemplateId < names.size())
-    {
-        applyTemplateTiming (names[result - firstTemplateId]);
-        repaint();
-    }
-}
-
-void GrooveEditor::applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId)
-{
-    if (result == resetTimingId)
-    {
-        resetTimingToGrid (steps);
-        repaint();
-    }
-    else if (result == ungroupId)
-    {
-        auto* e = engine();
-
-        if (e == nullptr)
-            return;
-
-        e->ungroupBlock (blockId);
-        clearActiveBlocks();
-        repaint();
-    }
-    else if (! quickSelection (result).empty())
-    {
-        selectSteps (quickSelection (result));
-        repaint();
-    }
 }

@@ -19,6 +19,7 @@ class DragTooltipComponent;
 class GroupedBlockControlPanel;
 class LiveGrooveEditor;
 class PulseWeaverAudioProcessor;
+class StepGridContextMenu;
 
 /** The step grid of the main panel: a velocity bar per step of the groove the editing engine
     publishes, the grouped blocks as single bars with their hit markers, a four-bar ruler with the
@@ -145,6 +146,13 @@ public:
     /** Empties the step and lasso selections and forgets the focus step; repaints. */
     void clearSelection();
 
+    /** Groups the selected steps through onGroupSelection and lays the new block's first hits in
+        the same undo step. */
+    void groupSelection();
+
+    /** Ungroups a block and forgets it as the selected one. */
+    void ungroupBlock (int blockId);
+
     const std::set<int>& getSelectedSteps() const noexcept         { return selectedSteps; }
     const juce::SelectedItemSet<int>& getLassoSelection() const noexcept { return lassoSelection; }
     int getFocusStep() const noexcept                              { return focusStep; }
@@ -238,14 +246,7 @@ private:
     void commitDrag();
     void clearActiveBlocks();
     void selectBlockInPanels (const GroupedBlock& block);
-    void groupSelection();
     void endNudgeRun();
-
-    // Context menu results; the steps were captured when the menu opened.
-    void applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names);
-    void applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId);
-    void resetTimingToGrid (const std::vector<int>& steps);
-    void applyTemplateTiming (const juce::String& name);
 
     // Timing division.
     void timingParadigmChosen();
@@ -261,6 +262,7 @@ private:
     std::unique_ptr<juce::Label> timingInfoLabel;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
     StepGridPainter painter { *this, processor };
+    std::unique_ptr<StepGridContextMenu> contextMenu;           // null without a processor
     DragState dragState;
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
