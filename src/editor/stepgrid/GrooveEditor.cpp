@@ -4,7 +4,7 @@
 #include "editor/stepgrid/RulerPlayhead.h"
 #include "editor/stepgrid/StepGridContextMenu.h"
 #include "editor/stepgrid/StepGridGeometry.h"
-#include "editor/stepgrid/TimingDivisionChoices.h"
+#include "editor/stepgrid/TimingDivisionSelector.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ColorScheme.h"
 #include "ui/ComboBoxPopupStyler.h"
@@ -22,11 +22,6 @@
 namespace
 {
 namespace Palette = Swingloom::ColorScheme;
-
-const juce::String timingParadigmTooltip =
-    "Timing Paradigm - Select timing subdivision for the groove pattern. Changes the number of steps per bar "
-    "and affects groove resolution. Standard note values (1/4, 1/8, 1/16) for regular subdivisions, triplets "
-    "for 3-based timing, quintuplets for 5-based patterns.";
 } // namespace
 
 //==============================================================================
@@ -50,32 +45,12 @@ GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
     dragTooltip->setVisible (false);
     addAndMakeVisible (*dragTooltip);
 
-    timingParadigmCombo = std::make_unique<juce::ComboBox> ("TimingParadigm");
-    auto& combo = *timingParadigmCombo;
-    combo.setEditableText (false);
-    combo.setJustificationType (juce::Justification::centredLeft);
-    combo.setTextWhenNothingSelected ("1/16 Notes");
-    combo.setColour (juce::ComboBox::backgroundColourId, Palette::surface.withAlpha ((juce::uint8) 0xE6));
-    combo.setColour (juce::ComboBox::outlineColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0x26));
-    combo.setColour (juce::ComboBox::textColourId, Palette::textPrimary.withAlpha ((juce::uint8) 0xF2));
-    combo.setColour (juce::ComboBox::arrowColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0xE6));
-    combo.setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
-    TimingDivisionChoices::addItemsTo (combo);
-    combo.setSelectedId (TimingDivisionChoices::sixteenthNotesId, juce::dontSendNotification);
-    combo.onChange = [this] { timingParadigmChosen(); };
-    combo.setTooltip (timingParadigmTooltip);
-    addAndMakeVisible (combo);
-
-    timingInfoLabel = std::make_unique<juce::Label> ("TimingInfo", "Steps per bar: 16");
-    auto& label = *timingInfoLabel;
-    label.setJustificationType (juce::Justification::centredLeft);
-    label.setColour (juce::Label::textColourId, Palette::textSecondary);
-    label.setColour (juce::Label::backgroundColourId, Palette::surface.withAlpha ((juce::uint8) 0xCC));
-    label.setFont (Swingloom::Fonts::getFont (10.0f));
-    addAndMakeVisible (label);
-
-    updateTimingDisplay();
-    syncTimingParadigmFromProcessor();
+    timingSelector = std::make_unique<TimingDivisionSelector> (*this, processor);
+    timingSelector->onDivisionSwitched = [this]
+    {
+        selectedSteps.clear();
+        lassoSelection.deselectAll();
+    };
 
     if (processor != nullptr)
         contextMenu = std::make_unique<StepGridContextMenu> (*this, *processor);
@@ -94,9 +69,6 @@ GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
 GrooveEditor::~GrooveEditor()
 {
     endNudgeRun();
-
-    if (timingParadigmCombo != nullptr)
-        timingParadigmCombo->setLookAndFeel (nullptr);
 
     lasso.reset();
     lassoSource.reset();
@@ -188,15 +160,8 @@ void GrooveEditor::resized()
     const int width = getWidth();
     const int height = getHeight();
 
-    if (timingParadigmCombo != nullptr && timingInfoLabel != nullptr)
-    {
-        timingParadigmCombo->setBounds (width - 135, 34, 120, 22);
-        timingInfoLabel->setBounds (width - 135, 60, 150, 18);
-        timingParadigmCombo->setColour (juce::ComboBox::backgroundColourId,
-                                        Palette::backgroundElevated.withAlpha ((juce::uint8) 0xF2));
-        timingInfoLabel->setColour (juce::Label::backgroundColourId,
-                                    Palette::backgroundElevated.withAlpha ((juce::uint8) 0xE6));
-    }
+    if (timingSelector != nullptr)
+        timingSelector->layOut (width);
 
     gridArea = StepGridGeometry::gridAreaFor (width, height);
 
@@ -1173,165 +1138,19 @@ void GrooveEditor::nudgeSelectedStep (bool left, int units)
 //==============================================================================
 // Timing division.
 
-void GrooveEditor::timingParadigmChosen()
-{
-    if (timingParadigmCombo == nullptr || processor == nullptr)
-        return;
-
-    const auto division = TimingDivisionChoices::divisionForText (timingParadigmCombo->getText());
-    juce::Component::SafePointer<GrooveEditor> safeThis (this);
-    confirmTimingParadigmChange (division, [safeThis, division]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->switchTimingParadigm (division);
-                                 },
-                                 {});
-}
-
-void GrooveEditor::switchTimingParadigm (Swingloom::TimingDivision division)
-{
-    if (auto* e = engine())
-    {
-        // The blocks' clearing and the new grid are one undo step.
-        const LiveGrooveEditor::ScopedGrooveReplacement replacement (*e, "Change Timing Division");
-        processor->clearAllGroupedBlocks();
-        e->setTimingParadigm (division);
-
-        // The default grid of the new division plays now, no library groove: named as at start-up,
-        // inside the undo step, so that redo names it so again.
-        const juce::ScopedLock sl (processor->settingsLock);
-        processor->currentTemplate = "Default";
-    }
-
-    updateTimingDisplay();
-    selectedSteps.clear();
-    lassoSelection.deselectAll();
-}
-
-bool GrooveEditor::isDefaultGrid() const
-{
-    auto* e = engine();
-    auto* groove = e->getTemplateManager().getActiveForReading();
-
-    if (groove == nullptr || ! e->getGroupedBlocks().empty())
-        return false;
-
-    {
-        const juce::ScopedLock sl (groove->getLock());
-
-        if (! groove->getGroupedBlocks().empty())
-            return false;
-    }
-
-    const int stepsPerBar = groove->getNumSteps();
-    const int total = stepsPerBar * groove->getNumBars();
-
-    if (stepsPerBar <= 0 || total <= 0)
-        return false;
-
-    const auto division = e->getTimingParadigm();
-
-    for (int i = 0; i < total; ++i)
-    {
-        if (groove->isStepMuted (i)
-            || std::abs (groove->getStepVelocity (i) - 0.8f) > 0.01f
-            || std::abs (groove->getStepTiming (i) - TimingDivisionChoices::defaultTiming (division, i, stepsPerBar)) > 0.001f)
-            return false;
-    }
-
-    return true;
-}
-
 void GrooveEditor::confirmTimingParadigmChange (Swingloom::TimingDivision division,
                                                 std::function<void()> onConfirm,
                                                 std::function<void()> onCancel)
 {
-    if (onConfirm == nullptr)
-        return;
-
-    if (engine() == nullptr || isDefaultGrid())
-    {
-        onConfirm();
-        return;
-    }
-
-    showTimingParadigmConfirmation (division, std::move (onConfirm), std::move (onCancel));
-}
-
-void GrooveEditor::showTimingParadigmConfirmation (Swingloom::TimingDivision division,
-                                                   std::function<void()> onConfirm,
-                                                   std::function<void()> onCancel)
-{
-    const juce::String message = juce::String ("Switching to ") + Swingloom::getTimingDivisionName (division)
-        + " rebuilds the step grid, which will erase the current groove - steps, velocities, mutes and any grouped blocks.";
-
-    auto* window = new juce::AlertWindow ("Change timing paradigm?", message, juce::MessageBoxIconType::NoIcon, nullptr);
-    window->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-    window->setColour (juce::AlertWindow::backgroundColourId, Palette::surface);
-    window->setColour (juce::AlertWindow::outlineColourId, Palette::textSecondary.withAlpha ((juce::uint8) 0x26));
-    window->setColour (juce::AlertWindow::textColourId, Palette::textPrimary.withAlpha ((juce::uint8) 0xF2));
-    window->addButton ("Erase and change", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    juce::Component::SafePointer<GrooveEditor> safeThis (this);
-    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
-
-    window->enterModalState (true, juce::ModalCallbackFunction::create (
-        [safeThis, safeWindow, onConfirm, onCancel] (int result)
-        {
-            if (safeWindow != nullptr)
-                safeWindow->setLookAndFeel (nullptr);
-
-            if (safeThis == nullptr)
-                return;
-
-            if (result == 1)
-            {
-                onConfirm();
-                return;
-            }
-
-            safeThis->syncTimingParadigmFromProcessor();
-
-            if (onCancel != nullptr)
-                onCancel();
-        }), true);
-
-    if (auto* top = getTopLevelComponent())
-        window->setCentrePosition (top->getScreenBounds().getCentre());
+    timingSelector->confirmChange (division, std::move (onConfirm), std::move (onCancel));
 }
 
 void GrooveEditor::updateTimingDisplay()
 {
-    if (timingInfoLabel == nullptr)
-        return;
-
-    auto* e = engine();
-    const int stepsPerBar = e != nullptr && Swingloom::isTimingDivision (e->getTimingParadigm())
-                                ? Swingloom::getStepsPerBar (e->getTimingParadigm())
-                                : 16;
-
-    // A short imported loop may make a groove of fewer bars than four.
-    const int total = PublishedGroove::totalSteps (e);
-
-    timingInfoLabel->setText ("Steps per bar: " + juce::String (stepsPerBar)
-                                  + " (Total: " + juce::String (total > 0 ? total : 4 * stepsPerBar) + ")",
-                              juce::dontSendNotification);
+    timingSelector->updateDisplay();
 }
 
 void GrooveEditor::syncTimingParadigmFromProcessor()
 {
-    if (processor == nullptr || timingParadigmCombo == nullptr)
-        return;
-
-    auto* e = engine();
-    const auto division = e != nullptr ? e->getTimingParadigm() : Swingloom::SixteenthNotes;
-
-    // A grid the box does not offer is named as it is rather than as the nearest item.
-    if (Swingloom::isTimingDivision (division) && ! TimingDivisionChoices::offers (division))
-        timingParadigmCombo->setText (Swingloom::getTimingDivisionName (division), juce::dontSendNotification);
-    else
-        timingParadigmCombo->setSelectedId (TimingDivisionChoices::idForDivision (division), juce::dontSendNotification);
-
-    updateTimingDisplay();
+    timingSelector->syncFromProcessor();
 }

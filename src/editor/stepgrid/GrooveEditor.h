@@ -20,6 +20,7 @@ class GroupedBlockControlPanel;
 class LiveGrooveEditor;
 class PulseWeaverAudioProcessor;
 class StepGridContextMenu;
+class TimingDivisionSelector;
 
 /** The step grid of the main panel: a velocity bar per step of the groove the editing engine
     publishes, the grouped blocks as single bars with their hit markers, a four-bar ruler with the
@@ -248,18 +249,9 @@ private:
     void selectBlockInPanels (const GroupedBlock& block);
     void endNudgeRun();
 
-    // Timing division.
-    void timingParadigmChosen();
-    void switchTimingParadigm (Swingloom::TimingDivision division);
-    bool isDefaultGrid() const;
-    void showTimingParadigmConfirmation (Swingloom::TimingDivision division,
-                                         std::function<void()> onConfirm,
-                                         std::function<void()> onCancel);
-
     //==============================================================================
     juce::SelectedItemSet<int> lassoSelection;
-    std::unique_ptr<juce::ComboBox> timingParadigmCombo;
-    std::unique_ptr<juce::Label> timingInfoLabel;
+    std::unique_ptr<TimingDivisionSelector> timingSelector;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
     StepGridPainter painter { *this, processor };
     std::unique_ptr<StepGridContextMenu> contextMenu;           // null without a processor
