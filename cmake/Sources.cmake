@@ -114,6 +114,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/stepgrid/StepGridPainter.cpp
     src/editor/stepgrid/StepGridContextMenu.cpp
     src/editor/stepgrid/TimingDivisionSelector.cpp
+    src/editor/stepgrid/StepGridGestures.cpp
     src/editor/stepgrid/GrooveEditor.cpp
 )
 

@@ -68,7 +68,7 @@ GrooveEditor::GrooveEditor (PulseWeaverAudioProcessor* processorToUse)
 
 GrooveEditor::~GrooveEditor()
 {
-    endNudgeRun();
+    gestures.endNudgeRun();
 
     lasso.reset();
     lassoSource.reset();
@@ -403,7 +403,7 @@ void GrooveEditor::setBackdropCached (bool shouldCache) noexcept
 void GrooveEditor::paint (juce::Graphics& g)
 {
     refreshDisplayCache();
-    painter.paint (g, pointerPosition);
+    painter.paint (g, gestures.getPointerPosition());
 }
 
 //==============================================================================
@@ -517,6 +517,67 @@ void GrooveEditor::clearSelection()
     repaint();
 }
 
+void GrooveEditor::toggleStepRange (int first, int last)
+{
+    const auto firstSelected = selectedSteps.lower_bound (first);
+    const bool anySelected = firstSelected != selectedSteps.end() && *firstSelected <= last;
+
+    for (int s = first; s <= last; ++s)
+    {
+        if (anySelected)
+            selectedSteps.erase (s);
+        else
+            selectedSteps.insert (s);
+    }
+}
+
+void GrooveEditor::selectOnlyStepRange (int first, int last)
+{
+    selectedSteps.clear();
+    addStepRange (first, last);
+}
+
+void GrooveEditor::addStepRange (int first, int last)
+{
+    for (int s = first; s <= last; ++s)
+        selectedSteps.insert (s);
+}
+
+void GrooveEditor::clearStepsAndLasso()
+{
+    selectedSteps.clear();
+    lassoSelection.deselectAll();
+}
+
+void GrooveEditor::beginLasso (const juce::MouseEvent& event)
+{
+    if (lasso == nullptr || lassoSource == nullptr)
+        return;
+
+    lasso->setVisible (true);
+    lasso->beginLasso (event.getEventRelativeTo (this), lassoSource.get());
+    isLassoActive = true;
+}
+
+void GrooveEditor::dragLasso (const juce::MouseEvent& event)
+{
+    if (lasso != nullptr)
+        lasso->dragLasso (event.getEventRelativeTo (this));
+}
+
+void GrooveEditor::endLasso()
+{
+    if (lasso != nullptr)
+        lasso->endLasso();
+
+    isLassoActive = false;
+
+    for (const int step : lassoSelection)
+        selectedSteps.insert (step);
+
+    repaint();
+}
+
 void GrooveEditor::clearActiveBlocks()
 {
     if (blockControlPanel != nullptr)
@@ -575,47 +636,18 @@ void GrooveEditor::groupSelection()
 }
 
 //==============================================================================
-// Gestures.
+// Step information.
 
-void GrooveEditor::mouseMove (const juce::MouseEvent& event)
+void GrooveEditor::showStepValues (int step, float velocity, float timing)
 {
-    pointerPosition = event.getPosition();
-    setMouseCursor (painter.getLockToggleBounds().contains (event.position) ? juce::MouseCursor::PointingHandCursor
-                                                               : juce::MouseCursor::NormalCursor);
-
-    const int step = getStepAtPosition (event.getPosition());
-
-    if (step == hoveredStep)
-        return;
-
-    hoveredStep = step;
-
-    if (step < 0)
-    {
-        if (dragTooltip != nullptr)
-            dragTooltip->setVisible (false);
-    }
-    else
-    {
-        showStepInfoTooltip (step);
-    }
-
-    repaint();
+    if (dragTooltip != nullptr && processor != nullptr)
+        dragTooltip->updateStepInfo (step, velocity, timing, processor->getEffectiveSampleRate(), getUsableTempo());
 }
 
-void GrooveEditor::mouseExit (const juce::MouseEvent&)
+void GrooveEditor::hideStepInfoTooltip()
 {
-    pointerPosition = { -1, -1 };
-
-    if (hoveredStep < 0)
-        return;
-
-    hoveredStep = -1;
-
     if (dragTooltip != nullptr)
         dragTooltip->setVisible (false);
-
-    repaint();
 }
 
 void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
@@ -657,482 +689,22 @@ void GrooveEditor::showStepInfoTooltip (int step, juce::Point<int>)
     dragTooltip->toFront (false);
 }
 
-void GrooveEditor::mouseDown (const juce::MouseEvent& event)
-{
-    endNudgeRun();
-
-    if (processor == nullptr)
-        return;
-
-    const auto position = event.getPosition();
-
-    if (handleNudgeButtonPress (position))
-        return;
-
-    if (painter.getLockToggleBounds().contains (event.position))
-    {
-        isLocked = ! isLocked;
-        repaint();
-        return;
-    }
-
-    if (event.mods.isPopupMenu())
-    {
-        const int step = getStepAtPosition (position);
-
-        if (step >= 0 && step < getTotalSteps() && step < getPlayableStepCount())
-        {
-            if (! isLocked)
-            {
-                engine()->toggleStepMute (step);
-                repaint();
-            }
-        }
-        else
-        {
-            showTemplateContextMenu (event.getScreenPosition());
-        }
-
-        return;
-    }
-
-    if (isLocked || engine() == nullptr)
-        return;
-
-    if (handleBlockPress (event))
-        return;
-
-    handleStepPress (event);
-}
-
-bool GrooveEditor::handleNudgeButtonPress (juce::Point<int> position)
-{
-    const int button = StepGridGeometry::nudgeButtonAt (position, getWidth(), getHeight());
-
-    if (button < 0)
-        return false;
-
-    auto* e = engine();
-    const double shift = StepGridGeometry::nudgeDeltaSamples (button)
-                         / StepGridGeometry::samplesPerSixteenth (processor->getEffectiveSampleRate(), processor->bpm.load());
-    const int activeBlockId = blockControlPanel->getActiveBlockId();
-
-    if (activeBlockId > 0 && e != nullptr)
-    {
-        if (const auto block = e->findGroupedBlock (activeBlockId))
-        {
-            e->setBlockGridOffset (activeBlockId, block->gridOffset + (float) shift);
-            processor->signalChange (GrooveChangeMessage::GrooveChanged);
-        }
-    }
-    else if (! selectedSteps.empty() && e != nullptr)
-    {
-        const int total = PublishedGroove::totalSteps (e);
-        std::vector<int> steps;
-        std::vector<float> velocities, timings;
-
-        for (const int step : selectedSteps)
-        {
-            if (step >= total)
-                continue;
-
-            steps.push_back (step);
-            velocities.push_back (publishedVelocity (step));
-            timings.push_back (juce::jlimit (-0.5f, 0.5f, publishedTiming (step) + (float) shift));
-        }
-
-        if (! steps.empty())
-        {
-            const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Nudge steps");
-            e->editMultipleSteps (steps, velocities, timings);
-            e->commitEdit();
-            processor->signalChange (GrooveChangeMessage::GrooveChanged);
-        }
-    }
-
-    repaint();
-    return true;
-}
-
-bool GrooveEditor::handleBlockPress (const juce::MouseEvent& event)
-{
-    auto* e = engine();
-    const int blockId = getGroupedBlockIdAtPosition (event.getPosition());
-
-    if (blockId < 0)
-        return false;
-
-    const auto block = e->findGroupedBlock (blockId);
-
-    if (! block.has_value())
-        return true;
-
-    if (block->startStep >= getPlayableStepCount())
-        return true;
-
-    if (event.mods.isCommandDown())
-    {
-        const auto firstSelected = selectedSteps.lower_bound (block->startStep);
-        const bool anySelected = firstSelected != selectedSteps.end() && *firstSelected <= block->endStep;
-
-        for (int s = block->startStep; s <= block->endStep; ++s)
-        {
-            if (anySelected)
-                selectedSteps.erase (s);
-            else
-                selectedSteps.insert (s);
-        }
-    }
-    else
-    {
-        selectedSteps.clear();
-
-        for (int s = block->startStep; s <= block->endStep; ++s)
-            selectedSteps.insert (s);
-    }
-
-    selectBlockInPanels (*block);
-
-    std::vector<int> steps;
-
-    for (int s = block->startStep; s <= block->endStep; ++s)
-        steps.push_back (s);
-
-    startDrag (event.getPosition(), event, steps);
-    showStepInfoTooltip (block->startStep);
-    repaint();
-    return true;
-}
-
-void GrooveEditor::handleStepPress (const juce::MouseEvent& event)
-{
-    const int step = getStepAtPosition (event.getPosition());
-    const int total = getTotalSteps();
-    const int playable = getPlayableStepCount();
-
-    if (step < 0 || step >= total)
-    {
-        if (! event.mods.isCommandDown())
-        {
-            selectedSteps.clear();
-            lassoSelection.deselectAll();
-        }
-
-        clearActiveBlocks();
-
-        if (lasso != nullptr && lassoSource != nullptr)
-        {
-            lasso->setVisible (true);
-            lasso->beginLasso (event.getEventRelativeTo (this), lassoSource.get());
-            isLassoActive = true;
-        }
-
-        repaint();
-        return;
-    }
-
-    if (step >= playable)
-        return;
-
-    clearActiveBlocks();
-
-    if (event.mods.isCommandDown())
-    {
-        if (selectedSteps.erase (step) == 0)
-            selectedSteps.insert (step);
-    }
-    else if (event.mods.isShiftDown() && ! selectedSteps.empty())
-    {
-        const int anchor = *selectedSteps.begin();
-
-        for (int s = juce::jmin (step, anchor); s <= juce::jmax (step, anchor); ++s)
-            selectedSteps.insert (s);
-    }
-    else if (selectedSteps.count (step) == 0)
-    {
-        selectedSteps = { step };
-    }
-
-    startDrag (event.getPosition(), event, { selectedSteps.begin(), selectedSteps.end() });
-    showStepInfoTooltip (step);
-    repaint();
-}
-
-void GrooveEditor::startDrag (juce::Point<int> position, const juce::MouseEvent& event, const std::vector<int>& steps)
-{
-    dragState.isDragging = true;
-    dragState.startPosition = position;
-    dragState.lastPosition = position;
-
-    if (event.mods.isAltDown())
-        dragState.mode = event.mods.isShiftDown() ? 2 : 1;
-    else
-        dragState.mode = 0;
-
-    dragState.startVelocities.clear();
-    dragState.startTimings.clear();
-
-    const int total = PublishedGroove::totalSteps (engine());
-
-    for (const int step : steps)
-    {
-        if (step < 0 || step >= total)
-            continue;
-
-        dragState.startVelocities[step] = publishedVelocity (step);
-        dragState.startTimings[step] = publishedTiming (step);
-    }
-}
-
-void GrooveEditor::mouseDrag (const juce::MouseEvent& event)
-{
-    pointerPosition = event.getPosition();
-
-    if (isLocked)
-        return;
-
-    if (isLassoActive && lasso != nullptr)
-    {
-        lasso->dragLasso (event.getEventRelativeTo (this));
-        return;
-    }
-
-    if (! dragState.isDragging || processor == nullptr)
-        return;
-
-    const auto position = event.getPosition();
-
-    if (std::abs (position.x - dragState.lastPosition.x) <= 1 && std::abs (position.y - dragState.lastPosition.y) <= 1)
-        return;
-
-    dragState.pendingValues.clear();
-
-    static constexpr float sensitivities[3] { 1.0f, 0.1f, 0.01f };
-    const float sensitivity = sensitivities[juce::jlimit (0, 2, dragState.mode)];
-    const auto delta = position - dragState.startPosition;
-
-    for (const int step : selectedSteps)
-    {
-        const auto velocity = dragState.startVelocities.find (step);
-        const auto timing = dragState.startTimings.find (step);
-
-        if (velocity == dragState.startVelocities.end() || timing == dragState.startTimings.end())
-            continue;
-
-        dragState.pendingValues[step] = {
-            juce::jlimit (0.0f, 1.0f, velocity->second - (float) delta.y * 0.002f * sensitivity),
-            juce::jlimit (-0.5f, 0.5f, timing->second + (float) delta.x * 0.001f * sensitivity)
-        };
-    }
-
-    if (dragTooltip != nullptr && ! selectedSteps.empty())
-    {
-        const int first = *selectedSteps.begin();
-        const auto pending = dragState.pendingValues.find (first);
-
-        if (pending != dragState.pendingValues.end())
-            dragTooltip->updateStepInfo (first, pending->second.first, pending->second.second,
-                                         processor->getEffectiveSampleRate(), getUsableTempo());
-    }
-
-    dragState.lastPosition = position;
-}
-
-void GrooveEditor::mouseUp (const juce::MouseEvent&)
-{
-    if (isLassoActive && lasso != nullptr)
-    {
-        lasso->endLasso();
-        isLassoActive = false;
-
-        for (const int step : lassoSelection)
-            selectedSteps.insert (step);
-
-        repaint();
-        return;
-    }
-
-    if (dragState.isDragging && processor != nullptr && engine() != nullptr)
-        commitDrag();
-
-    dragState.isDragging = false;
-    dragState.pendingValues.clear();
-    dragState.startVelocities.clear();
-    dragState.startTimings.clear();
-    dragState.startPosition = {};
-    dragState.lastPosition = {};
-
-    if (dragTooltip != nullptr)
-        dragTooltip->setVisible (false);
-}
-
-void GrooveEditor::commitDrag()
-{
-    auto* e = engine();
-    const int total = PublishedGroove::totalSteps (e);
-    const auto blocks = e->getGroupedBlocks();
-    std::vector<int> steps;
-    std::vector<float> velocities, timings;
-
-    // A block's own steps carry its hits and take no drag (its hits would only be laid over them
-    // again); a drag of nothing else is no edit at all.
-    const auto isBlockMember = [&blocks] (int step)
-    {
-        return std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& block) { return block.hasMember (step); });
-    };
-
-    for (const auto& [step, values] : dragState.pendingValues)
-    {
-        if (step < 0 || step >= total || isBlockMember (step))
-            continue;
-
-        steps.push_back (step);
-        velocities.push_back (values.first);
-        timings.push_back (values.second);
-    }
-
-    if (steps.empty())
-        return;
-
-    const LiveGrooveEditor::ScopedUndoGroup undoStep (*e, "Drag steps");
-    e->editMultipleSteps (steps, velocities, timings);
-    e->commitEdit();
-
-    for (const auto& block : blocks)
-    {
-        const auto touched = std::lower_bound (steps.begin(), steps.end(), block.startStep);
-
-        if (touched != steps.end() && *touched <= block.endStep)
-            e->updateGroupedBlock (block.id, block.subdivisions, block.tension, block.rotation);
-    }
-
-    e->commitEdit();
-    processor->signalChange (GrooveChangeMessage::GrooveChanged);
-}
-
-void GrooveEditor::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (isLocked)
-        return;
-
-    auto* e = engine();
-    const int step = getStepAtPosition (event.getPosition());
-
-    if (e == nullptr || step < 0 || step >= getTotalSteps())
-        return;
-
-    e->editStep (step, 0.8f, 0.0f);
-    e->commitEdit();
-    writeDiagnosticLine ("GrooveEditor: Reset step " + juce::String (step) + " to default");
-}
-
 //==============================================================================
-// Keys.
+// Mouse and keys.
 
-bool GrooveEditor::keyPressed (const juce::KeyPress& key)
-{
-    const bool isArrow = key.isKeyCode (juce::KeyPress::leftKey) || key.isKeyCode (juce::KeyPress::rightKey);
-
-    if (! isArrow)
-        endNudgeRun();
-
-    if (isLocked)
-        return false;
-
-    if (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()) == 'g'
-        || juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()) == 'g')
-    {
-        const int activeBlockId = blockControlPanel->getActiveBlockId();
-
-        if (activeBlockId > 0)
-        {
-            auto* e = engine();
-
-            if (e == nullptr)
-                return false;
-
-            ungroupBlock (activeBlockId);
-            return true;
-        }
-
-        if (selectedSteps.size() >= 2 || lassoSelection.getNumSelected() >= 2)
-        {
-            groupSelection();
-            return true;
-        }
-
-        return false;
-    }
-
-    if (isArrow)
-    {
-        // A run of presses (a held key repeating, or taps until the keys are let go) is one undo step.
-        if (! nudgeRunOpen && engine() != nullptr)
-        {
-            engine()->beginUndoGroup ("Nudge timing");
-            nudgeRunOpen = true;
-        }
-
-        nudgeSelectedStep (key.isKeyCode (juce::KeyPress::leftKey), key.getModifiers().isShiftDown() ? 1 : 5);
-        return true;
-    }
-
-    return false;
-}
-
-bool GrooveEditor::keyStateChanged (bool isKeyDown)
-{
-    if (! isKeyDown && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::leftKey)
-                    && ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::rightKey))
-        endNudgeRun();
-
-    return false;
-}
-
-void GrooveEditor::focusLost (FocusChangeType)
-{
-    endNudgeRun();
-}
-
-void GrooveEditor::endNudgeRun()
-{
-    if (! nudgeRunOpen)
-        return;
-
-    nudgeRunOpen = false;
-
-    if (auto* e = engine())
-        e->endUndoGroup();
-}
+void GrooveEditor::mouseMove (const juce::MouseEvent& event)        { gestures.mouseMove (event); }
+void GrooveEditor::mouseExit (const juce::MouseEvent& event)        { gestures.mouseExit (event); }
+void GrooveEditor::mouseDown (const juce::MouseEvent& event)        { gestures.mouseDown (event); }
+void GrooveEditor::mouseDrag (const juce::MouseEvent& event)        { gestures.mouseDrag (event); }
+void GrooveEditor::mouseUp (const juce::MouseEvent& event)          { gestures.mouseUp (event); }
+void GrooveEditor::mouseDoubleClick (const juce::MouseEvent& event) { gestures.mouseDoubleClick (event); }
+bool GrooveEditor::keyPressed (const juce::KeyPress& key)           { return gestures.keyPressed (key); }
+bool GrooveEditor::keyStateChanged (bool isKeyDown)                 { return gestures.keyStateChanged (isKeyDown); }
+void GrooveEditor::focusLost (FocusChangeType)                      { gestures.focusLost(); }
 
 void GrooveEditor::nudgeSelectedStep (bool left, int units)
 {
-    auto* e = engine();
-
-    if (focusStep < 0 || e == nullptr)
-        return;
-
-    auto* groove = e->getTemplateManager().getActiveForReading();
-    const int total = groove != nullptr ? groove->getTotalSteps() : 64;
-
-    if (focusStep >= total)
-        return;
-
-    const float velocity = e->getStepVelocity (focusStep);
-    const float timing = e->getStepTiming (focusStep);
-    const float change = (float) units * 0.004f;
-    const float moved = juce::jlimit (-0.5f, 0.5f, left ? timing - change : timing + change);
-
-    if (std::abs (moved - timing) < 0.0001f)
-        return;
-
-    e->editStep (focusStep, velocity, moved);
-    e->commitEdit();
-
-    if (! dragState.isDragging)
-        processor->signalChange (GrooveChangeMessage::GrooveChanged);
-
-    repaint();
+    gestures.nudgeSelectedStep (left, units);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/stepgrid/StepGridGestures.h"
 #include "editor/stepgrid/StepGridPainter.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
@@ -51,18 +52,6 @@ public:
         bool isSelected = false;
         bool isUngrouped = true;                // in no grouped block: drawn and hit as a step
         bool isMuted = false;
-    };
-
-    /** The step or block drag in progress. */
-    struct DragState
-    {
-        bool isDragging = false;
-        juce::Point<int> startPosition;
-        juce::Point<int> lastPosition;
-        std::map<int, float> startVelocities;               // step -> published velocity at the press
-        std::map<int, float> startTimings;                  // step -> published timing at the press
-        std::map<int, std::pair<float, float>> pendingValues; // step -> new (velocity, timing)
-        int mode = 0;                                       // 0 normal, 1 fine (Alt), 2 finer (Alt+Shift)
     };
 
     /** The lasso's item source: the steps whose velocity bars a rectangle overlaps. */
@@ -162,6 +151,36 @@ public:
     GroupedBlockControlPanel& getBlockControlPanel() const noexcept { return *blockControlPanel; }
 
     //==============================================================================
+    // Selection changes a press, a drag or a key makes (no repaint: the caller repaints).
+
+    /** Deselects the steps first..last when any of them is selected, otherwise selects them all. */
+    void toggleStepRange (int first, int last);
+
+    /** Selects the steps first..last and nothing else; the lasso's items stay. */
+    void selectOnlyStepRange (int first, int last);
+
+    /** Adds the steps first..last to the selection. */
+    void addStepRange (int first, int last);
+
+    /** Empties the step and lasso selections; the focus step stays. */
+    void clearStepsAndLasso();
+
+    /** Starts a lasso at a press in this grid. */
+    void beginLasso (const juce::MouseEvent& event);
+
+    /** Follows a lasso drag. */
+    void dragLasso (const juce::MouseEvent& event);
+
+    /** Ends the lasso, adds what it caught to the selection and repaints. */
+    void endLasso();
+
+    /** Marks a block as the selected one here and through onBlockSelected. */
+    void selectBlockInPanels (const GroupedBlock& block);
+
+    /** Forgets the selected block here and through onBlockCleared. */
+    void clearActiveBlocks();
+
+    //==============================================================================
     // Hit tests and gestures (the main panel forwards presses, drags and releases as well).
 
     /** The playable, ungrouped step under a point in editor pixels; -1 for none. */
@@ -173,14 +192,22 @@ public:
     /** Fills and shows the drag tooltip for a step, or for the grouped block holding it. */
     void showStepInfoTooltip (int step, juce::Point<int> unusedPosition = {});
 
+    /** Shows the values a drag would give a step in the drag tooltip. */
+    void showStepValues (int step, float velocity, float timing);
+
+    void hideStepInfoTooltip();
+
+    /** The playable step count: min(total, active), 1 when the active count is 0 or less. */
+    int getPlayableStepCount() const;
+
     /** Moves the focus step's timing by units × 0.004 of a step, earlier when left. */
     void nudgeSelectedStep (bool left, int units);
 
     /** Opens the quick-selection, selection or block menu at a point in screen pixels. */
     void showTemplateContextMenu (juce::Point<int> screenPosition);
 
-    bool isGridLocked() const noexcept                  { return isLocked; }
-    bool isDragInProgress() const noexcept              { return dragState.isDragging; }
+    bool isGridLocked() const noexcept                  { return gestures.isLocked(); }
+    bool isDragInProgress() const noexcept              { return gestures.isDragInProgress(); }
     bool isLassoInProgress() const noexcept             { return isLassoActive; }
 
     //==============================================================================
@@ -229,9 +256,6 @@ private:
 
     LiveGrooveEditor* engine() const noexcept;
 
-    /** The playable step count: min(total, active), 1 when the active count is 0 or less. */
-    int getPlayableStepCount() const;
-
     /** The tempo for time read-outs and the nudge: the host's, or 120 when it is not a positive
         number. */
     double getUsableTempo() const;
@@ -239,23 +263,13 @@ private:
     float publishedVelocity (int step) const;
     float publishedTiming (int step) const;
 
-    // Gestures.
-    bool handleNudgeButtonPress (juce::Point<int> position);
-    bool handleBlockPress (const juce::MouseEvent& event);
-    void handleStepPress (const juce::MouseEvent& event);
-    void startDrag (juce::Point<int> position, const juce::MouseEvent& event, const std::vector<int>& steps);
-    void commitDrag();
-    void clearActiveBlocks();
-    void selectBlockInPanels (const GroupedBlock& block);
-    void endNudgeRun();
-
     //==============================================================================
     juce::SelectedItemSet<int> lassoSelection;
     std::unique_ptr<TimingDivisionSelector> timingSelector;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
     StepGridPainter painter { *this, processor };
-    std::unique_ptr<StepGridContextMenu> contextMenu;           // null without a processor
-    DragState dragState;
+    StepGridGestures gestures { *this, processor };
+    std::unique_ptr<StepGridContextMenu> contextMenu;       // null without a processor
     mutable std::mutex displayCacheMutex;                   // guards displayCache
     std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
     juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
@@ -267,14 +281,10 @@ private:
     std::set<int> selectedSteps;
     juce::uint32 seenGrooveReplacements = 0;                // the engine's replacement count the selection belongs to
     int focusStep = -1;                                     // the step the arrow keys move; -1 none
-    int hoveredStep = -1;                                   // the step under the pointer; -1 none
-    juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons
     int playheadStep = -1;                                  // loop step under the playhead; -1 stopped
     std::unique_ptr<DragTooltipComponent> dragTooltip;
     std::unique_ptr<GroupedBlockControlPanel> blockControlPanel;
-    bool isLocked = false;
     bool isLassoActive = false;
-    bool nudgeRunOpen = false;                              // an arrow-key run holds an undo group open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveEditor)
 };
