@@ -111,6 +111,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/stepgrid/RulerPlayhead.cpp
     src/editor/stepgrid/TimingDivisionChoices.cpp
     src/editor/stepgrid/PublishedGroove.cpp
+    src/editor/stepgrid/StepDisplayCache.cpp
     src/editor/stepgrid/StepGridPainter.cpp
     src/editor/stepgrid/StepGridContextMenu.cpp
     src/editor/stepgrid/TimingDivisionSelector.cpp

@@ -7,16 +7,10 @@
 #include "editor/stepgrid/TimingDivisionSelector.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/ColorScheme.h"
-#include "ui/ComboBoxPopupStyler.h"
 #include "ui/DragTooltipComponent.h"
-#include "ui/Fonts.h"
-#include "ui/GrooveCustomLookAndFeel.h"
 #include "ui/GroupedBlockControlPanel.h"
-#include "model/groove/DiagnosticLine.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace
@@ -88,42 +82,6 @@ LiveGrooveEditor* GrooveEditor::engine() const noexcept
     return processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
 }
 
-namespace
-{
-/** A running FNV-1a hash of what the step grid shows: cheap next to a paint. */
-class DisplaySignature
-{
-public:
-    void add (juce::uint32 value) noexcept
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            hash ^= (value >> shift) & 0xffu;
-            hash *= 0x100000001b3ull;
-        }
-    }
-
-    void add (int value) noexcept   { add ((juce::uint32) value); }
-    void add (bool value) noexcept  { add ((juce::uint32) (value ? 1 : 0)); }
-
-    void add (float value) noexcept
-    {
-        juce::uint32 bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        add (bits);
-    }
-
-    void add (juce::Rectangle<float> r) noexcept
-    {
-        add (r.getX()); add (r.getY()); add (r.getWidth()); add (r.getHeight());
-    }
-
-    juce::uint64 get() const noexcept { return hash; }
-
-private:
-    juce::uint64 hash = 0xcbf29ce484222325ull;
-};
-} // namespace
 
 int GrooveEditor::getTotalSteps() const
 {
@@ -188,116 +146,13 @@ void GrooveEditor::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
 
 void GrooveEditor::refreshDisplayCache()
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-
-    auto* e = engine();
-    auto* groove = PublishedGroove::usable (e);
-
-    if (groove == nullptr)
-    {
-        displayCache.clear();
-        displaySignature = 0;
-        return;
-    }
-
-    const int total = juce::jmax (0, groove->getTotalSteps());
-    int active = processor->getActiveSteps();
-
-    if (active < 1)
-        active = total;
-
-    displayCache.clear();
-
-    if (displayCache.capacity() < (size_t) total)
-    {
-        std::vector<StepDisplayData> storage;
-        storage.reserve ((size_t) total);
-        displayCache.swap (storage);
-    }
-
-    const float stepWidth = total > 0 ? (float) gridArea.getWidth() / (float) total : 0.0f;
-    const float maxBar = (float) gridArea.getHeight() * 0.65f;
-
-    std::vector<bool> grouped ((size_t) total, false);
-    const auto blocks = e->getGroupedBlocks();
-
-    for (const auto& block : blocks)
-        for (int s = juce::jmax (0, block.startStep); s <= block.endStep && s < total; ++s)
-            grouped[(size_t) s] = true;
-
-    // One lock for the whole walk: the audio thread holds it at most for one block.
-    const juce::ScopedLock grooveLock (groove->getLock());
-
-    for (int i = 0; i < total; ++i)
-    {
-        StepDisplayData record;
-        record.velocity = groove->getStepVelocity (i);
-        record.timing = groove->getStepTiming (i);
-        record.isMuted = groove->isStepMuted (i);
-        record.stepIndex = i;
-        record.isActive = i < active;
-        record.isSelected = selectedSteps.count (i) > 0;
-        record.isUngrouped = ! grouped[(size_t) i];
-
-        float barHeight = 4.0f;
-
-        if (record.isActive)
-        {
-            record.timingOffset = std::abs (record.timing) > 0.001f
-                                      ? juce::jlimit (-0.4f * stepWidth, 0.4f * stepWidth, stepWidth * record.timing)
-                                      : 0.0f;
-            barHeight = record.velocity < 0.01f ? 6.0f : juce::jmax (10.0f, maxBar * record.velocity);
-            record.colour = Palette::electricCyan;
-            record.alpha = 0.9f;
-        }
-        else
-        {
-            record.colour = Palette::surfaceDim;
-            record.alpha = 0.3f;
-        }
-
-        record.bounds = { (float) gridArea.getX() + (float) i * stepWidth,
-                          (float) gridArea.getY() + (float) gridArea.getHeight() - 15.0f - barHeight,
-                          stepWidth - 3.0f,
-                          barHeight };
-        record.hitArea = record.bounds;
-        displayCache.push_back (record);
-    }
-
-    DisplaySignature signature;
-    signature.add (total);
-    signature.add (active);
-    signature.add (blockControlPanel != nullptr ? blockControlPanel->getActiveBlockId() : -1);
-
-    for (const auto& record : displayCache)
-    {
-        signature.add (record.velocity);
-        signature.add (record.timing);
-        signature.add (record.bounds);
-        signature.add (record.timingOffset);
-        signature.add (record.isActive);
-        signature.add (record.isSelected);
-        signature.add (record.isUngrouped);
-        signature.add (record.isMuted);
-    }
-
-    for (const auto& block : blocks)
-    {
-        signature.add (block.id);
-        signature.add (block.startStep);
-        signature.add (block.endStep);
-        signature.add (block.subdivisions);
-        signature.add (block.velocity);
-        signature.add (block.gridOffset);
-    }
-
-    displaySignature = signature.get();
+    displayCache.rebuild (engine(), processor != nullptr ? processor->getActiveSteps() : 0, gridArea, selectedSteps,
+                          blockControlPanel != nullptr ? blockControlPanel->getActiveBlockId() : -1);
 }
 
 std::vector<GrooveEditor::StepDisplayData> GrooveEditor::copyDisplayCache() const
 {
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-    return displayCache;
+    return displayCache.copy();
 }
 
 void GrooveEditor::refreshFromLiveEditor()
@@ -331,10 +186,10 @@ void GrooveEditor::refreshFromLiveEditor()
     }
 
     // Every paint rebuilds the cache; this one only decides whether the grid needs a paint at all.
-    const auto shownSignature = displaySignature;
+    const auto shownSignature = displayCache.getSignature();
     refreshDisplayCache();
 
-    if (displaySignature != shownSignature)
+    if (displayCache.getSignature() != shownSignature)
         repaint();
 }
 
@@ -420,18 +275,22 @@ int GrooveEditor::getStepAtPosition (juce::Point<int> position)
     // beyond the published groove is no step of it.
     const int total = PublishedGroove::totalSteps (e);
     const auto point = position.toFloat();
-    const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
+    int hit = -1;
 
-    for (const auto& record : displayCache)
+    displayCache.visit ([&] (const std::vector<StepDisplayData>& records)
     {
-        if (! record.isActive || ! record.isUngrouped || record.hitArea.getWidth() <= 0.0f
-            || record.hitArea.getHeight() <= 0.0f || ! StepGridGeometry::holds (record.hitArea, point))
-            continue;
+        for (const auto& record : records)
+        {
+            if (! record.isActive || ! record.isUngrouped || record.hitArea.getWidth() <= 0.0f
+                || record.hitArea.getHeight() <= 0.0f || ! StepGridGeometry::holds (record.hitArea, point))
+                continue;
 
-        return record.stepIndex < total ? record.stepIndex : -1;
-    }
+            hit = record.stepIndex < total ? record.stepIndex : -1;
+            return;
+        }
+    });
 
-    return -1;
+    return hit;
 }
 
 int GrooveEditor::getGroupedBlockIdAtPosition (juce::Point<int> position) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/stepgrid/StepDisplayCache.h"
 #include "editor/stepgrid/StepGridGestures.h"
 #include "editor/stepgrid/StepGridPainter.h"
 #include "model/groove/GroupedBlock.h"
@@ -8,12 +9,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 class DragTooltipComponent;
@@ -32,27 +29,13 @@ class TimingDivisionSelector;
     processor or the engine. A mouse drag, a run of arrow-key nudges or a menu action is one undo
     step.
 
-    Message thread only. Lock order: displayCacheMutex before any lock of the engine or a groove. */
+    Message thread only. Lock order: the display cache's mutex before any lock of the engine or a groove. */
 class GrooveEditor : public juce::Component,
                      private juce::ScrollBar::Listener
 {
 public:
     /** One step as painted and hit: rebuilt from the published groove by refreshDisplayCache(). */
-    struct StepDisplayData
-    {
-        float velocity = 0.0f;                  // 0..1
-        juce::Rectangle<float> bounds;          // the step's bar in editor pixels
-        float timing = 0.0f;                    // offset in fractions of a step, -0.5..0.5
-        float timingOffset = 0.0f;              // horizontal shift of the bar in pixels
-        int stepIndex = 0;
-        juce::Rectangle<float> hitArea;         // what the step hit test uses; equal to bounds
-        juce::Colour colour;
-        float alpha = 1.0f;
-        bool isActive = false;                  // below the active step count
-        bool isSelected = false;
-        bool isUngrouped = true;                // in no grouped block: drawn and hit as a step
-        bool isMuted = false;
-    };
+    using StepDisplayData = StepDisplayCache::Record;
 
     /** The lasso's item source: the steps whose velocity bars a rectangle overlaps. */
     class StepLassoSelector : public juce::LassoSource<int>
@@ -222,14 +205,8 @@ public:
     /** A copy of the display cache, taken under its mutex. */
     std::vector<StepDisplayData> copyDisplayCache() const;
 
-    /** Calls visit with the display cache, under its mutex and without copying it; visit must not
-        call back into the grid's cache. */
-    template <typename Visitor>
-    void visitDisplayCache (Visitor&& visit) const
-    {
-        const std::lock_guard<std::mutex> cacheLock (displayCacheMutex);
-        visit (std::as_const (displayCache));
-    }
+    /** The display cache as the last rebuild left it. */
+    const StepDisplayCache& getDisplayCache() const noexcept { return displayCache; }
 
     /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
     juce::Rectangle<int> getRulerArea() const;
@@ -270,9 +247,7 @@ private:
     StepGridPainter painter { *this, processor };
     StepGridGestures gestures { *this, processor };
     std::unique_ptr<StepGridContextMenu> contextMenu;       // null without a processor
-    mutable std::mutex displayCacheMutex;                   // guards displayCache
-    std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
-    juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
+    StepDisplayCache displayCache;                          // one record per step of the published groove
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
     juce::Rectangle<int> gridArea { 0, 0, 800, 400 };

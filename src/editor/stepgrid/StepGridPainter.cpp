@@ -249,7 +249,7 @@ void StepGridPainter::paintSteps (juce::Graphics& g) const
 {
     const auto gridArea = grid.getGridArea();
 
-    grid.visitDisplayCache ([&] (const std::vector<GrooveEditor::StepDisplayData>& displayCache)
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
         const float gridHeight = (float) gridArea.getHeight();
 
@@ -331,7 +331,7 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
     const auto blocks = engine()->getGroupedBlocks();
     const auto gridArea = grid.getGridArea();
 
-    grid.visitDisplayCache ([&] (const std::vector<GrooveEditor::StepDisplayData>& displayCache)
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
         const float gridHeight = (float) gridArea.getHeight();
 
@@ -379,7 +379,7 @@ void StepGridPainter::paintGroupedBlocks (juce::Graphics& g) const
 
     const auto gridArea = grid.getGridArea();
 
-    grid.visitDisplayCache ([&] (const std::vector<GrooveEditor::StepDisplayData>& displayCache)
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
         if (displayCache.empty())
             return;
