@@ -70,12 +70,6 @@ GrooveEditor::~GrooveEditor()
     blockControlPanel.reset();
 }
 
-void GrooveEditor::showTemplateContextMenu (juce::Point<int> screenPosition)
-{
-    if (contextMenu != nullptr)
-        contextMenu->show (screenPosition);
-}
-
 //==============================================================================
 LiveGrooveEditor* GrooveEditor::engine() const noexcept
 {
@@ -564,6 +558,12 @@ void GrooveEditor::focusLost (FocusChangeType)                      { gestures.f
 void GrooveEditor::nudgeSelectedStep (bool left, int units)
 {
     gestures.nudgeSelectedStep (left, units);
+}
+
+void GrooveEditor::showTemplateContextMenu (juce::Point<int> screenPosition)
+{
+    if (contextMenu != nullptr)
+        contextMenu->show (screenPosition);
 }
 
 //==============================================================================
