@@ -46,7 +46,7 @@ endif()
 # The help button opens the user guide that ships in the bundle's Resources folder, unless the build
 # names a web address instead.
 set(SWINGLOOM_HELP_WEB_ADDRESS "" CACHE STRING "A web address for the editor's help button to open instead of the user guide in the bundle")
-set_source_files_properties(src/editor/UserGuide.cpp PROPERTIES
+set_source_files_properties(src/editor/panel/UserGuide.cpp PROPERTIES
     COMPILE_DEFINITIONS "SWINGLOOM_HELP_WEB_ADDRESS=\"${SWINGLOOM_HELP_WEB_ADDRESS}\"")
 
 # The user guide is the README's "Using it", written as HTML with its pictures into the bundle's

@@ -95,21 +95,29 @@ set(SWINGLOOM_UI_SOURCES
 )
 
 set(SWINGLOOM_EDITOR_SOURCES
-    # Editor window and main panel
-    src/editor/BrowserTriggerComboBox.cpp
-    src/editor/KnobModulation.cpp
-    src/editor/GrooveUI.cpp
-    src/editor/UserGuide.cpp
-    src/editor/PulseWeaverEditor.cpp
-    # Step editor
-    src/editor/StepGridGeometry.cpp
-    src/editor/RulerPlayhead.cpp
-    src/editor/TimingDivisionChoices.cpp
-    src/editor/GrooveEditor.cpp
-    # Main panel actions
-    src/editor/GrooveHumaniser.cpp
-    src/editor/GrooveSaveFlow.cpp
-    src/editor/GrooveFileImporter.cpp
+    # The plug-in window
+    src/editor/window/PulseWeaverEditor.cpp
+
+    # The main panel and its actions
+    src/editor/panel/BrowserTriggerComboBox.cpp
+    src/editor/panel/KnobModulation.cpp
+    src/editor/panel/GrooveUI.cpp
+    src/editor/panel/UserGuide.cpp
+    src/editor/panel/GrooveHumaniser.cpp
+    src/editor/panel/GrooveSaveFlow.cpp
+    src/editor/panel/GrooveFileImporter.cpp
+
+    # The step grid
+    src/editor/stepgrid/StepGridGeometry.cpp
+    src/editor/stepgrid/RulerPlayhead.cpp
+    src/editor/stepgrid/TimingDivisionChoices.cpp
+    src/editor/stepgrid/PublishedGroove.cpp
+    src/editor/stepgrid/StepDisplayCache.cpp
+    src/editor/stepgrid/StepGridPainter.cpp
+    src/editor/stepgrid/StepGridContextMenu.cpp
+    src/editor/stepgrid/TimingDivisionSelector.cpp
+    src/editor/stepgrid/StepGridGestures.cpp
+    src/editor/stepgrid/GrooveEditor.cpp
 )
 
 set(SWINGLOOM_SOURCES

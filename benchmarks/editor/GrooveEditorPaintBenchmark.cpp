@@ -1,4 +1,4 @@
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "editor/HeaviestGroove.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 

@@ -1,4 +1,4 @@
-#include "editor/PulseWeaverEditor.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/RunningPlayHead.h"
 

@@ -1,5 +1,5 @@
-#include "editor/GrooveEditor.h"
-#include "editor/PulseWeaverEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

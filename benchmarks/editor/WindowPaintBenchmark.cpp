@@ -1,6 +1,6 @@
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "editor/HeaviestGroove.h"
-#include "editor/PulseWeaverEditor.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

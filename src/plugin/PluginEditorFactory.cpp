@@ -3,7 +3,7 @@
 
 #include "plugin/PulseWeaverAudioProcessor.h"
 
-#include "editor/PulseWeaverEditor.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "model/groove/DiagnosticLine.h"
 
 

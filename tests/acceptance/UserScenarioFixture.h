@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/EditorTestSupport.h"
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "plugin/StateChunk.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/BrowserTriggerComboBox.h"
+#include "editor/panel/BrowserTriggerComboBox.h"
 #include "ui/UiTestHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/GrooveUI.h"
-#include "editor/PulseWeaverEditor.h"
+#include "editor/panel/GrooveUI.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/controls/ParameterKnob.h"
 #include "ui/UiTestHarness.h"

@@ -1,8 +1,8 @@
 #include "StepEditorFixture.h"
 
 #include "DiagnosticCapture.h"
-#include "editor/GrooveUI.h"
-#include "editor/StepGridGeometry.h"
+#include "editor/panel/GrooveUI.h"
+#include "editor/stepgrid/StepGridGeometry.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/controls/DragTooltipComponent.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"

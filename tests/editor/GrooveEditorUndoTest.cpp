@@ -1,7 +1,7 @@
 #include "StepEditorFixture.h"
 
-#include "editor/GrooveUI.h"
-#include "editor/StepGridGeometry.h"
+#include "editor/panel/GrooveUI.h"
+#include "editor/stepgrid/StepGridGeometry.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"

@@ -1,4 +1,4 @@
-#include "editor/GrooveFileImporter.h"
+#include "editor/panel/GrooveFileImporter.h"
 
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"

@@ -1,5 +1,5 @@
 #include "editor/EditorTestSupport.h"
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 
 using namespace EditorTest;
 

@@ -1,5 +1,5 @@
 #include "editor/EditorTestSupport.h"
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "ui/controls/ActiveStepsSlider.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"

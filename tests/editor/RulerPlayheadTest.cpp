@@ -1,7 +1,7 @@
 #include "editor/EditorTestSupport.h"
-#include "editor/GrooveEditor.h"
-#include "editor/RulerPlayhead.h"
-#include "editor/StepGridGeometry.h"
+#include "editor/stepgrid/GrooveEditor.h"
+#include "editor/stepgrid/RulerPlayhead.h"
+#include "editor/stepgrid/StepGridGeometry.h"
 #include "host/BlockDriver.h"
 #include "model/groove/TimingDivision.h"
 

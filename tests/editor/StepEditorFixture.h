@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/GrooveEditor.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "ui/UiTestHarness.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "editor/UserGuide.h"
+#include "editor/panel/UserGuide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "host/PluginHost.h"
 
-#include "editor/GrooveUI.h"
+#include "editor/panel/GrooveUI.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"

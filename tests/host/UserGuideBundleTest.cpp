@@ -1,5 +1,5 @@
 #include "editor/EditorTestSupport.h"
-#include "editor/UserGuide.h"
+#include "editor/panel/UserGuide.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "editor/GrooveUI.h"
+#include "editor/panel/GrooveUI.h"
 
-#include "editor/GrooveEditor.h"
-#include "editor/GrooveFileImporter.h"
-#include "editor/GrooveHumaniser.h"
-#include "editor/GrooveSaveFlow.h"
-#include "editor/UserGuide.h"
+#include "editor/stepgrid/GrooveEditor.h"
+#include "editor/panel/GrooveFileImporter.h"
+#include "editor/panel/GrooveHumaniser.h"
+#include "editor/panel/GrooveSaveFlow.h"
+#include "editor/panel/UserGuide.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -156,7 +156,6 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     if (processor != nullptr)
     {
         grooveEditor = std::make_unique<GrooveEditor> (processor);
-        grooveEditor->setOwnerUI (this);
         addAndMakeVisible (*grooveEditor);
 
         exportButton = std::make_unique<DragButton> (processor);
@@ -1829,7 +1828,12 @@ void GrooveUI::connectActions()
     fileDropZone->onFileDropped = [this] (const juce::File& file) { importFile (file); };
 
     if (grooveEditor != nullptr)
+    {
         grooveEditor->onGroupSelection = [this] { createGroupedBlockFromSelection(); };
+        grooveEditor->onBlockSelected = [this] (const GroupedBlock& block) { microtimingPanel->setActiveBlock (block); };
+        grooveEditor->onSelectedBlockChanged = [this] (const GroupedBlock& block) { microtimingPanel->refreshActiveBlock (block); };
+        grooveEditor->onBlockCleared = [this] { microtimingPanel->clearActiveBlock(); };
+    }
 }
 
 void GrooveUI::showPresetBrowser (BrowserTriggerComboBox*, std::unique_ptr<PresetBrowserDataProvider> provider,

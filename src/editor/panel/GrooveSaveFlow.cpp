@@ -1,4 +1,4 @@
-#include "editor/GrooveSaveFlow.h"
+#include "editor/panel/GrooveSaveFlow.h"
 
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "plugin/UserGrooveSaver.h"

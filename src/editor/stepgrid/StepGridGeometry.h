@@ -31,6 +31,10 @@ public:
         exclusive. */
     static bool holds (juce::Rectangle<float> area, juce::Point<float> point) noexcept;
 
+    /** The ruler always shows four bars of sixteen steps, whatever the groove's division. */
+    static constexpr int rulerBars = 4;
+    static constexpr int rulerStepsPerBar = 16;
+
     //==============================================================================
     static constexpr int numNudgeButtons = 4;
 

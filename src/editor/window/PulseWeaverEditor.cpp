@@ -1,7 +1,7 @@
-#include "editor/PulseWeaverEditor.h"
+#include "editor/window/PulseWeaverEditor.h"
 
-#include "editor/GrooveEditor.h"
-#include "editor/KnobModulation.h"
+#include "editor/panel/KnobModulation.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/library/MidiFileImport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"

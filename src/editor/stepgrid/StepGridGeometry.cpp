@@ -1,4 +1,4 @@
-#include "editor/StepGridGeometry.h"
+#include "editor/stepgrid/StepGridGeometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editor/BrowserTriggerComboBox.h"
+#include "editor/panel/BrowserTriggerComboBox.h"
 
 BrowserTriggerComboBox::BrowserTriggerComboBox (const juce::String& componentName)
     : juce::ComboBox (componentName)

@@ -1,4 +1,4 @@
-#include "editor/TimingDivisionChoices.h"
+#include "editor/stepgrid/TimingDivisionChoices.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/BrowserTriggerComboBox.h"
+#include "editor/panel/BrowserTriggerComboBox.h"
 #include "ui/look/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

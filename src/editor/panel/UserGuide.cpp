@@ -1,4 +1,4 @@
-#include "editor/UserGuide.h"
+#include "editor/panel/UserGuide.h"
 
 juce::File UserGuide::getPluginBinary()
 {

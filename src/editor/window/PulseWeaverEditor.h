@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/GrooveUI.h"
+#include "editor/panel/GrooveUI.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

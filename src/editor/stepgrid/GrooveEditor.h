@@ -1,24 +1,25 @@
 #pragma once
 
+#include "editor/stepgrid/StepDisplayCache.h"
+#include "editor/stepgrid/StepGridGestures.h"
+#include "editor/stepgrid/StepGridPainter.h"
 #include "model/groove/GroupedBlock.h"
 #include "model/groove/TimingDivision.h"
-#include "ui/look/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 class DragTooltipComponent;
-class GrooveUI;
 class GroupedBlockControlPanel;
 class LiveGrooveEditor;
 class PulseWeaverAudioProcessor;
+class StepGridContextMenu;
+class TimingDivisionSelector;
 
 /** The step grid of the main panel: a velocity bar per step of the groove the editing engine
     publishes, the grouped blocks as single bars with their hit markers, a four-bar ruler with the
@@ -35,33 +36,7 @@ class GrooveEditor : public juce::Component,
 {
 public:
     /** One step as painted and hit: rebuilt from the published groove by refreshDisplayCache(). */
-    struct StepDisplayData
-    {
-        float velocity = 0.0f;                  // 0..1
-        juce::Rectangle<float> bounds;          // the step's bar in editor pixels
-        float timing = 0.0f;                    // offset in fractions of a step, -0.5..0.5
-        float timingOffset = 0.0f;              // horizontal shift of the bar in pixels
-        int stepIndex = 0;
-        juce::Rectangle<float> hitArea;         // what the step hit test uses; equal to bounds
-        juce::Colour colour;
-        float alpha = 1.0f;
-        bool isActive = false;                  // below the active step count
-        bool isSelected = false;
-        bool isUngrouped = true;                // in no grouped block: drawn and hit as a step
-        bool isMuted = false;
-    };
-
-    /** The step or block drag in progress. */
-    struct DragState
-    {
-        bool isDragging = false;
-        juce::Point<int> startPosition;
-        juce::Point<int> lastPosition;
-        std::map<int, float> startVelocities;               // step -> published velocity at the press
-        std::map<int, float> startTimings;                  // step -> published timing at the press
-        std::map<int, std::pair<float, float>> pendingValues; // step -> new (velocity, timing)
-        int mode = 0;                                       // 0 normal, 1 fine (Alt), 2 finer (Alt+Shift)
-    };
+    using StepDisplayData = StepDisplayCache::Record;
 
     /** The lasso's item source: the steps whose velocity bars a rectangle overlaps. */
     class StepLassoSelector : public juce::LassoSource<int>
@@ -82,13 +57,18 @@ public:
         undo step. */
     std::function<void()> onGroupSelection;
 
+    /** A press chose a grouped block: the block as it is now. */
+    std::function<void (const GroupedBlock&)> onBlockSelected;
+
+    /** The selected block changed under the grid (an undo, a redo): the block as it is now. */
+    std::function<void (const GroupedBlock&)> onSelectedBlockChanged;
+
+    /** No grouped block is selected any more (a press elsewhere, an ungroup, an undo took it). */
+    std::function<void()> onBlockCleared;
+
     /** The processor is borrowed and may be null (everything then draws empty and does nothing). */
     explicit GrooveEditor (PulseWeaverAudioProcessor* processor);
     ~GrooveEditor() override;
-
-    /** The main panel that owns this editor: reached for its microtiming panel and its grouping
-        action. Set right after construction; may stay null. */
-    void setOwnerUI (GrooveUI* owner) noexcept;
 
     //==============================================================================
     // Following the published groove.
@@ -140,12 +120,49 @@ public:
     /** Empties the step and lasso selections and forgets the focus step; repaints. */
     void clearSelection();
 
+    /** Groups the selected steps through onGroupSelection and lays the new block's first hits in
+        the same undo step. */
+    void groupSelection();
+
+    /** Ungroups a block and forgets it as the selected one. */
+    void ungroupBlock (int blockId);
+
     const std::set<int>& getSelectedSteps() const noexcept         { return selectedSteps; }
     const juce::SelectedItemSet<int>& getLassoSelection() const noexcept { return lassoSelection; }
     int getFocusStep() const noexcept                              { return focusStep; }
 
     /** The holder of the selected grouped block's id. */
     GroupedBlockControlPanel& getBlockControlPanel() const noexcept { return *blockControlPanel; }
+
+    //==============================================================================
+    // Selection changes a press, a drag or a key makes (no repaint: the caller repaints).
+
+    /** Deselects the steps first..last when any of them is selected, otherwise selects them all. */
+    void toggleStepRange (int first, int last);
+
+    /** Selects the steps first..last and nothing else; the lasso's items stay. */
+    void selectOnlyStepRange (int first, int last);
+
+    /** Adds the steps first..last to the selection. */
+    void addStepRange (int first, int last);
+
+    /** Empties the step and lasso selections; the focus step stays. */
+    void clearStepsAndLasso();
+
+    /** Starts a lasso at a press in this grid. */
+    void beginLasso (const juce::MouseEvent& event);
+
+    /** Follows a lasso drag. */
+    void dragLasso (const juce::MouseEvent& event);
+
+    /** Ends the lasso, adds what it caught to the selection and repaints. */
+    void endLasso();
+
+    /** Marks a block as the selected one here and through onBlockSelected. */
+    void selectBlockInPanels (const GroupedBlock& block);
+
+    /** Forgets the selected block here and through onBlockCleared. */
+    void clearActiveBlocks();
 
     //==============================================================================
     // Hit tests and gestures (the main panel forwards presses, drags and releases as well).
@@ -159,14 +176,22 @@ public:
     /** Fills and shows the drag tooltip for a step, or for the grouped block holding it. */
     void showStepInfoTooltip (int step, juce::Point<int> unusedPosition = {});
 
+    /** Shows the values a drag would give a step in the drag tooltip. */
+    void showStepValues (int step, float velocity, float timing);
+
+    void hideStepInfoTooltip();
+
+    /** The playable step count: min(total, active), 1 when the active count is 0 or less. */
+    int getPlayableStepCount() const;
+
     /** Moves the focus step's timing by units × 0.004 of a step, earlier when left. */
     void nudgeSelectedStep (bool left, int units);
 
     /** Opens the quick-selection, selection or block menu at a point in screen pixels. */
     void showTemplateContextMenu (juce::Point<int> screenPosition);
 
-    bool isGridLocked() const noexcept                  { return isLocked; }
-    bool isDragInProgress() const noexcept              { return dragState.isDragging; }
+    bool isGridLocked() const noexcept                  { return gestures.isLocked(); }
+    bool isDragInProgress() const noexcept              { return gestures.isDragInProgress(); }
     bool isLassoInProgress() const noexcept             { return isLassoActive; }
 
     //==============================================================================
@@ -176,10 +201,13 @@ public:
     int getFirstVisibleStep() const noexcept               { return firstVisibleStep; }
     int getVisibleStepCount() const noexcept               { return visibleStepCount; }
     int getPlayheadStep() const noexcept                   { return playheadStep; }
-    juce::Rectangle<float> getLockToggleBounds() const noexcept { return lockToggleBounds; }
+    juce::Rectangle<float> getLockToggleBounds() const noexcept { return painter.getLockToggleBounds(); }
 
     /** A copy of the display cache. */
     std::vector<StepDisplayData> copyDisplayCache() const;
+
+    /** The display cache as the last rebuild left it. */
+    const StepDisplayCache& getDisplayCache() const noexcept { return displayCache; }
 
     /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
     juce::Rectangle<int> getRulerArea() const;
@@ -206,9 +234,6 @@ private:
 
     LiveGrooveEditor* engine() const noexcept;
 
-    /** The playable step count: min(total, active), 1 when the active count is 0 or less. */
-    int getPlayableStepCount() const;
-
     /** The tempo for time read-outs and the nudge: the host's, or 120 when it is not a positive
         number. */
     double getUsableTempo() const;
@@ -216,73 +241,26 @@ private:
     float publishedVelocity (int step) const;
     float publishedTiming (int step) const;
 
-    /** Where the step bars, rings and blocks can paint: the grid below the ruler. */
-    juce::Rectangle<int> getStepLayerArea() const;
-
-    // Painting, back to front.
-    void paintBackground (juce::Graphics& g) const;
-    void paintRuler (juce::Graphics& g) const;
-    void paintLockToggle (juce::Graphics& g, juce::Point<int> pointer);
-    void paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const;
-    void paintSteps (juce::Graphics& g);
-    void paintSelectionRings (juce::Graphics& g);
-    void paintGroupedBlocks (juce::Graphics& g);
-
-    // Gestures.
-    bool handleNudgeButtonPress (juce::Point<int> position);
-    bool handleBlockPress (const juce::MouseEvent& event);
-    void handleStepPress (const juce::MouseEvent& event);
-    void startDrag (juce::Point<int> position, const juce::MouseEvent& event, const std::vector<int>& steps);
-    void commitDrag();
-    void clearActiveBlocks();
-    void selectBlockInPanels (const GroupedBlock& block);
-    void groupSelection();
-    void endNudgeRun();
-
-    // Context menu results; the steps were captured when the menu opened.
-    void applySelectionMenuResult (int result, const std::vector<int>& steps, const juce::StringArray& names);
-    void applyBlockMenuResult (int result, const std::vector<int>& steps, int blockId);
-    void resetTimingToGrid (const std::vector<int>& steps);
-    void applyTemplateTiming (const juce::String& name);
-
-    // Timing division.
-    void timingParadigmChosen();
-    void switchTimingParadigm (Swingloom::TimingDivision division);
-    bool isDefaultGrid() const;
-    void showTimingParadigmConfirmation (Swingloom::TimingDivision division,
-                                         std::function<void()> onConfirm,
-                                         std::function<void()> onCancel);
-
     //==============================================================================
     juce::SelectedItemSet<int> lassoSelection;
-    std::unique_ptr<juce::ComboBox> timingParadigmCombo;
-    std::unique_ptr<juce::Label> timingInfoLabel;
+    std::unique_ptr<TimingDivisionSelector> timingSelector;
     PulseWeaverAudioProcessor* const processor;             // borrowed; may be null
-    GrooveUI* ownerUI = nullptr;                            // borrowed; may be null
-    DragState dragState;
-    std::vector<StepDisplayData> displayCache;              // one record per step of the published groove
-    juce::uint64 displaySignature = 0;                      // hash of what displayCache and the blocks show; 0 empty
-    StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackground's pixels, per size and visible window
+    StepGridPainter painter { *this, processor };
+    StepGridGestures gestures { *this, processor };
+    std::unique_ptr<StepGridContextMenu> contextMenu;       // null without a processor
+    StepDisplayCache displayCache;                          // one record per step of the published groove
     std::unique_ptr<StepLassoSelector> lassoSource;
     std::unique_ptr<juce::LassoComponent<int>> lasso;
     juce::Rectangle<int> gridArea { 0, 0, 800, 400 };
-    const int rulerStepsPerBar = 16;
-    const int rulerBars = 4;
     int firstVisibleStep = 0;
     int visibleStepCount = 64;
     std::set<int> selectedSteps;
     juce::uint32 seenGrooveReplacements = 0;                // the engine's replacement count the selection belongs to
     int focusStep = -1;                                     // the step the arrow keys move; -1 none
-    int hoveredStep = -1;                                   // the step under the pointer; -1 none
-    juce::Point<int> pointerPosition { -1, -1 };            // where the last mouse event put the pointer; lights the buttons
-    bool isPlaying = false;
     int playheadStep = -1;                                  // loop step under the playhead; -1 stopped
     std::unique_ptr<DragTooltipComponent> dragTooltip;
     std::unique_ptr<GroupedBlockControlPanel> blockControlPanel;
-    bool isLocked = false;
-    juce::Rectangle<float> lockToggleBounds;                // placed by paint
     bool isLassoActive = false;
-    bool nudgeRunOpen = false;                              // an arrow-key run holds an undo group open
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveEditor)
 };

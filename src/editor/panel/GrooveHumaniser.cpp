@@ -1,4 +1,4 @@
-#include "editor/GrooveHumaniser.h"
+#include "editor/panel/GrooveHumaniser.h"
 
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/GrooveTemplate.h"

@@ -1,4 +1,4 @@
-#include "editor/RulerPlayhead.h"
+#include "editor/stepgrid/RulerPlayhead.h"
 
 #include <algorithm>
 #include <cmath>

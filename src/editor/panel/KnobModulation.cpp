@@ -1,4 +1,4 @@
-#include "editor/KnobModulation.h"
+#include "editor/panel/KnobModulation.h"
 
 #include "model/editing/LiveGrooveEditor.h"
 #include <cmath>

@@ -1,0 +1,423 @@
+#include "editor/stepgrid/StepGridPainter.h"
+
+#include "editor/stepgrid/GrooveEditor.h"
+#include "editor/stepgrid/PublishedGroove.h"
+#include "editor/stepgrid/RulerPlayhead.h"
+#include "editor/stepgrid/StepGridGeometry.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "ui/look/ColorScheme.h"
+#include "ui/look/Fonts.h"
+#include "ui/blocks/GroupedBlockControlPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace Palette = Swingloom::ColorScheme;
+} // namespace
+
+StepGridPainter::StepGridPainter (const GrooveEditor& gridToPaint, PulseWeaverAudioProcessor* processorToUse)
+    : grid (gridToPaint), processor (processorToUse)
+{
+}
+
+LiveGrooveEditor* StepGridPainter::engine() const noexcept
+{
+    return processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+}
+
+void StepGridPainter::setBackdropCached (bool shouldCache) noexcept
+{
+    backdrop.setEnabled (shouldCache);
+}
+
+juce::Rectangle<int> StepGridPainter::getStepLayerArea() const
+{
+    // The tallest bar or block stands 0.65 of the grid high on a tenth of it; rings and highlight
+    // outlines reach 12 px further up.
+    const auto gridArea = grid.getGridArea();
+    const float gridHeight = (float) gridArea.getHeight();
+    const float bottom = (float) gridArea.getBottom();
+    const int top = (int) std::floor (bottom - 0.1f * gridHeight - juce::jmax (12.0f, 0.65f * gridHeight) - 12.0f);
+
+    return grid.getLocalBounds().withTop (juce::jmin (top, gridArea.getBottom()));
+}
+
+void StepGridPainter::paint (juce::Graphics& g, juce::Point<int> pointer)
+{
+    const auto gridArea = grid.getGridArea();
+
+    // The backdrop changes only with the size and the visible window; everything over it is live.
+    backdrop.draw (g, grid.getLocalBounds(),
+                   StaticLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
+                                                grid.getFirstVisibleStep(), grid.getVisibleStepCount() }),
+                   [this] (juce::Graphics& layer) { paintBackground (layer); });
+    paintRuler (g);
+    paintLockToggle (g, pointer);
+    paintNudgeButtons (g, pointer);
+
+    // A playhead repaint covers the ruler only: the steps need not be walked.
+    if (PublishedGroove::usable (engine()) == nullptr || ! g.clipRegionIntersects (getStepLayerArea()))
+        return;
+
+    paintSteps (g);
+    paintSelectionRings (g);
+    paintGroupedBlocks (g);
+}
+
+void StepGridPainter::paintBackground (juce::Graphics& g) const
+{
+    const auto width = (float) grid.getWidth();
+    const auto height = (float) grid.getHeight();
+    const auto gridArea = grid.getGridArea();
+    const int firstVisibleStep = grid.getFirstVisibleStep();
+    const int visibleStepCount = grid.getVisibleStepCount();
+
+    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorBackground, 0.0f, 0.0f,
+                                             Palette::grooveEditorBackgroundDeep, 0.0f, height, false));
+    g.fillAll();
+
+    g.setGradientFill (juce::ColourGradient (Palette::grooveEditorGlow.withAlpha ((juce::uint8) 0x66), width / 2.0f, 20.0f,
+                                             juce::Colours::transparentBlack, width / 2.0f, height - 20.0f, true));
+    g.fillAll();
+
+    g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x1F));
+    g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, height - 2.0f), 3.0f, 0.5f);
+
+    const auto gx = gridArea.getX();
+    const auto gy = gridArea.getY();
+    const auto gw = gridArea.getWidth();
+    const auto gh = gridArea.getHeight();
+
+    if (gw > 0 && gh > 0)
+    {
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0F));
+        g.fillRect ((float) gx, (float) (gy + gh - 1), (float) gw, 1.0f);
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x0A));
+        g.fillRect ((float) gx, (float) gy, (float) gw, 1.0f);
+    }
+
+    static const juce::Colour barTints[4] { Palette::electricBlue, Palette::electricGreen,
+                                            Palette::electricOrange, Palette::electricPurple };
+    const float barWidth = (float) gw / (float) StepGridGeometry::rulerBars;
+
+    for (int bar = 0; bar < StepGridGeometry::rulerBars; ++bar)
+    {
+        const int firstStep = bar * StepGridGeometry::rulerStepsPerBar;
+
+        if (firstStep < firstVisibleStep || firstStep >= firstVisibleStep + visibleStepCount)
+            continue;
+
+        g.setColour (barTints[bar % 4].withAlpha ((juce::uint8) 0x0D));
+        g.fillRect ((float) gx + (float) bar * barWidth, (float) gy, barWidth, height - (float) gy);
+    }
+}
+
+void StepGridPainter::paintRuler (juce::Graphics& g) const
+{
+    const auto gridArea = grid.getGridArea();
+    const auto gx = (float) gridArea.getX();
+    const auto gy = (float) gridArea.getY();
+    const int gw = gridArea.getWidth();
+
+    if (gw <= 0 || gridArea.getHeight() <= 0)
+        return;
+
+    const juce::Rectangle<int> band (gridArea.getX(), gridArea.getY() - 25, gw, 22);
+    g.setColour (Palette::backgroundElevated.withAlpha ((juce::uint8) 0x4C));
+    g.fillRect (band);
+    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x26));
+    g.drawRect (band, 1);
+
+    // The playhead step is -1 whenever the transport stands.
+    const int playheadStep = grid.getPlayheadStep();
+    const bool headShown = playheadStep >= 0;
+    const float playFraction = headShown ? RulerPlayhead::gridFraction (playheadStep, grid.getTotalSteps()) : 0.0f;
+    const float barWidth = (float) gw / (float) StepGridGeometry::rulerBars;
+    const float top = gy - 25.0f;
+    const float bottom = gy - 3.0f;
+
+    for (int bar = 0; bar < StepGridGeometry::rulerBars; ++bar)
+    {
+        const float start = (float) bar / (float) StepGridGeometry::rulerBars;
+        const float end = (float) (bar + 1) / (float) StepGridGeometry::rulerBars;
+        const float x = gx + (float) bar * barWidth;
+        const bool current = headShown && start <= playFraction && playFraction < end;
+
+        g.setColour (Palette::electricCyan.withAlpha (current ? 0.9f : 0.4f));
+        g.drawLine (x, top, x, bottom, current ? 4.0f : 2.0f);
+
+        if (current)
+        {
+            g.setColour (Palette::electricCyan.withAlpha (0.3f));
+            g.drawLine (x - 1.0f, top, x - 1.0f, bottom, 1.0f);
+            g.drawLine (x + 1.0f, top, x + 1.0f, bottom, 1.0f);
+        }
+
+        g.setColour (Palette::textSecondary.withAlpha (current ? 1.0f : 0.6f));
+        g.setFont (Swingloom::Fonts::getBoldFont (10.0f));
+        g.drawText (juce::String (bar + 1), juce::Rectangle<int> ((int) x + 3, gridArea.getY() - 24, 30, 22),
+                    juce::Justification::centredLeft, true);
+
+        const float quarter = (end - start) / 4.0f;
+
+        for (int beat = 1; beat <= 3; ++beat)
+        {
+            const float beatStart = start + (end - start) * (float) beat / 4.0f;
+            const bool passing = headShown && beatStart <= playFraction && playFraction < end;
+            const float glow = passing ? juce::jmax (0.0f, 1.0f - (playFraction - beatStart) / quarter) : 0.0f;
+            const float tickX = x + barWidth * (float) beat / 4.0f;
+
+            g.setColour (Palette::electricCyan.withAlpha (0.2f + 0.3f * glow));
+            g.drawLine (tickX, top, tickX, bottom, 1.0f);
+        }
+    }
+
+    g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x66));
+    g.drawLine (gx + (float) gw, top, gx + (float) gw, bottom, 2.0f);
+}
+
+void StepGridPainter::paintLockToggle (juce::Graphics& g, juce::Point<int> pointer)
+{
+    lockToggleBounds = StepGridGeometry::lockToggle (grid.getWidth());
+    const auto bounds = lockToggleBounds;
+    const float bx = bounds.getX();
+    const float by = bounds.getY();
+
+    g.setColour (grid.isGridLocked() ? Palette::electricCyan.withAlpha ((juce::uint8) 0x33)
+                          : Palette::backgroundElevated.withAlpha ((juce::uint8) 0x80));
+    g.fillEllipse (bounds);
+
+    g.setColour (grid.isGridLocked() ? Palette::electricCyan : Palette::textSecondary);
+    g.fillRoundedRectangle (bx + 6.0f, by + 10.8f, 12.0f, 7.2f, 2.0f);
+
+    if (grid.isGridLocked())
+    {
+        g.drawRoundedRectangle (bx + 9.4f, by + 9.4f, 5.2f, 6.4f, 3.0f, 2.0f);
+    }
+    else
+    {
+        juce::Path shackle;
+        shackle.addCentredArc (bx + 11.28f, by + 12.6f, 2.88f, 4.2f, 0.0f,
+                               -0.8f * juce::MathConstants<float>::pi, 0.0f, true);
+        g.strokePath (shackle, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    if (bounds.contains (pointer.toFloat()))
+    {
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x1A));
+        g.fillEllipse (bounds.expanded (2.0f));
+    }
+}
+
+void StepGridPainter::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const
+{
+    const int hovered = StepGridGeometry::nudgeButtonAt (pointer, grid.getWidth(), grid.getHeight());
+
+    for (int i = 0; i < StepGridGeometry::numNudgeButtons; ++i)
+    {
+        const auto area = StepGridGeometry::nudgeButton (i, grid.getWidth(), grid.getHeight());
+        const auto face = area.toFloat();
+        const bool isHovered = i == hovered;
+
+        g.setColour (isHovered ? Palette::electricCyan.withAlpha ((juce::uint8) 0x14)
+                               : Palette::surface.withAlpha ((juce::uint8) 0x1F));
+        g.fillRoundedRectangle (face, 2.0f);
+
+        if (isHovered)
+        {
+            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x4C));
+            g.drawRoundedRectangle (face, 2.0f, 0.5f);
+        }
+
+        g.setColour (isHovered ? Palette::electricCyan : Palette::textSecondary);
+        g.setFont (Swingloom::Fonts::getFont (10.0f));
+        g.drawText (StepGridGeometry::nudgeLabel (i), area, juce::Justification::centred, true);
+
+        if (isHovered)
+        {
+            g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x66));
+            g.setFont (Swingloom::Fonts::getFont (8.0f));
+            g.drawText (juce::String (std::abs (StepGridGeometry::nudgeDeltaSamples (i))) + "s",
+                        juce::Rectangle<int> (area.getX(), grid.getHeight() - 18, 40, 8), juce::Justification::centred, true);
+        }
+    }
+}
+
+void StepGridPainter::paintSteps (juce::Graphics& g) const
+{
+    const auto gridArea = grid.getGridArea();
+
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
+    {
+        const float gridHeight = (float) gridArea.getHeight();
+
+        for (const auto& record : displayCache)
+        {
+            if (record.hitArea.getWidth() <= 0.0f || record.hitArea.getHeight() <= 0.0f || ! record.isUngrouped)
+                continue;
+
+            const float w = record.bounds.getWidth();
+            const float inset = 0.15f * w;
+            const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
+            const float x = record.bounds.getX() + record.timingOffset + inset;
+            const float y = StepGridGeometry::paintedBarTop (gridArea, h);
+            const float bw = w - 2.0f * inset;
+            const juce::Rectangle<float> bar (x, y, bw, h);
+            const auto c = record.colour;
+            const float a = record.alpha;
+            const bool sounding = record.isActive && record.velocity > 0.01f;
+
+            if (sounding && ! record.isMuted)
+            {
+                g.setGradientFill (juce::ColourGradient (c.withAlpha (a * 0.95f), x + bw / 2.0f, y,
+                                                         c.withAlpha (a * 0.75f), x + bw / 2.0f, y + h, false));
+                g.fillRoundedRectangle (bar, 3.0f);
+            }
+            else if (sounding)
+            {
+                g.setColour (c.withAlpha (a * 0.15f));
+                g.fillRoundedRectangle (bar, 3.0f);
+                g.setColour (c.withAlpha (a * 0.45f));
+                g.drawRoundedRectangle (bar, 3.0f, 1.0f);
+            }
+            else
+            {
+                g.setColour (c.withAlpha (a));
+                g.fillRoundedRectangle (bar, 3.0f);
+            }
+
+            if (sounding && ! record.isMuted && ! record.isSelected)
+            {
+                g.setColour (c.withAlpha (a * 0.4f));
+                g.drawRoundedRectangle (bar, 3.0f, 0.8f);
+            }
+
+            if (record.isActive && std::abs (record.timing) > 0.01f)
+            {
+                const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
+                const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
+                g.setColour ((record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
+                                 .withAlpha ((juce::uint8) 0xCC));
+                g.fillEllipse (dot);
+
+                const float edge = juce::jmax (0.3f * d, 1.5f);
+                const float core = d - 2.0f * edge;
+
+                if (core >= 1.5f)
+                {
+                    const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
+                    g.setColour (Palette::background.withAlpha ((juce::uint8) 0xCC));
+                    g.fillEllipse (dot.getX() + edge + lean, dot.getY() + edge, core, core);
+                }
+            }
+
+            if (! record.isActive)
+            {
+                g.setColour (Palette::background.withAlpha ((juce::uint8) 0x80));
+                g.drawLine (x, y, x + bw, y + h, 1.0f);
+                g.drawLine (x + bw, y, x, y + h, 1.0f);
+            }
+        }
+    });
+}
+
+void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
+{
+    if (grid.getSelectedSteps().empty())
+        return;
+
+    const auto blocks = engine()->getGroupedBlocks();
+    const auto gridArea = grid.getGridArea();
+
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
+    {
+        const float gridHeight = (float) gridArea.getHeight();
+
+        for (const int step : grid.getSelectedSteps())
+        {
+            const bool inBlock = std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& b)
+                                              { return b.startStep <= step && step <= b.endStep; });
+
+            if (inBlock || step < 0 || step >= (int) displayCache.size())
+                continue;
+
+            const auto& record = displayCache[(size_t) step];
+
+            if (record.hitArea.isEmpty())
+                continue;
+
+            const float w = record.bounds.getWidth();
+            const float inset = 0.15f * w;
+            const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
+            const float x = record.bounds.getX() + record.timingOffset + inset;
+            const float y = StepGridGeometry::paintedBarTop (gridArea, h);
+            const juce::Rectangle<float> base (x, y - 4.0f, w - 2.0f * inset, h + 8.0f);
+
+            const auto ring = [&g, base] (float grow, juce::uint8 alpha, float line)
+            {
+                auto r = base.expanded (grow);
+                r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
+                g.setColour (Palette::electricCyan.withAlpha (alpha));
+                g.drawRoundedRectangle (r, 2.0f, line);
+            };
+
+            ring (6.0f, 0x22, 3.0f);
+            ring (4.0f, 0x33, 2.0f);
+            ring (2.0f, 0x66, 1.0f);
+        }
+    });
+}
+
+void StepGridPainter::paintGroupedBlocks (juce::Graphics& g) const
+{
+    const auto blocks = engine()->getGroupedBlocks();
+
+    if (blocks.empty())
+        return;
+
+    const auto gridArea = grid.getGridArea();
+
+    grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
+    {
+        if (displayCache.empty())
+            return;
+
+        const int total = grid.getTotalSteps();
+        const int active = processor->getActiveSteps();
+        const int limit = juce::jmin (total, active <= 0 ? 1 : active);
+        const int activeBlockId = grid.getBlockControlPanel().getActiveBlockId();
+
+        for (const auto& block : blocks)
+        {
+            const auto bar = StepGridGeometry::blockBar (block, gridArea, total, true);
+            const bool playable = block.startStep < limit;
+
+            g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                                  : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
+            g.fillRoundedRectangle (bar, 2.0f);
+            g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0x4C)
+                                  : Palette::surfaceDim.withAlpha ((juce::uint8) 0x33));
+            g.drawRoundedRectangle (bar, 2.0f, 0.5f);
+
+            const auto firstSelected = grid.getSelectedSteps().lower_bound (block.startStep);
+            const bool hasSelectedStep = firstSelected != grid.getSelectedSteps().end() && *firstSelected <= block.endStep;
+
+            if ((activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep)
+            {
+                g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0xCC));
+                g.drawRoundedRectangle (bar.expanded (2.0f), 3.0f, 1.0f);
+            }
+
+            if (block.subdivisions >= 2)
+            {
+                g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x33));
+                const float segment = bar.getWidth() / (float) block.subdivisions;
+
+                for (int k = 1; k < block.subdivisions; ++k)
+                    g.fillEllipse (bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f);
+            }
+        }
+    });
+}
