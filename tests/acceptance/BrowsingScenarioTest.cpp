@@ -117,8 +117,12 @@ namespace
             juce::StringArray rows;
 
             if (auto* list = UiTest::findChild<juce::ListBox> (*openBrowser(), "Presets"))
-                for (int row = 0; row < list->getModel()->getNumRows(); ++row)
-                    rows.add (list->getModel()->getTooltipForRow (row));
+            {
+                auto* model = UiTest::getListModel (*list);
+
+                for (int row = 0; row < model->getNumRows(); ++row)
+                    rows.add (model->getTooltipForRow (row));
+            }
 
             return rows;
         }
