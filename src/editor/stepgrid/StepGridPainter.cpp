@@ -15,6 +15,17 @@
 namespace
 {
 namespace Palette = Swingloom::ColorScheme;
+
+/** Where a step's bar is painted: its slot less an inset each side, moved by its timing, as tall
+    as its velocity and standing on the grid's floor. */
+juce::Rectangle<float> paintedBar (const StepDisplayCache::Record& record, juce::Rectangle<int> gridArea)
+{
+    const float w = record.bounds.getWidth();
+    const float inset = 0.15f * w;
+    const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, (float) gridArea.getHeight());
+    return { record.bounds.getX() + record.timingOffset + inset, StepGridGeometry::paintedBarTop (gridArea, h),
+             w - 2.0f * inset, h };
+}
 } // namespace
 
 StepGridPainter::StepGridPainter (const GrooveEditor& gridToPaint, PulseWeaverAudioProcessor* processorToUse)
@@ -251,20 +262,13 @@ void StepGridPainter::paintSteps (juce::Graphics& g) const
 
     grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
-        const float gridHeight = (float) gridArea.getHeight();
-
         for (const auto& record : displayCache)
         {
             if (record.hitArea.getWidth() <= 0.0f || record.hitArea.getHeight() <= 0.0f || ! record.isUngrouped)
                 continue;
 
-            const float w = record.bounds.getWidth();
-            const float inset = 0.15f * w;
-            const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
-            const float x = record.bounds.getX() + record.timingOffset + inset;
-            const float y = StepGridGeometry::paintedBarTop (gridArea, h);
-            const float bw = w - 2.0f * inset;
-            const juce::Rectangle<float> bar (x, y, bw, h);
+            const auto bar = paintedBar (record, gridArea);
+            const float x = bar.getX(), y = bar.getY(), bw = bar.getWidth(), h = bar.getHeight();
             const auto c = record.colour;
             const float a = record.alpha;
             const bool sounding = record.isActive && record.velocity > 0.01f;
@@ -333,8 +337,6 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
 
     grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
-        const float gridHeight = (float) gridArea.getHeight();
-
         for (const int step : grid.getSelectedSteps())
         {
             const bool inBlock = std::any_of (blocks.begin(), blocks.end(), [step] (const GroupedBlock& b)
@@ -348,12 +350,7 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
             if (record.hitArea.isEmpty())
                 continue;
 
-            const float w = record.bounds.getWidth();
-            const float inset = 0.15f * w;
-            const float h = StepGridGeometry::paintedBarHeight (record.isActive, record.velocity, gridHeight);
-            const float x = record.bounds.getX() + record.timingOffset + inset;
-            const float y = StepGridGeometry::paintedBarTop (gridArea, h);
-            const juce::Rectangle<float> base (x, y - 4.0f, w - 2.0f * inset, h + 8.0f);
+            const auto base = paintedBar (record, gridArea).expanded (0.0f, 4.0f);
 
             const auto ring = [&g, base] (float grow, juce::uint8 alpha, float line)
             {
