@@ -40,6 +40,18 @@ namespace
         ASSERT_TRUE (TemplateLibrary::extractHighResolutionTimingV2 (readMidiFile (file), groove));
         library.addTemplate ("Played", groove.clone());
     }
+
+    /** What a start-up and an import in the folder write to standard output and standard error. */
+    struct Console { juce::StringArray out, err; };
+
+    Console consoleOfStartUpAndImport (const juce::File& folder)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        startUpAndImport (folder);
+        const auto out = consoleLines (testing::internal::GetCapturedStdout());
+        return { out, consoleLines (testing::internal::GetCapturedStderr()) };
+    }
 }
 
 TEST (QuietConsole, StartUpAndImportWriteToTheConsoleOnlyInDebugBuilds)
@@ -47,11 +59,7 @@ TEST (QuietConsole, StartUpAndImportWriteToTheConsoleOnlyInDebugBuilds)
     ASSERT_EQ (juce::Logger::getCurrentLogger(), nullptr);
     const ScopedTempFolder folder;
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    startUpAndImport (folder.getFolder());
-    const auto out = consoleLines (testing::internal::GetCapturedStdout());
-    const auto err = consoleLines (testing::internal::GetCapturedStderr());
+    const auto [out, err] = consoleOfStartUpAndImport (folder.getFolder());
 
     EXPECT_TRUE (out.isEmpty()) << out.joinIntoString ("\n");
 
@@ -68,11 +76,7 @@ TEST (QuietConsole, AnInstalledLoggerHearsTheSameStartUpInEveryBuild)
     const ScopedTempFolder folder;
     const DiagnosticCapture log;
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    startUpAndImport (folder.getFolder());
-    const auto out = consoleLines (testing::internal::GetCapturedStdout());
-    const auto err = consoleLines (testing::internal::GetCapturedStderr());
+    const auto [out, err] = consoleOfStartUpAndImport (folder.getFolder());
 
     EXPECT_TRUE (out.isEmpty()) << out.joinIntoString ("\n");
     EXPECT_TRUE (err.isEmpty()) << err.joinIntoString ("\n");
