@@ -63,8 +63,7 @@ namespace
 
         juce::String currentTemplate() const
         {
-            const juce::ScopedLock sl (processor.settingsLock);
-            return processor.currentTemplate;
+            return processor.getSettings().currentTemplate;
         }
 
         /** The library groove's steps, as they play straight after it is loaded. */

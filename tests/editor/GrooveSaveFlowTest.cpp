@@ -131,7 +131,7 @@ TEST_F (GrooveSaveFlowTest, EachSaveIsListedUnderTheNameItComesBackByInANewSessi
     };
 
     auto& library = getProcessor().getTemplateLibrary();
-    const auto builtInStraight = library.getTemplate ("Straight")->stepVelocities;
+    const auto builtInStraight = library.getTemplate ("Straight")->getStepVelocities();
     std::map<juce::String, std::pair<juce::String, std::vector<float>>> saved;
 
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -148,7 +148,7 @@ TEST_F (GrooveSaveFlowTest, EachSaveIsListedUnderTheNameItComesBackByInANewSessi
         saved[c.listed] = { c.category, publishedVelocities() };
     }
 
-    EXPECT_EQ (library.getTemplate ("Straight")->stepVelocities, builtInStraight) << "a save replaced a built-in groove";
+    EXPECT_EQ (library.getTemplate ("Straight")->getStepVelocities(), builtInStraight) << "a save replaced a built-in groove";
     EXPECT_EQ (categoryFolder ("User Creations").findChildFiles (juce::File::findFiles, false).size(), 2);
     EXPECT_EQ (categoryFolder ("Imported").findChildFiles (juce::File::findFiles, false).size(), 2);
 
@@ -160,7 +160,7 @@ TEST_F (GrooveSaveFlowTest, EachSaveIsListedUnderTheNameItComesBackByInANewSessi
         const auto* read = restarted.getTemplateLibrary().getTemplate (name);
         ASSERT_NE (read, nullptr) << name;
         EXPECT_EQ (read->getCategoryName(), expected.first) << name;
-        EXPECT_EQ (read->stepVelocities, expected.second) << name;
+        EXPECT_EQ (read->getStepVelocities(), expected.second) << name;
     }
 }
 
@@ -173,31 +173,24 @@ TEST_F (GrooveSaveFlowTest, AStateThatNamesASaveTheOldWayShowsTheGrooveTheListHo
     PulseWeaverAudioProcessor restarted;
     juce::MemoryBlock state;
     getProcessor().stateReady = true;      // as a second after the host prepared the plug-in
+    getProcessor().changeSettings ([] (PluginState::Settings& settings)
     {
-        const juce::ScopedLock sl (getProcessor().settingsLock);
-        getProcessor().currentTemplate = "Imported - Fat Beat";
-        getProcessor().selectedGroove2 = "User Creations - Straight";
-    }
+        settings.currentTemplate = "Imported - Fat Beat";
+        settings.selectedGroove2 = "User Creations - Straight";
+    });
     getProcessor().getStateInformation (state);
     restarted.setStateInformation (state.getData(), (int) state.getSize());
 
-    {
-        const juce::ScopedLock sl (restarted.settingsLock);
-        EXPECT_EQ (restarted.currentTemplate, "Fat Beat");
-        EXPECT_EQ (restarted.selectedGroove2, "Straight (User Creations)");
-    }
+    EXPECT_EQ (restarted.getSettings().currentTemplate, "Fat Beat");
+    EXPECT_EQ (restarted.getSettings().selectedGroove2, "Straight (User Creations)");
 
     // Names the library holds as they are, and names it does not know, stay as stored.
     for (const auto* name : { "Swing58", "Imported - Unheard", "User Creations - Fat Beat", "Borrowed Groove" })
     {
-        {
-            const juce::ScopedLock sl (getProcessor().settingsLock);
-            getProcessor().currentTemplate = name;
-        }
+        getProcessor().setCurrentTemplate (name);
         getProcessor().getStateInformation (state);
         restarted.setStateInformation (state.getData(), (int) state.getSize());
 
-        const juce::ScopedLock sl (restarted.settingsLock);
-        EXPECT_EQ (restarted.currentTemplate, name);
+        EXPECT_EQ (restarted.getSettings().currentTemplate, name);
     }
 }
