@@ -99,6 +99,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/BrowserTriggerComboBox.cpp
     src/editor/KnobModulation.cpp
     src/editor/GrooveUI.cpp
+    src/editor/PanelArtwork.cpp
     src/editor/UserGuide.cpp
     src/editor/PulseWeaverEditor.cpp
     # Step editor

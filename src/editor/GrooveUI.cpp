@@ -4,6 +4,7 @@
 #include "editor/GrooveFileImporter.h"
 #include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
+#include "editor/PanelArtwork.h"
 #include "editor/UserGuide.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
@@ -82,12 +83,6 @@ namespace
         return -1;
     }
 
-    /** The logo's face: Helvetica where the system has it, the default sans-serif otherwise. */
-    juce::Font logoFont()
-    {
-        return Swingloom::Fonts::getFontOfFamily ("Helvetica", 18.0f, juce::Font::plain);
-    }
-
     /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
     bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
     {
@@ -96,32 +91,15 @@ namespace
             || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
     }
 
-    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
-    bool hasExactModifiers (const juce::KeyPress& key, int flags)
-    {
-        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
-    }
-
     juce::Font panelFont (float height)
     {
         return Swingloom::Fonts::getFont (height);
     }
 
-    void strokeIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
+    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
+    bool hasExactModifiers (const juce::KeyPress& key, int flags)
     {
-        if (! g.isClipEmpty() && ! path.isEmpty())
-            g.strokePath (path, juce::PathStrokeType (thickness));
-    }
-
-    void fillDashedIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
-    {
-        if (g.isClipEmpty() || path.isEmpty())
-            return;
-
-        const float dashes[] = { 2.0f, 2.0f };
-        juce::Path dashed;
-        juce::PathStrokeType (thickness).createDashedStroke (dashed, path, dashes, 2);
-        g.fillPath (dashed);
+        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
     }
 
     /** The engine's block with this id when it already holds exactly these settings. */
@@ -1393,118 +1371,35 @@ void GrooveUI::setBackdropCached (bool shouldCache) noexcept
     backdrop.setEnabled (shouldCache);
 }
 
+std::optional<juce::Rectangle<int>> GrooveUI::knobArea() const
+{
+    if (swingKnob == nullptr || velocityDepthKnob == nullptr || magnetismKnob == nullptr)
+        return std::nullopt;
+
+    return swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds()).getUnion (magnetismKnob->getBounds());
+}
+
 juce::int64 GrooveUI::backdropKey() const
 {
     // The backdrop follows the layout: the knob panel hugs the knobs, the frame the step editor.
-    const auto boundsOf = [] (const juce::Component* c) { return c != nullptr ? c->getBounds() : juce::Rectangle<int>(); };
-    const auto knobs = boundsOf (swingKnob.get()).getUnion (boundsOf (velocityDepthKnob.get()))
-                                                  .getUnion (boundsOf (magnetismKnob.get()));
+    const auto knobs = knobArea().value_or (juce::Rectangle<int>());
     const auto frame = grooveEditor != nullptr && grooveEditor->isVisible() ? grooveEditor->getBounds() : juce::Rectangle<int>();
-    const bool allKnobs = swingKnob != nullptr && velocityDepthKnob != nullptr && magnetismKnob != nullptr;
 
-    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), allKnobs ? 1 : 0,
+    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), knobArea().has_value() ? 1 : 0,
                                         frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight() });
 }
 
 void GrooveUI::paintBackdrop (juce::Graphics& g) const
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto& background = ColorScheme::background;
-
-    const auto midX = (float) (getWidth() / 2);
-    juce::ColourGradient backgroundGradient (background, midX, 0.0f, background.withAlpha ((juce::uint8) 0xFA), midX, h, false);
-    backgroundGradient.addColour (0.3, background);
-    backgroundGradient.addColour (0.7, background.withAlpha ((juce::uint8) 0xFC));
-    g.setGradientFill (backgroundGradient);
-    g.fillAll();
-
-    paintLogoCard (g);
-
-    // A faint grain; the dots move when the backdrop is drawn again, at the next layout.
-    juce::Random random;
-
-    for (int i = 0; i < 100; ++i)
-    {
-        const auto x = random.nextFloat() * w;
-        const auto y = random.nextFloat() * h;
-        const auto a = random.nextFloat() * 0.02f;
-        g.setColour (ColorScheme::textPrimary.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f)));
-        g.fillEllipse (x, y, 1.0f, 1.0f);
-    }
-
-    paintKnobPanel (g);
+    PanelArtwork::BackdropLayout layout;
+    layout.panel = getLocalBounds();
+    layout.knobs = knobArea();
 
     if (grooveEditor != nullptr && grooveEditor->isVisible())
-        paintGrooveEditorFrame (g);
+        layout.stepEditorFrame = grooveEditor->getBounds();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, h - 50.0f,
-                                             juce::Colours::black.withAlpha ((juce::uint8) 0x26), 0.0f, h, false));
-    g.fillRect (0.0f, h - 50.0f, w, 50.0f);
-
-    paintFooter (g);
-}
-
-void GrooveUI::paintLogoCard (juce::Graphics& g) const
-{
-    const juce::Rectangle<float> card (20.0f, 53.0f, 125.0f, 25.0f);
-
-    g.setGradientFill (juce::ColourGradient (ColorScheme::surface.withAlpha ((juce::uint8) 0x1F), 20.0f, 53.0f,
-                                             ColorScheme::surface.withAlpha ((juce::uint8) 0x33), 20.0f, 78.0f, false));
-    g.fillRoundedRectangle (card, 3.0f);
-
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x14));
-    g.drawRoundedRectangle (18.5f, 51.5f, 128.0f, 28.0f, 4.0f, 1.5f);
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x0D));
-    g.drawRoundedRectangle (17.0f, 50.0f, 131.0f, 31.0f, 5.0f, 2.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
-    g.drawRoundedRectangle (card, 3.0f, 0.5f);
-
-    g.setGradientFill (juce::ColourGradient (ColorScheme::electricCyan, 20.0f, 53.0f,
-                                             ColorScheme::electricCyan.brighter (0.15f).withAlpha ((juce::uint8) 0xF2), 20.0f, 78.0f, false));
-    g.setFont (logoFont());
-    g.drawText ("swingloom", card, juce::Justification::centred, true);
-}
-
-void GrooveUI::paintKnobPanel (juce::Graphics& g) const
-{
-    if (swingKnob == nullptr || velocityDepthKnob == nullptr || magnetismKnob == nullptr)
-        return;
-
-    const auto area = swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds())
-                                             .getUnion (magnetismKnob->getBounds())
-                                             .expanded (15)
-                                             .toFloat();
-
-    g.setColour (ColorScheme::surface.withAlpha ((juce::uint8) 0x14));
-    g.fillRoundedRectangle (area, 3.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x0F));
-    g.drawRoundedRectangle (area, 3.0f, 0.5f);
-}
-
-void GrooveUI::paintGrooveEditorFrame (juce::Graphics& g) const
-{
-    const auto b = grooveEditor->getBounds().toFloat();
-
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
-    g.drawRoundedRectangle (b.getX() - 1.0f, b.getY(), b.getWidth() + 2.0f, b.getHeight() + 2.0f, 3.0f, 1.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x1F));
-    g.drawRoundedRectangle (b, 3.0f, 0.5f);
-}
-
-void GrooveUI::paintFooter (juce::Graphics& g) const
-{
-    const auto text = getVersionText();
-    const auto font = panelFont (8.5f);
-
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto textWidth = (int) glyphs.getBoundingBox (0, -1, false).getWidth();
-
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x66));
-    g.setFont (font);
-    g.drawText (text, getWidth() - textWidth - 25, getHeight() - 18, textWidth + 10, 12,
-                juce::Justification::centredRight, true);
+    layout.footerText = getVersionText();
+    PanelArtwork::paintBackdrop (g, layout);
 }
 
 juce::String GrooveUI::getVersionText()
@@ -1516,13 +1411,13 @@ juce::String GrooveUI::getVersionText()
 void GrooveUI::paintOverChildren (juce::Graphics& g)
 {
     if (grooveEditor != nullptr && grooveEditor->getWidth() >= 1 && grooveEditor->getHeight() >= 1)
-        paintGrooveEditorFrame (g);
+        PanelArtwork::paintStepEditorFrame (g, grooveEditor->getBounds());
 
     // A playhead repaint covers the step editor's ruler only: the header's paths need not be built.
     const auto reaches = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.expanded (2.0f).getSmallestIntegerContainer()); };
 
     if (reaches (strandSlotBounds.toFloat()))
-        paintHelix (g);
+        PanelArtwork::paintHelix (g, strandSlotBounds, grooveBReady);
 
     paintSectionCaptions (g);
 
@@ -1532,160 +1427,28 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
     };
 
     if (grooveTemplateSelector != nullptr && reaches (glyphOrigin (*grooveTemplateSelector)))
-        drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
+        PanelArtwork::drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
 
     if (groove2Selector != nullptr && reaches (glyphOrigin (*groove2Selector)))
-        drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
+        PanelArtwork::drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
 
     if (combineButton != nullptr && reaches (combineButton->getBounds().toFloat()))
-        paintCombineIcon (g);
-}
-
-void GrooveUI::paintHelix (juce::Graphics& g) const
-{
-    if (strandSlotBounds.getWidth() <= 0 || strandSlotBounds.getHeight() <= 0)
-        return;
-
-    const auto slot = strandSlotBounds.toFloat();
-    const auto cx = slot.getX() + slot.getWidth() / 2.0f;
-    const auto amplitude = slot.getWidth() < 25.0f ? 0.3f * slot.getWidth() : 7.2f;
-    const auto pi = juce::MathConstants<float>::pi;
-
-    const auto strandX = [&] (float t, float phase) { return cx + amplitude * std::sin (3.0f * pi * t + phase); };
-
-    juce::Path strand1, strand2;
-    strand1.startNewSubPath (cx, slot.getY());
-    strand2.startNewSubPath (cx + amplitude * std::sin (pi), slot.getY());
-
-    for (int i = 1; i <= 26; ++i)
-    {
-        const auto t = (float) i / 26.0f;
-        const auto py = slot.getY() + t * slot.getHeight();
-        strand1.lineTo (strandX (t, 0.0f), py);
-        strand2.lineTo (strandX (t, pi), py);
-    }
-
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xD9));
-    strokeIfVisible (g, strand1, 1.2f);
-
-    if (grooveBReady)
-    {
-        g.setColour (juce::Colour (0xD99A8CFFu));
-        strokeIfVisible (g, strand2, 1.2f);
-        g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
-    }
-    else
-    {
-        g.setColour (juce::Colour (0x8096A0AFu));
-        fillDashedIfVisible (g, strand2, 1.1f);
-        g.setColour (juce::Colour (0x4C96A0AFu));
-    }
-
-    for (const auto i : { 3, 7, 11, 15, 19, 23 })
-    {
-        const auto t = (float) i / 26.0f;
-        const auto py = slot.getY() + t * slot.getHeight();
-        const auto offset = amplitude * std::sin (3.0f * pi * t);
-        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
-    }
+        PanelArtwork::paintCombineIcon (g, combineButton->getBounds(), combineButton->isEnabled());
 }
 
 void GrooveUI::paintSectionCaptions (juce::Graphics& g) const
 {
-    if (sectionLabelBounds.getWidth() <= 0 || sectionLabelBounds.getHeight() <= 0)
-        return;
-
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x6B));
-    g.setFont (panelFont (8.0f));
-
-    const auto top = sectionLabelBounds.getY();
-    const auto height = juce::jmax (sectionLabelBounds.getHeight() - 4, 0);
-
-    const auto caption = [&] (const juce::String& text, int x, int width)
+    // A caption spans its selectors; one whose selectors were not built is left out.
+    const auto caption = [] (const char* text, const juce::Component* from, const juce::Component* to)
     {
-        if (width > 0)
-            g.drawText (text.toUpperCase(), x, top, width, height, juce::Justification::centredBottom, false);
+        return from != nullptr && to != nullptr ? PanelArtwork::Caption { text, from->getX(), to->getRight() - from->getX() }
+                                                : PanelArtwork::Caption { text, 0, 0 };
     };
 
-    if (grooveTemplateSelector != nullptr && groove2Selector != nullptr)
-        caption ("Groove Sources", grooveTemplateSelector->getX(), groove2Selector->getRight() - grooveTemplateSelector->getX());
-
-    if (combinationSelector != nullptr)
-        caption ("Method", combinationSelector->getX(), combinationSelector->getWidth());
-
-    if (velocityPatternSelector != nullptr)
-        caption ("Velocity Pattern", velocityPatternSelector->getX(), velocityPatternSelector->getWidth());
-}
-
-void GrooveUI::paintCombineIcon (juce::Graphics& g) const
-{
-    if (combineButton == nullptr)
-        return;
-
-    const auto ox = (float) combineButton->getX() + 8.0f;
-    const auto oy = (float) combineButton->getY() + (float) combineButton->getHeight() / 2.0f - 6.0f;
-    const auto unit = 12.0f / 7.0f;
-    const auto at = [&] (float fx, float fy) { return juce::Point<float> (ox + fx * unit, oy + fy * unit); };
-
-    g.setColour (combineButton->isEnabled() ? ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6)
-                                            : ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x59));
-
-    juce::Path curves;
-    curves.startNewSubPath (at (1.0f, 1.0f));
-    curves.cubicTo (at (3.0f, 2.5f), at (4.0f, 4.5f), at (6.0f, 6.0f));
-    curves.startNewSubPath (at (6.0f, 1.0f));
-    curves.cubicTo (at (4.0f, 2.5f), at (3.0f, 4.5f), at (1.0f, 6.0f));
-    g.strokePath (curves, juce::PathStrokeType (1.2f));
-
-    g.fillEllipse (ox + 5.25f, oy + 5.25f, 1.5f, 1.5f);
-}
-
-void GrooveUI::drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed)
-{
-    const auto x = area.getX();
-    const auto y = area.getY();
-    const auto cx = x + 5.5f;
-    constexpr float amplitude = 3.52f;
-    const auto pi = juce::MathConstants<float>::pi;
-
-    juce::Path strand1, strand2;
-    strand1.startNewSubPath (cx, y);
-    strand2.startNewSubPath (cx + amplitude * std::sin (pi), y);
-
-    for (int i = 1; i <= 22; ++i)
-    {
-        const auto t = (float) i / 22.0f;
-        const auto py = y + 20.0f * t;
-        strand1.lineTo (cx + amplitude * std::sin (2.0f * pi * t), py);
-        strand2.lineTo (cx + amplitude * std::sin (2.0f * pi * t + pi), py);
-    }
-
-    juce::Colour rungColour;
-
-    if (! dimmed)
-    {
-        g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
-        strokeIfVisible (g, strand1, 1.1f);
-        strokeIfVisible (g, strand2, 1.1f);
-        rungColour = colour.withAlpha ((juce::uint8) 0x99);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0x8096A0AFu));
-        strokeIfVisible (g, strand1, 1.1f);
-        fillDashedIfVisible (g, strand2, 1.1f);
-        rungColour = juce::Colour (0x5996A0AFu);
-    }
-
-    g.setColour (rungColour);
-
-    for (const auto i : { 3, 8, 13, 18 })
-    {
-        const auto t = (float) i / 22.0f;
-        const auto py = y + 20.0f * t;
-        const auto offset = amplitude * std::sin (2.0f * pi * t);
-        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
-    }
+    PanelArtwork::paintSectionCaptions (g, sectionLabelBounds,
+                                        { caption ("Groove Sources", grooveTemplateSelector.get(), groove2Selector.get()),
+                                          caption ("Method", combinationSelector.get(), combinationSelector.get()),
+                                          caption ("Velocity Pattern", velocityPatternSelector.get(), velocityPatternSelector.get()) });
 }
 
 //==============================================================================

@@ -202,9 +202,6 @@ public:
     /** Whether tooltips are being watched for: only while the pointer is over the panel. */
     bool isWatchingForTooltips() const noexcept                         { return tooltipWindow != nullptr; }
 
-    /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
-    static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
-
     /** The footer's text: the product and the version the plug-in reports to the host. */
     static juce::String getVersionText();
 
@@ -251,16 +248,13 @@ private:
     void repaintGrooveEditor();
     void forwardMouseToGrooveEditor (const juce::MouseEvent&, void (juce::Component::*handler) (const juce::MouseEvent&));
 
-    // Painting pieces.
-    void paintLogoCard (juce::Graphics&) const;
-    void paintKnobPanel (juce::Graphics&) const;
-    void paintGrooveEditorFrame (juce::Graphics&) const;
-    void paintFooter (juce::Graphics&) const;
-    void paintHelix (juce::Graphics&) const;
+    // Painting: what the artwork is drawn around (see PanelArtwork).
     void paintSectionCaptions (juce::Graphics&) const;
-    void paintCombineIcon (juce::Graphics&) const;
     void paintBackdrop (juce::Graphics&) const;
     juce::int64 backdropKey() const;
+
+    /** The union of the three knobs; none while one of them is not built. */
+    std::optional<juce::Rectangle<int>> knobArea() const;
 
     //==============================================================================
     // Members in the order the constructor builds them; destroyed in reverse.
