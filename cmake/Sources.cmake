@@ -100,6 +100,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/KnobModulation.cpp
     src/editor/GrooveUI.cpp
     src/editor/PanelArtwork.cpp
+    src/editor/GrooveSelectorLists.cpp
     src/editor/UserGuide.cpp
     src/editor/PulseWeaverEditor.cpp
     # Step editor

@@ -4,6 +4,7 @@
 #include "editor/GrooveFileImporter.h"
 #include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
+#include "editor/GrooveSelectorLists.h"
 #include "editor/PanelArtwork.h"
 #include "editor/UserGuide.h"
 #include "model/groove/DiagnosticLine.h"
@@ -27,7 +28,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace ColorScheme = Swingloom::ColorScheme;
@@ -72,16 +72,6 @@ namespace
     }
 
     const char* const grooveATooltip = "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
-
-    /** The first item (0-based, headings not counted) with exactly this text; -1 when none. */
-    int findItemIndex (const juce::ComboBox& box, const juce::String& text)
-    {
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i) == text)
-                return i;
-
-        return -1;
-    }
 
     /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
     bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
@@ -503,105 +493,28 @@ void GrooveUI::initializeComponentPropertiesSafely()
 
 void GrooveUI::fillCombinationMethodList()
 {
-    struct Entry { const char* text; int id; };   // id 0: a heading; -1: a separator
-
-    static const Entry entries[] = {
-        { "Blend", 0 },
-        { "Mix 50/50", 1 }, { "A Dominant (75/25)", 6 }, { "B Dominant (25/75)", 7 }, { "Random Mix", 8 },
-        { "", -1 }, { "Alternate", 0 },
-        { "Alternate Eighths", 2 }, { "Alternate Bars", 3 }, { "4+4 Pattern", 5 },
-        { "", -1 }, { "Complex", 0 },
-        { "4+2 Pattern", 9 }, { "6+2 Pattern", 4 }, { "6+2 Alt Pattern", 12 }, { "10+2 Pattern", 13 },
-        { "10+6 Pattern", 14 }, { "14+2 Pattern", 10 }, { "30+2 Pattern", 11 },
-        { "", -1 }, { "Envelopes", 0 },
-        { "Sweep A to B, 1 beat", 15 }, { "Sweep A to B, 2 beats", 16 }, { "Sweep A to B, 1 bar", 17 },
-        { "Sweep A to B, 2 bars", 18 }, { "Sweep A to B, 4 bars", 24 },
-        { "Ease-In Sweep, 1 beat", 19 }, { "Ease-In Sweep, 2 beats", 20 }, { "Ease-In Sweep, 1 bar", 21 },
-        { "Ease-In Sweep, 2 bars", 22 }, { "Ease-In Sweep, 4 bars", 23 },
-        { "Ease-Out Sweep, 2 bars", 25 }, { "S-Curve Sweep, 2 bars", 26 }, { "Return Sweep, 2 bars", 27 },
-        { "Sweep B to A, 2 bars", 28 },
-    };
-
-    combinationSelector->clear (juce::sendNotificationAsync);
-
-    for (const auto& entry : entries)
-    {
-        if (entry.id < 0)
-            combinationSelector->addSeparator();
-        else if (entry.id == 0)
-            combinationSelector->addSectionHeading (entry.text);
-        else
-            combinationSelector->addItem (entry.text, entry.id);
-    }
-
-    combinationSelector->setSelectedId (0, juce::dontSendNotification);
+    GrooveSelectorLists::fillCombinationMethods (*combinationSelector);
     updateCombineButtonState();
 }
 
 //==============================================================================
 // Groove lists.
 
-std::vector<std::pair<juce::String, juce::StringArray>> GrooveUI::groovesByCategory (const juce::StringArray& firstCategories,
-                                                                                    const juce::StringArray& lastCategories) const
-{
-    std::map<juce::String, juce::StringArray> byCategory;
-
-    for (const auto& name : processor->getTemplateLibrary().getTemplateNames())
-    {
-        auto category = processor->getTemplateCategoryName (name);
-        byCategory[category.isEmpty() ? juce::String ("User Creations") : category].add (name);
-    }
-
-    std::vector<std::pair<juce::String, juce::StringArray>> first, middle, last;
-
-    for (auto& [category, names] : byCategory)
-    {
-        auto& group = firstCategories.contains (category) ? first
-                    : lastCategories.contains (category)  ? last
-                                                          : middle;
-        group.emplace_back (category, std::move (names));
-    }
-
-    first.insert (first.end(), middle.begin(), middle.end());
-    first.insert (first.end(), last.begin(), last.end());
-    return first;
-}
-
 void GrooveUI::populateTemplateSelector()
 {
     isProgrammaticUpdate = true;
-    grooveTemplateSelector->clear (juce::dontSendNotification);
-    groove2Selector->clear (juce::dontSendNotification);
-    groove2Selector->addItem ("None", 1);
-    groove2Selector->setSelectedId (0, juce::dontSendNotification);
 
     if (processor != nullptr)
     {
-        if (processor->getTemplateLibrary().getTemplateNames().isEmpty())
-        {
-            grooveTemplateSelector->addItem ("No Templates Available", 1);
-            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
-        }
-        else
-        {
-            int id = 1;
-
-            for (const auto& [category, names] : groovesByCategory ({ "Factory Presets", "Showcase" },
-                                                                     { "Custom Grooves", "User", "Custom" }))
-            {
-                grooveTemplateSelector->addSectionHeading (category);
-                groove2Selector->addSectionHeading (category);
-
-                for (const auto& name : names)
-                {
-                    grooveTemplateSelector->addItem (name, id);
-                    groove2Selector->addItem (name, id + 1);
-                    ++id;
-                }
-            }
-
+        if (GrooveSelectorLists::fillGrooveSources (*processor, *grooveTemplateSelector, *groove2Selector))
             showCurrentGrooveInGrooveA();
-        }
+    }
+    else
+    {
+        grooveTemplateSelector->clear (juce::dontSendNotification);
+        groove2Selector->clear (juce::dontSendNotification);
+        groove2Selector->addItem ("None", 1);
+        groove2Selector->setSelectedId (0, juce::dontSendNotification);
     }
 
     isProgrammaticUpdate = false;
@@ -609,22 +522,8 @@ void GrooveUI::populateTemplateSelector()
 
 void GrooveUI::populateGroove2Selector()
 {
-    if (processor == nullptr)
-        return;
-
-    groove2Selector->clear (juce::sendNotificationAsync);
-    groove2Selector->addItem ("None", 1);
-    int id = 2;
-
-    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-    {
-        groove2Selector->addSectionHeading (category);
-
-        for (const auto& name : names)
-            groove2Selector->addItem (name, id++);
-    }
-
-    groove2Selector->setSelectedId (0, juce::dontSendNotification);
+    if (processor != nullptr)
+        GrooveSelectorLists::fillGrooveB (*processor, *groove2Selector);
 }
 
 void GrooveUI::refreshTemplateList()
@@ -637,17 +536,7 @@ void GrooveUI::refreshTemplateList()
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    grooveTemplateSelector->clear (juce::sendNotificationAsync);
-    int id = 1;
-
-    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-    {
-        grooveTemplateSelector->addSectionHeading (category);
-
-        for (const auto& name : names)
-            grooveTemplateSelector->addItem (name, id++);
-    }
-
+    GrooveSelectorLists::fillGrooveA (*processor, *grooveTemplateSelector);
     showCurrentGrooveInGrooveA();
 }
 
@@ -660,46 +549,8 @@ void GrooveUI::refreshVelocityPatternList()
 
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingPatterns, true);
     isProgrammaticUpdate = true;
-    velocityPatternSelector->clear (juce::sendNotificationAsync);
-    velocityPatternSelector->addItem ("None", 1);
-
-    if (auto* patterns = processor != nullptr ? processor->getVelocityPatterns() : nullptr)
-    {
-        using Category = VelocityPatterns::PatternCategory;
-        static const std::pair<const char*, Category> labels[] = {
-            { "Basic", VelocityPatterns::Basic }, { "Kicks", VelocityPatterns::Kicks },
-            { "Snares", VelocityPatterns::Snares }, { "Hats", VelocityPatterns::Hats },
-            { "Genres", VelocityPatterns::Genre }, { "World", VelocityPatterns::World },
-            { "Dynamics", VelocityPatterns::Dynamic }, { "Accents", VelocityPatterns::Accent },
-            { "Experimental", VelocityPatterns::Experimental }, { "Fills", VelocityPatterns::Fills },
-        };
-
-        int id = 2;
-
-        for (const auto& [label, category] : labels)
-        {
-            VelocityPatterns::CategoryPatterns group;
-            group.categoryName = label;
-
-            for (const auto& [patternId, definition] : patterns->getPatterns())
-            {
-                if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
-                {
-                    group.patternNames.add (definition->name);
-                    group.patternIds.add (patternId);
-                }
-            }
-
-            if (group.patternNames.isEmpty())
-                continue;
-
-            velocityPatternSelector->addSectionHeading (group.categoryName);
-
-            for (const auto& name : group.patternNames)
-                velocityPatternSelector->addItem (name, id++);
-        }
-    }
-
+    GrooveSelectorLists::fillVelocityPatterns (processor != nullptr ? processor->getVelocityPatterns() : nullptr,
+                                               *velocityPatternSelector);
     isProgrammaticUpdate = false;
 }
 
@@ -728,7 +579,7 @@ void GrooveUI::showInGrooveA (const juce::String& name)
     if (grooveTemplateSelector->getSelectedId() != 0 && grooveTemplateSelector->getText() == name)
         return;
 
-    const auto index = name.isNotEmpty() ? findItemIndex (*grooveTemplateSelector, name) : -1;
+    const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name) : -1;
     grooveTemplateSelector->setSelectedId (index >= 0 ? grooveTemplateSelector->getItemId (index) : 0, juce::dontSendNotification);
     grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (grooveATooltip));
 
@@ -742,7 +593,7 @@ void GrooveUI::selectTemplateInCombobox (const juce::String& name)
     if (name.isEmpty())
         return;
 
-    const auto index = findItemIndex (*grooveTemplateSelector, name);
+    const auto index = GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name);
 
     if (index < 0)
         return;
@@ -1120,7 +971,7 @@ void GrooveUI::visibilityChanged()
 
     if (pattern.isNotEmpty() && pattern != "None")
     {
-        const auto index = findItemIndex (*velocityPatternSelector, pattern);
+        const auto index = GrooveSelectorLists::findItemIndex (*velocityPatternSelector, pattern);
 
         if (index >= 0)
             velocityPatternSelector->setSelectedId (index + 1, juce::dontSendNotification);
@@ -1861,7 +1712,7 @@ void GrooveUI::clearGroove()
     // it already, and nothing of the groove before stays playing.
     auto grooveName = juce::String ("Straight");
 
-    if (findItemIndex (*grooveTemplateSelector, grooveName) < 0 && grooveTemplateSelector->getNumItems() > 0)
+    if (GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, grooveName) < 0 && grooveTemplateSelector->getNumItems() > 0)
         grooveName = grooveTemplateSelector->getItemText (0);
 
     const auto loaded = processor->loadTemplate (grooveName);

@@ -224,18 +224,13 @@ private:
     void initializeComponentPropertiesSafely();
     void fillCombinationMethodList();
 
-    // Selector lists.
+    // Selector lists: filled by GrooveSelectorLists, guarded here.
     void refreshTemplateList();
     void populateGroove2Selector();
     void refreshVelocityPatternList();
 
     /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
     void showInGrooveA (const juce::String& name);
-
-    /** The library's grooves by category (an empty category reads "User Creations"), categories
-        in name order except that the first ones lead and the last ones close the list. */
-    std::vector<std::pair<juce::String, juce::StringArray>> groovesByCategory (const juce::StringArray& firstCategories,
-                                                                               const juce::StringArray& lastCategories) const;
 
     // The external MIDI output controls' callbacks.
     void midiOutputToggled();
