@@ -101,6 +101,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/GrooveUI.cpp
     src/editor/PanelArtwork.cpp
     src/editor/GrooveSelectorLists.cpp
+    src/editor/MainPanelActions.cpp
     src/editor/UserGuide.cpp
     src/editor/PulseWeaverEditor.cpp
     # Step editor

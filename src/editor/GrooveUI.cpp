@@ -1,12 +1,10 @@
 #include "editor/GrooveUI.h"
 
 #include "editor/GrooveEditor.h"
-#include "editor/GrooveFileImporter.h"
-#include "editor/GrooveHumaniser.h"
 #include "editor/GrooveSaveFlow.h"
 #include "editor/GrooveSelectorLists.h"
+#include "editor/MainPanelActions.h"
 #include "editor/PanelArtwork.h"
-#include "editor/UserGuide.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -1341,44 +1339,36 @@ namespace
 
         return (Swingloom::TimingDivision) found->second->timingDivision;
     }
-
-    /** An alert without an associated component, in the framework's asynchronous modal state. */
-    void showInformation (const juce::String& title, const juce::String& message)
-    {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                          .withTitle (title)
-                                          .withMessage (message)
-                                          .withButton ("OK"),
-                                      [] (int) {});
-    }
 }
 
 juce::URL GrooveUI::getDocumentationUrl() const
 {
-    return UserGuide::getAddress (pluginBinary);
+    return actions->getDocumentationUrl();
 }
 
 void GrooveUI::setSeedSource (SeedSource source)
 {
-    seedSource = std::move (source);
+    actions->setSeedSource (std::move (source));
 }
 
 void GrooveUI::setUrlLauncher (UrlLauncher launcher)
 {
-    urlLauncher = std::move (launcher);
+    actions->setUrlLauncher (std::move (launcher));
 }
 
 void GrooveUI::setPluginBinary (const juce::File& binary)
 {
-    pluginBinary = binary;
+    actions->setPluginBinary (binary);
 }
 
 void GrooveUI::connectActions()
 {
-    seedSource = [] { return GrooveHumaniser::seedFromSystem(); };
-    urlLauncher = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
-    pluginBinary = UserGuide::getPluginBinary();
+    MainPanelActions::Display display;
+    display.grooveListsChanged = [this] { populateTemplateSelector(); };
+    display.grooveLoaded = [this] (const juce::String& name) { showImportedGroove (name); };
+    display.grooveEdited = [this] { refreshAllDisplays(); repaintGrooveEditor(); };
+    display.stepGridRegrouped = [this] { repaint(); };
+    actions = std::make_unique<MainPanelActions> (processor, grooveEditor.get(), std::move (display));
 
     const SafePointer<GrooveUI> safeThis (this);
 
@@ -1434,11 +1424,7 @@ void GrooveUI::connectActions()
         }
     };
 
-    helpButton->onClick = [this]
-    {
-        if (urlLauncher)
-            urlLauncher (getDocumentationUrl());
-    };
+    helpButton->onClick = [this] { actions->openHelp(); };
 
     fileDropZone->onFileDropped = [this] (const juce::File& file) { importFile (file); };
 
@@ -1575,28 +1561,7 @@ void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
 //==============================================================================
 void GrooveUI::createGroupedBlockFromSelection()
 {
-    if (grooveEditor == nullptr)
-        return;
-
-    const std::vector<int> steps (grooveEditor->getSelectedSteps().begin(), grooveEditor->getSelectedSteps().end());
-
-    if (steps.size() < 2)
-        return;
-
-    const CreateBlockMessage message (steps);
-
-    if (processor != nullptr)
-    {
-        if (auto* engine = processor->getLiveGrooveEditor())
-        {
-            engine->createGroupedBlock (message.stepIndices);
-            processor->sendChangeMessage();
-        }
-    }
-
-    grooveEditor->clearSelection();
-    repaint();
-    grooveEditor->repaint();
+    actions->groupSelection();
 }
 
 //==============================================================================
@@ -1615,23 +1580,8 @@ void GrooveUI::showSaveGrooveDialog()
 
 void GrooveUI::saveGroove (const juce::String& name, const juce::String& category)
 {
-    if (processor == nullptr)
+    if (! actions->save (name, category))
         return;
-
-    const auto outcome = GrooveSaveFlow::save (*processor, name, category, juce::Time::getCurrentTime());
-
-    if (outcome.status == GrooveSaveFlow::Outcome::Status::failed)
-    {
-        showSaveError (outcome.error);
-        return;
-    }
-
-    if (outcome.status != GrooveSaveFlow::Outcome::Status::saved)
-        return;
-
-    // What plays is the saved groove already: it takes the saved name, and nothing is loaded, so
-    // the save leaves the groove and its undo history as they were.
-    processor->setCurrentTemplate (outcome.key);
 
     populateTemplateSelector();
     updateCombineButtonState();
@@ -1639,67 +1589,25 @@ void GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
 
 void GrooveUI::showSaveError (const juce::String& text)
 {
-    auto* alert = new juce::AlertWindow ("Save Error", "Failed to save groove: " + text,
-                                         juce::MessageBoxIconType::WarningIcon, nullptr);
-    alert->addButton ("OK", 1);
-    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
-    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary);
-    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::electricCyan);
-    alert->enterModalState (true, nullptr, true);
+    MainPanelActions::showSaveError (text);
 }
 
 //==============================================================================
 void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId)
 {
-    const auto methodText = combinationSelector->getText();
-
-    if (nameA.isEmpty() || nameB.isEmpty() || nameB == "None" || nameB == "None Selected"
-        || methodText.isEmpty() || methodId <= 0 || processor == nullptr)
-        return;
-
-    juce::String reason;
-
-    if (! processor->canCombineGrooves (nameA, nameB, reason))
-    {
-        showCombineRefusal (reason);
-        return;
-    }
-
-    processor->combineGrooves (nameA, nameB, methodId);
-
-    const auto combined = processor->getSettings().currentTemplate;
+    const auto combined = actions->combine (nameA, nameB, methodId, combinationSelector->getText(), *this);
 
     // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
-    if (combined == nameA || processor->getTemplateLibrary().getTemplate (combined) == nullptr)
+    if (! combined.has_value())
         return;
 
     populateTemplateSelector();
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectTemplateInCombobox (combined);
+        selectTemplateInCombobox (*combined);
         selectItemWithText (*groove2Selector, nameB);
     }
     updateCombineButtonState();
-}
-
-void GrooveUI::showCombineRefusal (const juce::String& reason)
-{
-    auto* alert = new juce::AlertWindow ("Can't combine these grooves", reason, juce::MessageBoxIconType::NoIcon, nullptr);
-    alert->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
-    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
-    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary.withAlpha ((juce::uint8) 0xF2));
-    alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-
-    if (auto* window = getTopLevelComponent())
-        alert->setCentrePosition (window->getScreenBounds().getCentre());
-
-    const SafePointer<juce::AlertWindow> safeAlert (alert);
-    alert->enterModalState (true, juce::ModalCallbackFunction::create ([safeAlert] (int)
-                            {
-                                if (auto* dismissed = safeAlert.getComponent())
-                                    dismissed->setLookAndFeel (nullptr);
-                            }), true);
 }
 
 //==============================================================================
@@ -1758,97 +1666,17 @@ void GrooveUI::clearGroove()
 //==============================================================================
 void GrooveUI::humaniseGroove()
 {
-    if (processor == nullptr)
-        return;
-
-    if (auto* engine = processor->getLiveGrooveEditor())
-    {
-        // The seed comes before any lock: a random device that fails leaves everything as it was.
-        const auto seed = seedSource ? seedSource() : std::nullopt;
-
-        if (seed.has_value())
-        {
-            GrooveHumaniser::humanise (*engine, *seed);
-            processor->sendChangeMessage();
-            engine->commitEdit();
-            processor->sendChangeMessage();
-        }
-        else
-        {
-            writeDiagnosticLine ("GrooveUI: Infectify needs a random seed; the groove is unchanged");
-        }
-    }
-
-    refreshAllDisplays();
-    repaintGrooveEditor();
+    actions->humanise();
 }
 
 //==============================================================================
 void GrooveUI::importFile (const juce::File& file)
 {
-    try
-    {
-        switch (GrooveFileImporter::getKind (file))
-        {
-            case GrooveFileImporter::Kind::midi:        importMidiFile (file); break;
-            case GrooveFileImporter::Kind::audio:       importAudioFile (file); break;
-            case GrooveFileImporter::Kind::unsupported: break;
-        }
-    }
-    catch (const std::exception& e)
-    {
-        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed: " + e.what());
-    }
-    catch (...)
-    {
-        // Drops the dropped file: nothing is added to the library.
-        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed");
-    }
+    actions->importFile (file, onMidiFileImported);
 }
 
-void GrooveUI::importMidiFile (const juce::File& file)
+void GrooveUI::showImportedGroove (const juce::String& name)
 {
-    if (! onMidiFileImported || processor == nullptr)
-        return;
-
-    const auto name = GrooveFileImporter::getGrooveName (file);
-    const auto imported = GrooveFileImporter::importMidi (processor->getTemplateLibrary(), file, onMidiFileImported);
-
-    populateTemplateSelector();
-
-    if (! imported || ! loadImportedGroove (name))
-        showInformation ("MIDI Import Failed",
-                           "Could not extract a groove from the MIDI file. Make sure the file contains notes.");
-
-    writeDiagnosticLine ("GrooveUI: MIDI file imported: " + file.getFileName());
-}
-
-void GrooveUI::importAudioFile (const juce::File& file)
-{
-    if (processor == nullptr)
-        return;
-
-    const auto name = GrooveFileImporter::getGrooveName (file);
-    auto imported = GrooveFileImporter::importAudio (processor->getTemplateLibrary(), file, processor->bpm.load());
-
-    if (imported)
-    {
-        processor->signalChange (GrooveChangeMessage::LibraryChanged);
-        populateTemplateSelector();
-
-        imported = loadImportedGroove (name);
-    }
-
-    if (! imported)
-        showInformation ("Audio Import Failed",
-                           "Could not extract groove from audio file. Make sure the file contains clear rhythmic onsets.");
-}
-
-bool GrooveUI::loadImportedGroove (const juce::String& name)
-{
-    if (! processor->loadTemplate (name))
-        return false;
-
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
         selectTemplateInCombobox (name);
@@ -1864,6 +1692,4 @@ bool GrooveUI::loadImportedGroove (const juce::String& name)
         grooveEditor->getBlockControlPanel().clearActiveBlock();
         grooveEditor->refreshFromLiveEditor();
     }
-
-    return true;
 }

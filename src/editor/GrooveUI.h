@@ -21,6 +21,7 @@ class DragButton;
 class FileDropZone;
 class GroupedBlockMicrotimingPanel;
 class PresetBrowserDataProvider;
+class MainPanelActions;
 
 /** The editor window's main panel: every control of the plug-in's interface and the step editor.
     It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
@@ -286,14 +287,11 @@ private:
     void showSaveGrooveDialog();
     void saveGroove (const juce::String& name, const juce::String& category);
     void requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId);
-    void showCombineRefusal (const juce::String& reason);
-    void importMidiFile (const juce::File& file);
-    void importAudioFile (const juce::File& file);
-    bool loadImportedGroove (const juce::String& name);
 
-    SeedSource seedSource;
-    UrlLauncher urlLauncher;
-    juce::File pluginBinary;
+    /** After an import loaded the groove: Groove A shows it, knobs neutral, no block shown. */
+    void showImportedGroove (const juce::String& name);
+
+    std::unique_ptr<MainPanelActions> actions;          // built by connectActions; borrows the step editor
 
     /** Brings the tooltips in when the pointer enters the panel or any of its children. */
     struct TooltipHover : juce::MouseListener
