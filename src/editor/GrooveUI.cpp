@@ -1320,25 +1320,6 @@ namespace
 
         return false;
     }
-
-    /** The timing division the pattern switches the groove to; nothing when it keeps the groove's
-        own or names no pattern. */
-    std::optional<Swingloom::TimingDivision> requiredDivision (const VelocityPatterns& patterns, const juce::String& name)
-    {
-        const auto& catalogue = patterns.getPatterns();
-        auto found = catalogue.find (name);
-
-        if (found == catalogue.end() || found->second == nullptr)
-        {
-            const auto id = patterns.findPatternIdByName (name);
-            found = id.isNotEmpty() ? catalogue.find (id) : catalogue.end();
-        }
-
-        if (found == catalogue.end() || found->second == nullptr || found->second->timingDivision < 0)
-            return std::nullopt;
-
-        return (Swingloom::TimingDivision) found->second->timingDivision;
-    }
 }
 
 juce::URL GrooveUI::getDocumentationUrl() const
@@ -1494,57 +1475,16 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 //==============================================================================
 void GrooveUI::requestVelocityPattern (const juce::String& name)
 {
-    if (name.isEmpty() || processor == nullptr)
-        return;
-
-    std::optional<Swingloom::TimingDivision> division;
-
-    if (const auto* patterns = processor->getVelocityPatterns(); patterns != nullptr && name != "None")
-        division = requiredDivision (*patterns, name);
-
-    if (division.has_value() && grooveEditor != nullptr && *division != engineDivision (processor))
-    {
-        const auto previous = processor->getSettings().selectedVelocityPattern;
-
-        const SafePointer<GrooveUI> safeThis (this);
-
-        grooveEditor->confirmTimingParadigmChange (*division,
-            [safeThis, name]
-            {
-                if (safeThis != nullptr)
-                    safeThis->applyVelocityPattern (name);
-            },
-            [safeThis, previous]
-            {
-                if (safeThis != nullptr)
-                    safeThis->restoreVelocityPatternSelection (previous);
-            });
-        return;
-    }
-
-    applyVelocityPattern (name);
-}
-
-void GrooveUI::applyVelocityPattern (const juce::String& name)
-{
-    auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
-    const auto divisionBefore = engineDivision (processor);
-
-    // A pattern on another grid replaces the whole groove, and its name with it, in one undo step.
-    std::optional<LiveGrooveEditor::ScopedGrooveReplacement> replacement;
-
-    if (engine != nullptr)
-        replacement.emplace (*engine, "Apply Velocity Pattern");
-
-    if (onVelocityPatternSelected)
-        onVelocityPatternSelected (name);
-    else if (processor != nullptr)
-        processor->applyVelocityPattern (name);
-
-    // A pattern that switched the division was laid on that division's default grid, which is no
-    // library groove.
-    if (processor != nullptr && engineDivision (processor) != divisionBefore)
-        processor->setCurrentTemplate ("Default");
+    // The hook is read when the pattern is laid: a question may be answered after it was bound.
+    actions->requestVelocityPattern (name,
+                                     [this] (const juce::String& pattern)
+                                     {
+                                         if (onVelocityPatternSelected)
+                                             onVelocityPatternSelected (pattern);
+                                         else if (processor != nullptr)
+                                             processor->applyVelocityPattern (pattern);
+                                     },
+                                     [this] (const juce::String& previous) { restoreVelocityPatternSelection (previous); });
 }
 
 void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)

@@ -282,7 +282,6 @@ private:
     void pickGrooveB (const juce::String& name);
     void pickVelocityPattern (const juce::String& name);
     void pickCombinationMethod (const juce::String& name);
-    void applyVelocityPattern (const juce::String& name);
     void restoreVelocityPatternSelection (const juce::String& previous);
     void showSaveGrooveDialog();
     void saveGroove (const juce::String& name, const juce::String& category);

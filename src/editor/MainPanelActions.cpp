@@ -6,6 +6,7 @@
 #include "editor/GrooveSaveFlow.h"
 #include "editor/UserGuide.h"
 #include "model/groove/DiagnosticLine.h"
+#include "patterns/VelocityPatterns.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/look/ColorScheme.h"
 #include "ui/look/GrooveCustomLookAndFeel.h"
@@ -23,6 +24,33 @@ namespace
                                           .withMessage (message)
                                           .withButton ("OK"),
                                       [] (int) {});
+    }
+
+    /** The timing division the pattern switches the groove to; nothing when it keeps the groove's
+        own or names no pattern. */
+    std::optional<Swingloom::TimingDivision> requiredDivision (const VelocityPatterns& patterns, const juce::String& name)
+    {
+        const auto& catalogue = patterns.getPatterns();
+        auto found = catalogue.find (name);
+
+        if (found == catalogue.end() || found->second == nullptr)
+        {
+            const auto id = patterns.findPatternIdByName (name);
+            found = id.isNotEmpty() ? catalogue.find (id) : catalogue.end();
+        }
+
+        if (found == catalogue.end() || found->second == nullptr || found->second->timingDivision < 0)
+            return std::nullopt;
+
+        return (Swingloom::TimingDivision) found->second->timingDivision;
+    }
+
+    Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
+    {
+        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
+            return Swingloom::SixteenthNotes;
+
+        return processor->getLiveGrooveEditor()->getTimingParadigm();
     }
 
     void call (const std::function<void()>& callback)
@@ -199,6 +227,60 @@ void MainPanelActions::showCombineRefusal (const juce::String& reason, juce::Com
                                 if (auto* dismissed = safeAlert.getComponent())
                                     dismissed->setLookAndFeel (nullptr);
                             }), true);
+}
+
+//==============================================================================
+void MainPanelActions::requestVelocityPattern (const juce::String& name, PatternApplier apply,
+                                               std::function<void (const juce::String& previous)> cancelled)
+{
+    if (name.isEmpty() || processor == nullptr)
+        return;
+
+    std::optional<Swingloom::TimingDivision> division;
+
+    if (const auto* patterns = processor->getVelocityPatterns(); patterns != nullptr && name != "None")
+        division = requiredDivision (*patterns, name);
+
+    if (division.has_value() && stepGrid != nullptr && *division != engineDivision (processor))
+    {
+        const auto previous = processor->getSettings().selectedVelocityPattern;
+        const juce::WeakReference<MainPanelActions> weakThis (this);
+
+        stepGrid->confirmTimingParadigmChange (*division,
+            [weakThis, name, apply]
+            {
+                if (auto* actions = weakThis.get())
+                    actions->applyVelocityPattern (name, apply);
+            },
+            [weakThis, previous, cancelled]
+            {
+                if (weakThis != nullptr && cancelled)
+                    cancelled (previous);
+            });
+        return;
+    }
+
+    applyVelocityPattern (name, apply);
+}
+
+void MainPanelActions::applyVelocityPattern (const juce::String& name, const PatternApplier& apply)
+{
+    auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
+    const auto divisionBefore = engineDivision (processor);
+
+    // A pattern on another grid replaces the whole groove, and its name with it, in one undo step.
+    std::optional<LiveGrooveEditor::ScopedGrooveReplacement> replacement;
+
+    if (engine != nullptr)
+        replacement.emplace (*engine, "Apply Velocity Pattern");
+
+    if (apply)
+        apply (name);
+
+    // A pattern that switched the division was laid on that division's default grid, which is no
+    // library groove.
+    if (processor != nullptr && engineDivision (processor) != divisionBefore)
+        processor->setCurrentTemplate ("Default");
 }
 
 //==============================================================================

@@ -10,8 +10,9 @@ class PulseWeaverAudioProcessor;
 class GrooveEditor;
 
 /** The main panel's actions on the groove: humanising, grouping the step grid's selection, saving,
-    combining, importing a dropped file and opening the help. They work on the processor and the
-    step grid; what the panel must show afterwards they ask for through the Display callbacks.
+    combining, laying a velocity pattern, importing a dropped file and opening the help. They work
+    on the processor and the step grid; what the panel must show afterwards they ask for through
+    the Display callbacks.
 
     Threads: message thread only. Each action is one undo step of the engine at most. */
 class MainPanelActions
@@ -64,6 +65,15 @@ public:
     std::optional<juce::String> combine (const juce::String& nameA, const juce::String& nameB, int methodId,
                                          const juce::String& methodText, juce::Component& over);
 
+    /** Lays a velocity pattern by name in the playing groove. */
+    using PatternApplier = std::function<void (const juce::String& name)>;
+
+    /** Applies the pattern, after the step grid's question when the pattern needs another timing
+        division; a cancel hands cancelled the pattern applied before. Both functions are called
+        only while these actions exist. */
+    void requestVelocityPattern (const juce::String& name, PatternApplier apply,
+                                 std::function<void (const juce::String& previous)> cancelled);
+
     /** A dropped file: a MIDI file through the importer, an audio file by onset detection; the
         new groove is loaded, a failure is shown. Other files are ignored. */
     using MidiImporter = std::function<void (const juce::File&)>;
@@ -76,6 +86,7 @@ private:
     void importMidiFile (const juce::File& file, const MidiImporter& importMidi);
     void importAudioFile (const juce::File& file);
     bool loadImportedGroove (const juce::String& name);
+    void applyVelocityPattern (const juce::String& name, const PatternApplier& apply);
     static void showCombineRefusal (const juce::String& reason, juce::Component& over);
 
     PulseWeaverAudioProcessor* processor;   // borrowed
@@ -85,5 +96,6 @@ private:
     UrlLauncher urlLauncher;
     juce::File pluginBinary;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MainPanelActions)
     JUCE_DECLARE_NON_COPYABLE (MainPanelActions)
 };
