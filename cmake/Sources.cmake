@@ -102,6 +102,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/PanelArtwork.cpp
     src/editor/GrooveSelectorLists.cpp
     src/editor/MainPanelActions.cpp
+    src/editor/PanelLayout.cpp
     src/editor/UserGuide.cpp
     src/editor/PulseWeaverEditor.cpp
     # Step editor

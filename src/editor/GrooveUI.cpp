@@ -4,6 +4,7 @@
 #include "editor/GrooveSaveFlow.h"
 #include "editor/GrooveSelectorLists.h"
 #include "editor/MainPanelActions.h"
+#include "editor/PanelLayout.h"
 #include "editor/PanelArtwork.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
@@ -1081,130 +1082,41 @@ void GrooveUI::midiBaseNoteChosen()
 
 void GrooveUI::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
+    // Construction lays the panel out before every child is built.
+    const auto layout = PanelLayout::compute (getWidth(), getHeight(), exportButton != nullptr,
+                                              microtimingPanel != nullptr && microtimingPanel->getActiveBlockId() > 0);
 
-    const auto band = juce::jmin (h, 36);
-    const auto rowY = band - 22;
-    constexpr int rowHeight = 22;
+    sectionLabelBounds = layout.sectionLabels;
+    strandSlotBounds = layout.strandSlot;
 
-    sectionLabelBounds = { 20, juce::jmin (band - 22, 0), juce::jmax (w - 40, 0), juce::jmax (band - 22, 0) };
-
-    // Left group: what does not fit is squeezed to nothing from the right.
-    auto remaining = juce::jmax (w - 40, 0);
-    auto take = [&remaining] (int nominal) { const auto width = juce::jmin (remaining, nominal); remaining -= width; return width; };
-    auto x = 20;
-
-    if (grooveTemplateSelector != nullptr)
-    {
-        const auto width = take (126);
-        grooveTemplateSelector->setBounds (x, rowY, width, rowHeight);
-        x += width;
-    }
-
-    const auto slotWidth = take (24);
-    strandSlotBounds = { x, rowY, slotWidth, rowHeight };
-    x += slotWidth;
-
-    const std::pair<juce::Component*, int> leftGroup[] = {
-        { groove2Selector.get(), 126 }, { combinationSelector.get(), 104 }, { combineButton.get(), 108 },
-        { velocityPatternSelector.get(), 104 }, { clearButton.get(), 100 }
+    const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
+        { grooveTemplateSelector.get(), layout.grooveA }, { groove2Selector.get(), layout.grooveB },
+        { combinationSelector.get(), layout.method }, { combineButton.get(), layout.combine },
+        { velocityPatternSelector.get(), layout.velocityPattern }, { clearButton.get(), layout.clear },
+        { infectifyButton.get(), layout.infectify }, { exportButton.get(), layout.exportButton },
+        { helpButton.get(), layout.help }, { redoButton.get(), layout.redo }, { undoButton.get(), layout.undo },
+        { saveButton.get(), layout.save }, { swingKnob.get(), layout.swing }, { velocityDepthKnob.get(), layout.velocityDepth },
+        { magnetismKnob.get(), layout.magnetism }, { activeStepsSlider.get(), layout.activeSteps },
+        { grooveEditor.get(), layout.stepEditor }
     };
 
-    for (const auto& [child, nominal] : leftGroup)
-    {
-        if (child == nullptr)
-            continue;
+    for (const auto& [child, area] : placed)
+        if (child != nullptr)
+            child->setBounds (area);
 
-        const auto width = take (nominal);
-        child->setBounds (x, rowY, width, rowHeight);
-        x += width + take (6);
+    if (fileDropZone == nullptr)
+        return;
+
+    if (microtimingPanel == nullptr)
+    {
+        fileDropZone->setBounds (layout.dropZoneAlone);
+        return;
     }
 
-    if (infectifyButton != nullptr)
-        infectifyButton->setBounds (x, rowY, take (100), rowHeight);
-
-    // Right group, from the right edge leftwards.
-    auto right = w;
-
-    if (exportButton != nullptr)
-    {
-        right -= juce::jmin (right, 20);
-        const auto width = juce::jmin (right, 100);
-        right -= width;
-        exportButton->setBounds (right, rowY, width, rowHeight);
-    }
-
-    const std::pair<juce::Component*, int> rightGroup[] = {
-        { helpButton.get(), 22 }, { redoButton.get(), 40 }, { undoButton.get(), 40 }, { saveButton.get(), 100 }
-    };
-
-    for (const auto& [child, nominal] : rightGroup)
-    {
-        if (child == nullptr)
-            continue;
-
-        right -= juce::jmin (right, 6);
-        const auto width = juce::jmin (right, nominal);
-        right -= width;
-        child->setBounds (right, rowY, width, rowHeight);
-    }
-
-    // Knob row.
-    auto rem = h - band;
-    const auto gap1 = juce::jmin (rem, 9);
-    rem -= gap1;
-    const auto knobRowHeight = juce::jmin (rem, 120);
-    const auto knobTop = band + gap1 + 40;
-    const auto x0 = (w - 410) / 2;
-
-    const std::pair<ParameterKnob*, int> knobs[] = { { swingKnob.get(), 0 }, { velocityDepthKnob.get(), 170 }, { magnetismKnob.get(), 340 } };
-
-    for (const auto& [knob, offset] : knobs)
-        if (knob != nullptr)
-            knob->setBounds (x0 + offset, knobTop, 70, 70);
-
-    // Active-steps slider row.
-    auto y = band + gap1 + knobRowHeight;
-    rem -= knobRowHeight;
-    const auto gap2 = juce::jmin (rem, 20);
-    y += gap2;
-    rem -= gap2;
-    const auto sliderRowHeight = juce::jmin (rem, 30);
-    if (activeStepsSlider != nullptr)
-        activeStepsSlider->setBounds (30, y + 5, juce::jmax (w - 60, 0), juce::jmax (sliderRowHeight - 10, 0));
-    y += sliderRowHeight;
-    rem -= sliderRowHeight;
-
-    // Step editor.
-    const auto gap3 = juce::jmin (rem, 10);
-    y += gap3;
-    rem -= gap3;
-
-    if (grooveEditor != nullptr)
-        grooveEditor->setBounds (30, y, juce::jmax (w - 60, 0), juce::jmax (rem - 150, 0));
-
-    // Bottom row: the drop zone gives room to the microtiming panel while a block is shown.
-    if (fileDropZone != nullptr)
-    {
-        const auto bottom = y + rem - 150;
-
-        if (microtimingPanel != nullptr)
-        {
-            const auto inner = juce::jmax (w - 60, 0);
-            const auto fraction = microtimingPanel->getActiveBlockId() > 0 ? 0.25f : 0.4f;
-            const auto share = juce::jmin (inner, (int) ((float) inner * fraction));
-
-            fileDropZone->setBounds (30, bottom + 20, juce::jmax (share, 5) - 5, 110);
-            microtimingPanel->setBounds (share + 35, bottom + 20, juce::jmax (inner - share - 5, 0), 110);
-            fileDropZone->setVisible (true);
-            microtimingPanel->setVisible (true);
-        }
-        else
-        {
-            fileDropZone->setBounds (35, bottom + 25, juce::jmax (w - 70, 0), 100);
-        }
-    }
+    fileDropZone->setBounds (layout.dropZone);
+    microtimingPanel->setBounds (layout.microtiming);
+    fileDropZone->setVisible (true);
+    microtimingPanel->setVisible (true);
 }
 
 //==============================================================================
