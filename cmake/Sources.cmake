@@ -102,6 +102,10 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/panel/BrowserTriggerComboBox.cpp
     src/editor/panel/KnobModulation.cpp
     src/editor/panel/GrooveUI.cpp
+    src/editor/panel/PanelArtwork.cpp
+    src/editor/panel/PanelLayout.cpp
+    src/editor/panel/GrooveSelectorLists.cpp
+    src/editor/panel/MainPanelActions.cpp
     src/editor/panel/UserGuide.cpp
     src/editor/panel/GrooveHumaniser.cpp
     src/editor/panel/GrooveSaveFlow.cpp

@@ -1,10 +1,11 @@
 #include "editor/panel/GrooveUI.h"
 
-#include "editor/stepgrid/GrooveEditor.h"
-#include "editor/panel/GrooveFileImporter.h"
-#include "editor/panel/GrooveHumaniser.h"
 #include "editor/panel/GrooveSaveFlow.h"
-#include "editor/panel/UserGuide.h"
+#include "editor/panel/GrooveSelectorLists.h"
+#include "editor/panel/MainPanelActions.h"
+#include "editor/panel/PanelArtwork.h"
+#include "editor/panel/PanelLayout.h"
+#include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
 #include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -26,7 +27,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace ColorScheme = Swingloom::ColorScheme;
@@ -72,22 +72,6 @@ namespace
 
     const char* const grooveATooltip = "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
 
-    /** The first item (0-based, headings not counted) with exactly this text; -1 when none. */
-    int findItemIndex (const juce::ComboBox& box, const juce::String& text)
-    {
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i) == text)
-                return i;
-
-        return -1;
-    }
-
-    /** The logo's face: Helvetica where the system has it, the default sans-serif otherwise. */
-    juce::Font logoFont()
-    {
-        return Swingloom::Fonts::getFontOfFamily ("Helvetica", 18.0f, juce::Font::plain);
-    }
-
     /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
     bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
     {
@@ -96,32 +80,15 @@ namespace
             || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
     }
 
-    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
-    bool hasExactModifiers (const juce::KeyPress& key, int flags)
-    {
-        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
-    }
-
     juce::Font panelFont (float height)
     {
         return Swingloom::Fonts::getFont (height);
     }
 
-    void strokeIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
+    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
+    bool hasExactModifiers (const juce::KeyPress& key, int flags)
     {
-        if (! g.isClipEmpty() && ! path.isEmpty())
-            g.strokePath (path, juce::PathStrokeType (thickness));
-    }
-
-    void fillDashedIfVisible (juce::Graphics& g, const juce::Path& path, float thickness)
-    {
-        if (g.isClipEmpty() || path.isEmpty())
-            return;
-
-        const float dashes[] = { 2.0f, 2.0f };
-        juce::Path dashed;
-        juce::PathStrokeType (thickness).createDashedStroke (dashed, path, dashes, 2);
-        g.fillPath (dashed);
+        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
     }
 
     /** The engine's block with this id when it already holds exactly these settings. */
@@ -524,105 +491,28 @@ void GrooveUI::initializeComponentPropertiesSafely()
 
 void GrooveUI::fillCombinationMethodList()
 {
-    struct Entry { const char* text; int id; };   // id 0: a heading; -1: a separator
-
-    static const Entry entries[] = {
-        { "Blend", 0 },
-        { "Mix 50/50", 1 }, { "A Dominant (75/25)", 6 }, { "B Dominant (25/75)", 7 }, { "Random Mix", 8 },
-        { "", -1 }, { "Alternate", 0 },
-        { "Alternate Eighths", 2 }, { "Alternate Bars", 3 }, { "4+4 Pattern", 5 },
-        { "", -1 }, { "Complex", 0 },
-        { "4+2 Pattern", 9 }, { "6+2 Pattern", 4 }, { "6+2 Alt Pattern", 12 }, { "10+2 Pattern", 13 },
-        { "10+6 Pattern", 14 }, { "14+2 Pattern", 10 }, { "30+2 Pattern", 11 },
-        { "", -1 }, { "Envelopes", 0 },
-        { "Sweep A to B, 1 beat", 15 }, { "Sweep A to B, 2 beats", 16 }, { "Sweep A to B, 1 bar", 17 },
-        { "Sweep A to B, 2 bars", 18 }, { "Sweep A to B, 4 bars", 24 },
-        { "Ease-In Sweep, 1 beat", 19 }, { "Ease-In Sweep, 2 beats", 20 }, { "Ease-In Sweep, 1 bar", 21 },
-        { "Ease-In Sweep, 2 bars", 22 }, { "Ease-In Sweep, 4 bars", 23 },
-        { "Ease-Out Sweep, 2 bars", 25 }, { "S-Curve Sweep, 2 bars", 26 }, { "Return Sweep, 2 bars", 27 },
-        { "Sweep B to A, 2 bars", 28 },
-    };
-
-    combinationSelector->clear (juce::sendNotificationAsync);
-
-    for (const auto& entry : entries)
-    {
-        if (entry.id < 0)
-            combinationSelector->addSeparator();
-        else if (entry.id == 0)
-            combinationSelector->addSectionHeading (entry.text);
-        else
-            combinationSelector->addItem (entry.text, entry.id);
-    }
-
-    combinationSelector->setSelectedId (0, juce::dontSendNotification);
+    GrooveSelectorLists::fillCombinationMethods (*combinationSelector);
     updateCombineButtonState();
 }
 
 //==============================================================================
 // Groove lists.
 
-std::vector<std::pair<juce::String, juce::StringArray>> GrooveUI::groovesByCategory (const juce::StringArray& firstCategories,
-                                                                                    const juce::StringArray& lastCategories) const
-{
-    std::map<juce::String, juce::StringArray> byCategory;
-
-    for (const auto& name : processor->getTemplateLibrary().getTemplateNames())
-    {
-        auto category = processor->getTemplateCategoryName (name);
-        byCategory[category.isEmpty() ? juce::String ("User Creations") : category].add (name);
-    }
-
-    std::vector<std::pair<juce::String, juce::StringArray>> first, middle, last;
-
-    for (auto& [category, names] : byCategory)
-    {
-        auto& group = firstCategories.contains (category) ? first
-                    : lastCategories.contains (category)  ? last
-                                                          : middle;
-        group.emplace_back (category, std::move (names));
-    }
-
-    first.insert (first.end(), middle.begin(), middle.end());
-    first.insert (first.end(), last.begin(), last.end());
-    return first;
-}
-
 void GrooveUI::populateTemplateSelector()
 {
     isProgrammaticUpdate = true;
-    grooveTemplateSelector->clear (juce::dontSendNotification);
-    groove2Selector->clear (juce::dontSendNotification);
-    groove2Selector->addItem ("None", 1);
-    groove2Selector->setSelectedId (0, juce::dontSendNotification);
 
     if (processor != nullptr)
     {
-        if (processor->getTemplateLibrary().getTemplateNames().isEmpty())
-        {
-            grooveTemplateSelector->addItem ("No Templates Available", 1);
-            grooveTemplateSelector->setSelectedId (1, juce::dontSendNotification);
-        }
-        else
-        {
-            int id = 1;
-
-            for (const auto& [category, names] : groovesByCategory ({ "Factory Presets", "Showcase" },
-                                                                     { "Custom Grooves", "User", "Custom" }))
-            {
-                grooveTemplateSelector->addSectionHeading (category);
-                groove2Selector->addSectionHeading (category);
-
-                for (const auto& name : names)
-                {
-                    grooveTemplateSelector->addItem (name, id);
-                    groove2Selector->addItem (name, id + 1);
-                    ++id;
-                }
-            }
-
+        if (GrooveSelectorLists::fillGrooveSources (*processor, *grooveTemplateSelector, *groove2Selector))
             showCurrentGrooveInGrooveA();
-        }
+    }
+    else
+    {
+        grooveTemplateSelector->clear (juce::dontSendNotification);
+        groove2Selector->clear (juce::dontSendNotification);
+        groove2Selector->addItem ("None", 1);
+        groove2Selector->setSelectedId (0, juce::dontSendNotification);
     }
 
     isProgrammaticUpdate = false;
@@ -630,22 +520,8 @@ void GrooveUI::populateTemplateSelector()
 
 void GrooveUI::populateGroove2Selector()
 {
-    if (processor == nullptr)
-        return;
-
-    groove2Selector->clear (juce::sendNotificationAsync);
-    groove2Selector->addItem ("None", 1);
-    int id = 2;
-
-    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-    {
-        groove2Selector->addSectionHeading (category);
-
-        for (const auto& name : names)
-            groove2Selector->addItem (name, id++);
-    }
-
-    groove2Selector->setSelectedId (0, juce::dontSendNotification);
+    if (processor != nullptr)
+        GrooveSelectorLists::fillGrooveB (*processor, *groove2Selector);
 }
 
 void GrooveUI::refreshTemplateList()
@@ -658,17 +534,7 @@ void GrooveUI::refreshTemplateList()
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    grooveTemplateSelector->clear (juce::sendNotificationAsync);
-    int id = 1;
-
-    for (const auto& [category, names] : groovesByCategory ({}, { "Custom Grooves", "User", "Custom" }))
-    {
-        grooveTemplateSelector->addSectionHeading (category);
-
-        for (const auto& name : names)
-            grooveTemplateSelector->addItem (name, id++);
-    }
-
+    GrooveSelectorLists::fillGrooveA (*processor, *grooveTemplateSelector);
     showCurrentGrooveInGrooveA();
 }
 
@@ -681,46 +547,8 @@ void GrooveUI::refreshVelocityPatternList()
 
     const juce::ScopedValueSetter<bool> refreshing (isRefreshingPatterns, true);
     isProgrammaticUpdate = true;
-    velocityPatternSelector->clear (juce::sendNotificationAsync);
-    velocityPatternSelector->addItem ("None", 1);
-
-    if (auto* patterns = processor != nullptr ? processor->getVelocityPatterns() : nullptr)
-    {
-        using Category = VelocityPatterns::PatternCategory;
-        static const std::pair<const char*, Category> labels[] = {
-            { "Basic", VelocityPatterns::Basic }, { "Kicks", VelocityPatterns::Kicks },
-            { "Snares", VelocityPatterns::Snares }, { "Hats", VelocityPatterns::Hats },
-            { "Genres", VelocityPatterns::Genre }, { "World", VelocityPatterns::World },
-            { "Dynamics", VelocityPatterns::Dynamic }, { "Accents", VelocityPatterns::Accent },
-            { "Experimental", VelocityPatterns::Experimental }, { "Fills", VelocityPatterns::Fills },
-        };
-
-        int id = 2;
-
-        for (const auto& [label, category] : labels)
-        {
-            VelocityPatterns::CategoryPatterns group;
-            group.categoryName = label;
-
-            for (const auto& [patternId, definition] : patterns->getPatterns())
-            {
-                if (definition != nullptr && definition->category == category && definition->name.isNotEmpty())
-                {
-                    group.patternNames.add (definition->name);
-                    group.patternIds.add (patternId);
-                }
-            }
-
-            if (group.patternNames.isEmpty())
-                continue;
-
-            velocityPatternSelector->addSectionHeading (group.categoryName);
-
-            for (const auto& name : group.patternNames)
-                velocityPatternSelector->addItem (name, id++);
-        }
-    }
-
+    GrooveSelectorLists::fillVelocityPatterns (processor != nullptr ? processor->getVelocityPatterns() : nullptr,
+                                               *velocityPatternSelector);
     isProgrammaticUpdate = false;
 }
 
@@ -749,7 +577,7 @@ void GrooveUI::showInGrooveA (const juce::String& name)
     if (grooveTemplateSelector->getSelectedId() != 0 && grooveTemplateSelector->getText() == name)
         return;
 
-    const auto index = name.isNotEmpty() ? findItemIndex (*grooveTemplateSelector, name) : -1;
+    const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name) : -1;
     grooveTemplateSelector->setSelectedId (index >= 0 ? grooveTemplateSelector->getItemId (index) : 0, juce::dontSendNotification);
     grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (grooveATooltip));
 
@@ -763,7 +591,7 @@ void GrooveUI::selectTemplateInCombobox (const juce::String& name)
     if (name.isEmpty())
         return;
 
-    const auto index = findItemIndex (*grooveTemplateSelector, name);
+    const auto index = GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name);
 
     if (index < 0)
         return;
@@ -1141,7 +969,7 @@ void GrooveUI::visibilityChanged()
 
     if (pattern.isNotEmpty() && pattern != "None")
     {
-        const auto index = findItemIndex (*velocityPatternSelector, pattern);
+        const auto index = GrooveSelectorLists::findItemIndex (*velocityPatternSelector, pattern);
 
         if (index >= 0)
             velocityPatternSelector->setSelectedId (index + 1, juce::dontSendNotification);
@@ -1253,130 +1081,41 @@ void GrooveUI::midiBaseNoteChosen()
 
 void GrooveUI::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
+    // Construction lays the panel out before every child is built.
+    const auto layout = PanelLayout::compute (getWidth(), getHeight(), exportButton != nullptr,
+                                              microtimingPanel != nullptr && microtimingPanel->getActiveBlockId() > 0);
 
-    const auto band = juce::jmin (h, 36);
-    const auto rowY = band - 22;
-    constexpr int rowHeight = 22;
+    sectionLabelBounds = layout.sectionLabels;
+    strandSlotBounds = layout.strandSlot;
 
-    sectionLabelBounds = { 20, juce::jmin (band - 22, 0), juce::jmax (w - 40, 0), juce::jmax (band - 22, 0) };
-
-    // Left group: what does not fit is squeezed to nothing from the right.
-    auto remaining = juce::jmax (w - 40, 0);
-    auto take = [&remaining] (int nominal) { const auto width = juce::jmin (remaining, nominal); remaining -= width; return width; };
-    auto x = 20;
-
-    if (grooveTemplateSelector != nullptr)
-    {
-        const auto width = take (126);
-        grooveTemplateSelector->setBounds (x, rowY, width, rowHeight);
-        x += width;
-    }
-
-    const auto slotWidth = take (24);
-    strandSlotBounds = { x, rowY, slotWidth, rowHeight };
-    x += slotWidth;
-
-    const std::pair<juce::Component*, int> leftGroup[] = {
-        { groove2Selector.get(), 126 }, { combinationSelector.get(), 104 }, { combineButton.get(), 108 },
-        { velocityPatternSelector.get(), 104 }, { clearButton.get(), 100 }
+    const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
+        { grooveTemplateSelector.get(), layout.grooveA }, { groove2Selector.get(), layout.grooveB },
+        { combinationSelector.get(), layout.method }, { combineButton.get(), layout.combine },
+        { velocityPatternSelector.get(), layout.velocityPattern }, { clearButton.get(), layout.clear },
+        { infectifyButton.get(), layout.infectify }, { exportButton.get(), layout.exportButton },
+        { helpButton.get(), layout.help }, { redoButton.get(), layout.redo }, { undoButton.get(), layout.undo },
+        { saveButton.get(), layout.save }, { swingKnob.get(), layout.swing }, { velocityDepthKnob.get(), layout.velocityDepth },
+        { magnetismKnob.get(), layout.magnetism }, { activeStepsSlider.get(), layout.activeSteps },
+        { grooveEditor.get(), layout.stepEditor }
     };
 
-    for (const auto& [child, nominal] : leftGroup)
-    {
-        if (child == nullptr)
-            continue;
+    for (const auto& [child, area] : placed)
+        if (child != nullptr)
+            child->setBounds (area);
 
-        const auto width = take (nominal);
-        child->setBounds (x, rowY, width, rowHeight);
-        x += width + take (6);
+    if (fileDropZone == nullptr)
+        return;
+
+    if (microtimingPanel == nullptr)
+    {
+        fileDropZone->setBounds (layout.dropZoneAlone);
+        return;
     }
 
-    if (infectifyButton != nullptr)
-        infectifyButton->setBounds (x, rowY, take (100), rowHeight);
-
-    // Right group, from the right edge leftwards.
-    auto right = w;
-
-    if (exportButton != nullptr)
-    {
-        right -= juce::jmin (right, 20);
-        const auto width = juce::jmin (right, 100);
-        right -= width;
-        exportButton->setBounds (right, rowY, width, rowHeight);
-    }
-
-    const std::pair<juce::Component*, int> rightGroup[] = {
-        { helpButton.get(), 22 }, { redoButton.get(), 40 }, { undoButton.get(), 40 }, { saveButton.get(), 100 }
-    };
-
-    for (const auto& [child, nominal] : rightGroup)
-    {
-        if (child == nullptr)
-            continue;
-
-        right -= juce::jmin (right, 6);
-        const auto width = juce::jmin (right, nominal);
-        right -= width;
-        child->setBounds (right, rowY, width, rowHeight);
-    }
-
-    // Knob row.
-    auto rem = h - band;
-    const auto gap1 = juce::jmin (rem, 9);
-    rem -= gap1;
-    const auto knobRowHeight = juce::jmin (rem, 120);
-    const auto knobTop = band + gap1 + 40;
-    const auto x0 = (w - 410) / 2;
-
-    const std::pair<ParameterKnob*, int> knobs[] = { { swingKnob.get(), 0 }, { velocityDepthKnob.get(), 170 }, { magnetismKnob.get(), 340 } };
-
-    for (const auto& [knob, offset] : knobs)
-        if (knob != nullptr)
-            knob->setBounds (x0 + offset, knobTop, 70, 70);
-
-    // Active-steps slider row.
-    auto y = band + gap1 + knobRowHeight;
-    rem -= knobRowHeight;
-    const auto gap2 = juce::jmin (rem, 20);
-    y += gap2;
-    rem -= gap2;
-    const auto sliderRowHeight = juce::jmin (rem, 30);
-    if (activeStepsSlider != nullptr)
-        activeStepsSlider->setBounds (30, y + 5, juce::jmax (w - 60, 0), juce::jmax (sliderRowHeight - 10, 0));
-    y += sliderRowHeight;
-    rem -= sliderRowHeight;
-
-    // Step editor.
-    const auto gap3 = juce::jmin (rem, 10);
-    y += gap3;
-    rem -= gap3;
-
-    if (grooveEditor != nullptr)
-        grooveEditor->setBounds (30, y, juce::jmax (w - 60, 0), juce::jmax (rem - 150, 0));
-
-    // Bottom row: the drop zone gives room to the microtiming panel while a block is shown.
-    if (fileDropZone != nullptr)
-    {
-        const auto bottom = y + rem - 150;
-
-        if (microtimingPanel != nullptr)
-        {
-            const auto inner = juce::jmax (w - 60, 0);
-            const auto fraction = microtimingPanel->getActiveBlockId() > 0 ? 0.25f : 0.4f;
-            const auto share = juce::jmin (inner, (int) ((float) inner * fraction));
-
-            fileDropZone->setBounds (30, bottom + 20, juce::jmax (share, 5) - 5, 110);
-            microtimingPanel->setBounds (share + 35, bottom + 20, juce::jmax (inner - share - 5, 0), 110);
-            fileDropZone->setVisible (true);
-            microtimingPanel->setVisible (true);
-        }
-        else
-        {
-            fileDropZone->setBounds (35, bottom + 25, juce::jmax (w - 70, 0), 100);
-        }
-    }
+    fileDropZone->setBounds (layout.dropZone);
+    microtimingPanel->setBounds (layout.microtiming);
+    fileDropZone->setVisible (true);
+    microtimingPanel->setVisible (true);
 }
 
 //==============================================================================
@@ -1392,118 +1131,35 @@ void GrooveUI::setBackdropCached (bool shouldCache) noexcept
     backdrop.setEnabled (shouldCache);
 }
 
+std::optional<juce::Rectangle<int>> GrooveUI::knobArea() const
+{
+    if (swingKnob == nullptr || velocityDepthKnob == nullptr || magnetismKnob == nullptr)
+        return std::nullopt;
+
+    return swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds()).getUnion (magnetismKnob->getBounds());
+}
+
 juce::int64 GrooveUI::backdropKey() const
 {
     // The backdrop follows the layout: the knob panel hugs the knobs, the frame the step editor.
-    const auto boundsOf = [] (const juce::Component* c) { return c != nullptr ? c->getBounds() : juce::Rectangle<int>(); };
-    const auto knobs = boundsOf (swingKnob.get()).getUnion (boundsOf (velocityDepthKnob.get()))
-                                                  .getUnion (boundsOf (magnetismKnob.get()));
+    const auto knobs = knobArea().value_or (juce::Rectangle<int>());
     const auto frame = grooveEditor != nullptr && grooveEditor->isVisible() ? grooveEditor->getBounds() : juce::Rectangle<int>();
-    const bool allKnobs = swingKnob != nullptr && velocityDepthKnob != nullptr && magnetismKnob != nullptr;
 
-    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), allKnobs ? 1 : 0,
+    return StaticLayerCache::makeKey ({ knobs.getX(), knobs.getY(), knobs.getWidth(), knobs.getHeight(), knobArea().has_value() ? 1 : 0,
                                         frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight() });
 }
 
 void GrooveUI::paintBackdrop (juce::Graphics& g) const
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto& background = ColorScheme::background;
-
-    const auto midX = (float) (getWidth() / 2);
-    juce::ColourGradient backgroundGradient (background, midX, 0.0f, background.withAlpha ((juce::uint8) 0xFA), midX, h, false);
-    backgroundGradient.addColour (0.3, background);
-    backgroundGradient.addColour (0.7, background.withAlpha ((juce::uint8) 0xFC));
-    g.setGradientFill (backgroundGradient);
-    g.fillAll();
-
-    paintLogoCard (g);
-
-    // A faint grain; the dots move when the backdrop is drawn again, at the next layout.
-    juce::Random random;
-
-    for (int i = 0; i < 100; ++i)
-    {
-        const auto x = random.nextFloat() * w;
-        const auto y = random.nextFloat() * h;
-        const auto a = random.nextFloat() * 0.02f;
-        g.setColour (ColorScheme::textPrimary.withAlpha ((juce::uint8) juce::roundToInt (a * 255.0f)));
-        g.fillEllipse (x, y, 1.0f, 1.0f);
-    }
-
-    paintKnobPanel (g);
+    PanelArtwork::BackdropLayout layout;
+    layout.panel = getLocalBounds();
+    layout.knobs = knobArea();
 
     if (grooveEditor != nullptr && grooveEditor->isVisible())
-        paintGrooveEditorFrame (g);
+        layout.stepEditorFrame = grooveEditor->getBounds();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, h - 50.0f,
-                                             juce::Colours::black.withAlpha ((juce::uint8) 0x26), 0.0f, h, false));
-    g.fillRect (0.0f, h - 50.0f, w, 50.0f);
-
-    paintFooter (g);
-}
-
-void GrooveUI::paintLogoCard (juce::Graphics& g) const
-{
-    const juce::Rectangle<float> card (20.0f, 53.0f, 125.0f, 25.0f);
-
-    g.setGradientFill (juce::ColourGradient (ColorScheme::surface.withAlpha ((juce::uint8) 0x1F), 20.0f, 53.0f,
-                                             ColorScheme::surface.withAlpha ((juce::uint8) 0x33), 20.0f, 78.0f, false));
-    g.fillRoundedRectangle (card, 3.0f);
-
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x14));
-    g.drawRoundedRectangle (18.5f, 51.5f, 128.0f, 28.0f, 4.0f, 1.5f);
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x0D));
-    g.drawRoundedRectangle (17.0f, 50.0f, 131.0f, 31.0f, 5.0f, 2.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
-    g.drawRoundedRectangle (card, 3.0f, 0.5f);
-
-    g.setGradientFill (juce::ColourGradient (ColorScheme::electricCyan, 20.0f, 53.0f,
-                                             ColorScheme::electricCyan.brighter (0.15f).withAlpha ((juce::uint8) 0xF2), 20.0f, 78.0f, false));
-    g.setFont (logoFont());
-    g.drawText ("swingloom", card, juce::Justification::centred, true);
-}
-
-void GrooveUI::paintKnobPanel (juce::Graphics& g) const
-{
-    if (swingKnob == nullptr || velocityDepthKnob == nullptr || magnetismKnob == nullptr)
-        return;
-
-    const auto area = swingKnob->getBounds().getUnion (velocityDepthKnob->getBounds())
-                                             .getUnion (magnetismKnob->getBounds())
-                                             .expanded (15)
-                                             .toFloat();
-
-    g.setColour (ColorScheme::surface.withAlpha ((juce::uint8) 0x14));
-    g.fillRoundedRectangle (area, 3.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x0F));
-    g.drawRoundedRectangle (area, 3.0f, 0.5f);
-}
-
-void GrooveUI::paintGrooveEditorFrame (juce::Graphics& g) const
-{
-    const auto b = grooveEditor->getBounds().toFloat();
-
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
-    g.drawRoundedRectangle (b.getX() - 1.0f, b.getY(), b.getWidth() + 2.0f, b.getHeight() + 2.0f, 3.0f, 1.0f);
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x1F));
-    g.drawRoundedRectangle (b, 3.0f, 0.5f);
-}
-
-void GrooveUI::paintFooter (juce::Graphics& g) const
-{
-    const auto text = getVersionText();
-    const auto font = panelFont (8.5f);
-
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto textWidth = (int) glyphs.getBoundingBox (0, -1, false).getWidth();
-
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x66));
-    g.setFont (font);
-    g.drawText (text, getWidth() - textWidth - 25, getHeight() - 18, textWidth + 10, 12,
-                juce::Justification::centredRight, true);
+    layout.footerText = getVersionText();
+    PanelArtwork::paintBackdrop (g, layout);
 }
 
 juce::String GrooveUI::getVersionText()
@@ -1515,13 +1171,13 @@ juce::String GrooveUI::getVersionText()
 void GrooveUI::paintOverChildren (juce::Graphics& g)
 {
     if (grooveEditor != nullptr && grooveEditor->getWidth() >= 1 && grooveEditor->getHeight() >= 1)
-        paintGrooveEditorFrame (g);
+        PanelArtwork::paintStepEditorFrame (g, grooveEditor->getBounds());
 
     // A playhead repaint covers the step editor's ruler only: the header's paths need not be built.
     const auto reaches = [&g] (juce::Rectangle<float> area) { return g.clipRegionIntersects (area.expanded (2.0f).getSmallestIntegerContainer()); };
 
     if (reaches (strandSlotBounds.toFloat()))
-        paintHelix (g);
+        PanelArtwork::paintHelix (g, strandSlotBounds, grooveBReady);
 
     paintSectionCaptions (g);
 
@@ -1531,160 +1187,28 @@ void GrooveUI::paintOverChildren (juce::Graphics& g)
     };
 
     if (grooveTemplateSelector != nullptr && reaches (glyphOrigin (*grooveTemplateSelector)))
-        drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
+        PanelArtwork::drawStrandGlyph (g, glyphOrigin (*grooveTemplateSelector), ColorScheme::electricCyan, false);
 
     if (groove2Selector != nullptr && reaches (glyphOrigin (*groove2Selector)))
-        drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
+        PanelArtwork::drawStrandGlyph (g, glyphOrigin (*groove2Selector), juce::Colour (0xFF9A8CFFu), ! grooveBReady);
 
     if (combineButton != nullptr && reaches (combineButton->getBounds().toFloat()))
-        paintCombineIcon (g);
-}
-
-void GrooveUI::paintHelix (juce::Graphics& g) const
-{
-    if (strandSlotBounds.getWidth() <= 0 || strandSlotBounds.getHeight() <= 0)
-        return;
-
-    const auto slot = strandSlotBounds.toFloat();
-    const auto cx = slot.getX() + slot.getWidth() / 2.0f;
-    const auto amplitude = slot.getWidth() < 25.0f ? 0.3f * slot.getWidth() : 7.2f;
-    const auto pi = juce::MathConstants<float>::pi;
-
-    const auto strandX = [&] (float t, float phase) { return cx + amplitude * std::sin (3.0f * pi * t + phase); };
-
-    juce::Path strand1, strand2;
-    strand1.startNewSubPath (cx, slot.getY());
-    strand2.startNewSubPath (cx + amplitude * std::sin (pi), slot.getY());
-
-    for (int i = 1; i <= 26; ++i)
-    {
-        const auto t = (float) i / 26.0f;
-        const auto py = slot.getY() + t * slot.getHeight();
-        strand1.lineTo (strandX (t, 0.0f), py);
-        strand2.lineTo (strandX (t, pi), py);
-    }
-
-    g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xD9));
-    strokeIfVisible (g, strand1, 1.2f);
-
-    if (grooveBReady)
-    {
-        g.setColour (juce::Colour (0xD99A8CFFu));
-        strokeIfVisible (g, strand2, 1.2f);
-        g.setColour (ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
-    }
-    else
-    {
-        g.setColour (juce::Colour (0x8096A0AFu));
-        fillDashedIfVisible (g, strand2, 1.1f);
-        g.setColour (juce::Colour (0x4C96A0AFu));
-    }
-
-    for (const auto i : { 3, 7, 11, 15, 19, 23 })
-    {
-        const auto t = (float) i / 26.0f;
-        const auto py = slot.getY() + t * slot.getHeight();
-        const auto offset = amplitude * std::sin (3.0f * pi * t);
-        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
-    }
+        PanelArtwork::paintCombineIcon (g, combineButton->getBounds(), combineButton->isEnabled());
 }
 
 void GrooveUI::paintSectionCaptions (juce::Graphics& g) const
 {
-    if (sectionLabelBounds.getWidth() <= 0 || sectionLabelBounds.getHeight() <= 0)
-        return;
-
-    g.setColour (ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x6B));
-    g.setFont (panelFont (8.0f));
-
-    const auto top = sectionLabelBounds.getY();
-    const auto height = juce::jmax (sectionLabelBounds.getHeight() - 4, 0);
-
-    const auto caption = [&] (const juce::String& text, int x, int width)
+    // A caption spans its selectors; one whose selectors were not built is left out.
+    const auto caption = [] (const char* text, const juce::Component* from, const juce::Component* to)
     {
-        if (width > 0)
-            g.drawText (text.toUpperCase(), x, top, width, height, juce::Justification::centredBottom, false);
+        return from != nullptr && to != nullptr ? PanelArtwork::Caption { text, from->getX(), to->getRight() - from->getX() }
+                                                : PanelArtwork::Caption { text, 0, 0 };
     };
 
-    if (grooveTemplateSelector != nullptr && groove2Selector != nullptr)
-        caption ("Groove Sources", grooveTemplateSelector->getX(), groove2Selector->getRight() - grooveTemplateSelector->getX());
-
-    if (combinationSelector != nullptr)
-        caption ("Method", combinationSelector->getX(), combinationSelector->getWidth());
-
-    if (velocityPatternSelector != nullptr)
-        caption ("Velocity Pattern", velocityPatternSelector->getX(), velocityPatternSelector->getWidth());
-}
-
-void GrooveUI::paintCombineIcon (juce::Graphics& g) const
-{
-    if (combineButton == nullptr)
-        return;
-
-    const auto ox = (float) combineButton->getX() + 8.0f;
-    const auto oy = (float) combineButton->getY() + (float) combineButton->getHeight() / 2.0f - 6.0f;
-    const auto unit = 12.0f / 7.0f;
-    const auto at = [&] (float fx, float fy) { return juce::Point<float> (ox + fx * unit, oy + fy * unit); };
-
-    g.setColour (combineButton->isEnabled() ? ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6)
-                                            : ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x59));
-
-    juce::Path curves;
-    curves.startNewSubPath (at (1.0f, 1.0f));
-    curves.cubicTo (at (3.0f, 2.5f), at (4.0f, 4.5f), at (6.0f, 6.0f));
-    curves.startNewSubPath (at (6.0f, 1.0f));
-    curves.cubicTo (at (4.0f, 2.5f), at (3.0f, 4.5f), at (1.0f, 6.0f));
-    g.strokePath (curves, juce::PathStrokeType (1.2f));
-
-    g.fillEllipse (ox + 5.25f, oy + 5.25f, 1.5f, 1.5f);
-}
-
-void GrooveUI::drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed)
-{
-    const auto x = area.getX();
-    const auto y = area.getY();
-    const auto cx = x + 5.5f;
-    constexpr float amplitude = 3.52f;
-    const auto pi = juce::MathConstants<float>::pi;
-
-    juce::Path strand1, strand2;
-    strand1.startNewSubPath (cx, y);
-    strand2.startNewSubPath (cx + amplitude * std::sin (pi), y);
-
-    for (int i = 1; i <= 22; ++i)
-    {
-        const auto t = (float) i / 22.0f;
-        const auto py = y + 20.0f * t;
-        strand1.lineTo (cx + amplitude * std::sin (2.0f * pi * t), py);
-        strand2.lineTo (cx + amplitude * std::sin (2.0f * pi * t + pi), py);
-    }
-
-    juce::Colour rungColour;
-
-    if (! dimmed)
-    {
-        g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
-        strokeIfVisible (g, strand1, 1.1f);
-        strokeIfVisible (g, strand2, 1.1f);
-        rungColour = colour.withAlpha ((juce::uint8) 0x99);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0x8096A0AFu));
-        strokeIfVisible (g, strand1, 1.1f);
-        fillDashedIfVisible (g, strand2, 1.1f);
-        rungColour = juce::Colour (0x5996A0AFu);
-    }
-
-    g.setColour (rungColour);
-
-    for (const auto i : { 3, 8, 13, 18 })
-    {
-        const auto t = (float) i / 22.0f;
-        const auto py = y + 20.0f * t;
-        const auto offset = amplitude * std::sin (2.0f * pi * t);
-        g.drawLine (cx + offset, py, cx - offset, py, 0.8f);
-    }
+    PanelArtwork::paintSectionCaptions (g, sectionLabelBounds,
+                                        { caption ("Groove Sources", grooveTemplateSelector.get(), groove2Selector.get()),
+                                          caption ("Method", combinationSelector.get(), combinationSelector.get()),
+                                          caption ("Velocity Pattern", velocityPatternSelector.get(), velocityPatternSelector.get()) });
 }
 
 //==============================================================================
@@ -1707,63 +1231,36 @@ namespace
 
         return false;
     }
-
-    /** The timing division the pattern switches the groove to; nothing when it keeps the groove's
-        own or names no pattern. */
-    std::optional<Swingloom::TimingDivision> requiredDivision (const VelocityPatterns& patterns, const juce::String& name)
-    {
-        const auto& catalogue = patterns.getPatterns();
-        auto found = catalogue.find (name);
-
-        if (found == catalogue.end() || found->second == nullptr)
-        {
-            const auto id = patterns.findPatternIdByName (name);
-            found = id.isNotEmpty() ? catalogue.find (id) : catalogue.end();
-        }
-
-        if (found == catalogue.end() || found->second == nullptr || found->second->timingDivision < 0)
-            return std::nullopt;
-
-        return (Swingloom::TimingDivision) found->second->timingDivision;
-    }
-
-    /** An alert without an associated component, in the framework's asynchronous modal state. */
-    void showInformation (const juce::String& title, const juce::String& message)
-    {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::InfoIcon)
-                                          .withTitle (title)
-                                          .withMessage (message)
-                                          .withButton ("OK"),
-                                      [] (int) {});
-    }
 }
 
 juce::URL GrooveUI::getDocumentationUrl() const
 {
-    return UserGuide::getAddress (pluginBinary);
+    return actions->getDocumentationUrl();
 }
 
 void GrooveUI::setSeedSource (SeedSource source)
 {
-    seedSource = std::move (source);
+    actions->setSeedSource (std::move (source));
 }
 
 void GrooveUI::setUrlLauncher (UrlLauncher launcher)
 {
-    urlLauncher = std::move (launcher);
+    actions->setUrlLauncher (std::move (launcher));
 }
 
 void GrooveUI::setPluginBinary (const juce::File& binary)
 {
-    pluginBinary = binary;
+    actions->setPluginBinary (binary);
 }
 
 void GrooveUI::connectActions()
 {
-    seedSource = [] { return GrooveHumaniser::seedFromSystem(); };
-    urlLauncher = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
-    pluginBinary = UserGuide::getPluginBinary();
+    MainPanelActions::Display display;
+    display.grooveListsChanged = [this] { populateTemplateSelector(); };
+    display.grooveLoaded = [this] (const juce::String& name) { showImportedGroove (name); };
+    display.grooveEdited = [this] { refreshAllDisplays(); repaintGrooveEditor(); };
+    display.stepGridRegrouped = [this] { repaint(); };
+    actions = std::make_unique<MainPanelActions> (processor, grooveEditor.get(), std::move (display));
 
     const SafePointer<GrooveUI> safeThis (this);
 
@@ -1819,11 +1316,7 @@ void GrooveUI::connectActions()
         }
     };
 
-    helpButton->onClick = [this]
-    {
-        if (urlLauncher)
-            urlLauncher (getDocumentationUrl());
-    };
+    helpButton->onClick = [this] { actions->openHelp(); };
 
     fileDropZone->onFileDropped = [this] (const juce::File& file) { importFile (file); };
 
@@ -1898,57 +1391,16 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 //==============================================================================
 void GrooveUI::requestVelocityPattern (const juce::String& name)
 {
-    if (name.isEmpty() || processor == nullptr)
-        return;
-
-    std::optional<Swingloom::TimingDivision> division;
-
-    if (const auto* patterns = processor->getVelocityPatterns(); patterns != nullptr && name != "None")
-        division = requiredDivision (*patterns, name);
-
-    if (division.has_value() && grooveEditor != nullptr && *division != engineDivision (processor))
-    {
-        const auto previous = processor->getSettings().selectedVelocityPattern;
-
-        const SafePointer<GrooveUI> safeThis (this);
-
-        grooveEditor->confirmTimingParadigmChange (*division,
-            [safeThis, name]
-            {
-                if (safeThis != nullptr)
-                    safeThis->applyVelocityPattern (name);
-            },
-            [safeThis, previous]
-            {
-                if (safeThis != nullptr)
-                    safeThis->restoreVelocityPatternSelection (previous);
-            });
-        return;
-    }
-
-    applyVelocityPattern (name);
-}
-
-void GrooveUI::applyVelocityPattern (const juce::String& name)
-{
-    auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
-    const auto divisionBefore = engineDivision (processor);
-
-    // A pattern on another grid replaces the whole groove, and its name with it, in one undo step.
-    std::optional<LiveGrooveEditor::ScopedGrooveReplacement> replacement;
-
-    if (engine != nullptr)
-        replacement.emplace (*engine, "Apply Velocity Pattern");
-
-    if (onVelocityPatternSelected)
-        onVelocityPatternSelected (name);
-    else if (processor != nullptr)
-        processor->applyVelocityPattern (name);
-
-    // A pattern that switched the division was laid on that division's default grid, which is no
-    // library groove.
-    if (processor != nullptr && engineDivision (processor) != divisionBefore)
-        processor->setCurrentTemplate ("Default");
+    // The hook is read when the pattern is laid: a question may be answered after it was bound.
+    actions->requestVelocityPattern (name,
+                                     [this] (const juce::String& pattern)
+                                     {
+                                         if (onVelocityPatternSelected)
+                                             onVelocityPatternSelected (pattern);
+                                         else if (processor != nullptr)
+                                             processor->applyVelocityPattern (pattern);
+                                     },
+                                     [this] (const juce::String& previous) { restoreVelocityPatternSelection (previous); });
 }
 
 void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
@@ -1965,28 +1417,7 @@ void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
 //==============================================================================
 void GrooveUI::createGroupedBlockFromSelection()
 {
-    if (grooveEditor == nullptr)
-        return;
-
-    const std::vector<int> steps (grooveEditor->getSelectedSteps().begin(), grooveEditor->getSelectedSteps().end());
-
-    if (steps.size() < 2)
-        return;
-
-    const CreateBlockMessage message (steps);
-
-    if (processor != nullptr)
-    {
-        if (auto* engine = processor->getLiveGrooveEditor())
-        {
-            engine->createGroupedBlock (message.stepIndices);
-            processor->sendChangeMessage();
-        }
-    }
-
-    grooveEditor->clearSelection();
-    repaint();
-    grooveEditor->repaint();
+    actions->groupSelection();
 }
 
 //==============================================================================
@@ -2005,23 +1436,8 @@ void GrooveUI::showSaveGrooveDialog()
 
 void GrooveUI::saveGroove (const juce::String& name, const juce::String& category)
 {
-    if (processor == nullptr)
+    if (! actions->save (name, category))
         return;
-
-    const auto outcome = GrooveSaveFlow::save (*processor, name, category, juce::Time::getCurrentTime());
-
-    if (outcome.status == GrooveSaveFlow::Outcome::Status::failed)
-    {
-        showSaveError (outcome.error);
-        return;
-    }
-
-    if (outcome.status != GrooveSaveFlow::Outcome::Status::saved)
-        return;
-
-    // What plays is the saved groove already: it takes the saved name, and nothing is loaded, so
-    // the save leaves the groove and its undo history as they were.
-    processor->setCurrentTemplate (outcome.key);
 
     populateTemplateSelector();
     updateCombineButtonState();
@@ -2029,67 +1445,25 @@ void GrooveUI::saveGroove (const juce::String& name, const juce::String& categor
 
 void GrooveUI::showSaveError (const juce::String& text)
 {
-    auto* alert = new juce::AlertWindow ("Save Error", "Failed to save groove: " + text,
-                                         juce::MessageBoxIconType::WarningIcon, nullptr);
-    alert->addButton ("OK", 1);
-    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
-    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary);
-    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::electricCyan);
-    alert->enterModalState (true, nullptr, true);
+    MainPanelActions::showSaveError (text);
 }
 
 //==============================================================================
 void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId)
 {
-    const auto methodText = combinationSelector->getText();
-
-    if (nameA.isEmpty() || nameB.isEmpty() || nameB == "None" || nameB == "None Selected"
-        || methodText.isEmpty() || methodId <= 0 || processor == nullptr)
-        return;
-
-    juce::String reason;
-
-    if (! processor->canCombineGrooves (nameA, nameB, reason))
-    {
-        showCombineRefusal (reason);
-        return;
-    }
-
-    processor->combineGrooves (nameA, nameB, methodId);
-
-    const auto combined = processor->getSettings().currentTemplate;
+    const auto combined = actions->combine (nameA, nameB, methodId, combinationSelector->getText(), *this);
 
     // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
-    if (combined == nameA || processor->getTemplateLibrary().getTemplate (combined) == nullptr)
+    if (! combined.has_value())
         return;
 
     populateTemplateSelector();
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectTemplateInCombobox (combined);
+        selectTemplateInCombobox (*combined);
         selectItemWithText (*groove2Selector, nameB);
     }
     updateCombineButtonState();
-}
-
-void GrooveUI::showCombineRefusal (const juce::String& reason)
-{
-    auto* alert = new juce::AlertWindow ("Can't combine these grooves", reason, juce::MessageBoxIconType::NoIcon, nullptr);
-    alert->setLookAndFeel (&Swingloom::getSharedMenuLookAndFeel());
-    alert->setColour (juce::AlertWindow::backgroundColourId, ColorScheme::surface);
-    alert->setColour (juce::AlertWindow::outlineColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x26));
-    alert->setColour (juce::AlertWindow::textColourId, ColorScheme::textPrimary.withAlpha ((juce::uint8) 0xF2));
-    alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-
-    if (auto* window = getTopLevelComponent())
-        alert->setCentrePosition (window->getScreenBounds().getCentre());
-
-    const SafePointer<juce::AlertWindow> safeAlert (alert);
-    alert->enterModalState (true, juce::ModalCallbackFunction::create ([safeAlert] (int)
-                            {
-                                if (auto* dismissed = safeAlert.getComponent())
-                                    dismissed->setLookAndFeel (nullptr);
-                            }), true);
 }
 
 //==============================================================================
@@ -2102,7 +1476,7 @@ void GrooveUI::clearGroove()
     // it already, and nothing of the groove before stays playing.
     auto grooveName = juce::String ("Straight");
 
-    if (findItemIndex (*grooveTemplateSelector, grooveName) < 0 && grooveTemplateSelector->getNumItems() > 0)
+    if (GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, grooveName) < 0 && grooveTemplateSelector->getNumItems() > 0)
         grooveName = grooveTemplateSelector->getItemText (0);
 
     const auto loaded = processor->loadTemplate (grooveName);
@@ -2148,97 +1522,17 @@ void GrooveUI::clearGroove()
 //==============================================================================
 void GrooveUI::humaniseGroove()
 {
-    if (processor == nullptr)
-        return;
-
-    if (auto* engine = processor->getLiveGrooveEditor())
-    {
-        // The seed comes before any lock: a random device that fails leaves everything as it was.
-        const auto seed = seedSource ? seedSource() : std::nullopt;
-
-        if (seed.has_value())
-        {
-            GrooveHumaniser::humanise (*engine, *seed);
-            processor->sendChangeMessage();
-            engine->commitEdit();
-            processor->sendChangeMessage();
-        }
-        else
-        {
-            writeDiagnosticLine ("GrooveUI: Infectify needs a random seed; the groove is unchanged");
-        }
-    }
-
-    refreshAllDisplays();
-    repaintGrooveEditor();
+    actions->humanise();
 }
 
 //==============================================================================
 void GrooveUI::importFile (const juce::File& file)
 {
-    try
-    {
-        switch (GrooveFileImporter::getKind (file))
-        {
-            case GrooveFileImporter::Kind::midi:        importMidiFile (file); break;
-            case GrooveFileImporter::Kind::audio:       importAudioFile (file); break;
-            case GrooveFileImporter::Kind::unsupported: break;
-        }
-    }
-    catch (const std::exception& e)
-    {
-        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed: " + e.what());
-    }
-    catch (...)
-    {
-        // Drops the dropped file: nothing is added to the library.
-        writeDiagnosticLine ("GrooveUI: import of " + file.getFileName() + " failed");
-    }
+    actions->importFile (file, onMidiFileImported);
 }
 
-void GrooveUI::importMidiFile (const juce::File& file)
+void GrooveUI::showImportedGroove (const juce::String& name)
 {
-    if (! onMidiFileImported || processor == nullptr)
-        return;
-
-    const auto name = GrooveFileImporter::getGrooveName (file);
-    const auto imported = GrooveFileImporter::importMidi (processor->getTemplateLibrary(), file, onMidiFileImported);
-
-    populateTemplateSelector();
-
-    if (! imported || ! loadImportedGroove (name))
-        showInformation ("MIDI Import Failed",
-                           "Could not extract a groove from the MIDI file. Make sure the file contains notes.");
-
-    writeDiagnosticLine ("GrooveUI: MIDI file imported: " + file.getFileName());
-}
-
-void GrooveUI::importAudioFile (const juce::File& file)
-{
-    if (processor == nullptr)
-        return;
-
-    const auto name = GrooveFileImporter::getGrooveName (file);
-    auto imported = GrooveFileImporter::importAudio (processor->getTemplateLibrary(), file, processor->bpm.load());
-
-    if (imported)
-    {
-        processor->signalChange (GrooveChangeMessage::LibraryChanged);
-        populateTemplateSelector();
-
-        imported = loadImportedGroove (name);
-    }
-
-    if (! imported)
-        showInformation ("Audio Import Failed",
-                           "Could not extract groove from audio file. Make sure the file contains clear rhythmic onsets.");
-}
-
-bool GrooveUI::loadImportedGroove (const juce::String& name)
-{
-    if (! processor->loadTemplate (name))
-        return false;
-
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
         selectTemplateInCombobox (name);
@@ -2254,6 +1548,4 @@ bool GrooveUI::loadImportedGroove (const juce::String& name)
         grooveEditor->getBlockControlPanel().clearActiveBlock();
         grooveEditor->refreshFromLiveEditor();
     }
-
-    return true;
 }

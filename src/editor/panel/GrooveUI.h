@@ -21,6 +21,7 @@ class DragButton;
 class FileDropZone;
 class GroupedBlockMicrotimingPanel;
 class PresetBrowserDataProvider;
+class MainPanelActions;
 
 /** The editor window's main panel: every control of the plug-in's interface and the step editor.
     It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
@@ -202,9 +203,6 @@ public:
     /** Whether tooltips are being watched for: only while the pointer is over the panel. */
     bool isWatchingForTooltips() const noexcept                         { return tooltipWindow != nullptr; }
 
-    /** Draws the double-strand glyph, 20 pixels high, from the area's top-left corner. */
-    static void drawStrandGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool dimmed);
-
     /** The footer's text: the product and the version the plug-in reports to the host. */
     static juce::String getVersionText();
 
@@ -227,18 +225,13 @@ private:
     void initializeComponentPropertiesSafely();
     void fillCombinationMethodList();
 
-    // Selector lists.
+    // Selector lists: filled by GrooveSelectorLists, guarded here.
     void refreshTemplateList();
     void populateGroove2Selector();
     void refreshVelocityPatternList();
 
     /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
     void showInGrooveA (const juce::String& name);
-
-    /** The library's grooves by category (an empty category reads "User Creations"), categories
-        in name order except that the first ones lead and the last ones close the list. */
-    std::vector<std::pair<juce::String, juce::StringArray>> groovesByCategory (const juce::StringArray& firstCategories,
-                                                                               const juce::StringArray& lastCategories) const;
 
     // The external MIDI output controls' callbacks.
     void midiOutputToggled();
@@ -251,16 +244,13 @@ private:
     void repaintGrooveEditor();
     void forwardMouseToGrooveEditor (const juce::MouseEvent&, void (juce::Component::*handler) (const juce::MouseEvent&));
 
-    // Painting pieces.
-    void paintLogoCard (juce::Graphics&) const;
-    void paintKnobPanel (juce::Graphics&) const;
-    void paintGrooveEditorFrame (juce::Graphics&) const;
-    void paintFooter (juce::Graphics&) const;
-    void paintHelix (juce::Graphics&) const;
+    // Painting: what the artwork is drawn around (see PanelArtwork).
     void paintSectionCaptions (juce::Graphics&) const;
-    void paintCombineIcon (juce::Graphics&) const;
     void paintBackdrop (juce::Graphics&) const;
     juce::int64 backdropKey() const;
+
+    /** The union of the three knobs; none while one of them is not built. */
+    std::optional<juce::Rectangle<int>> knobArea() const;
 
     //==============================================================================
     // Members in the order the constructor builds them; destroyed in reverse.
@@ -292,19 +282,15 @@ private:
     void pickGrooveB (const juce::String& name);
     void pickVelocityPattern (const juce::String& name);
     void pickCombinationMethod (const juce::String& name);
-    void applyVelocityPattern (const juce::String& name);
     void restoreVelocityPatternSelection (const juce::String& previous);
     void showSaveGrooveDialog();
     void saveGroove (const juce::String& name, const juce::String& category);
     void requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId);
-    void showCombineRefusal (const juce::String& reason);
-    void importMidiFile (const juce::File& file);
-    void importAudioFile (const juce::File& file);
-    bool loadImportedGroove (const juce::String& name);
 
-    SeedSource seedSource;
-    UrlLauncher urlLauncher;
-    juce::File pluginBinary;
+    /** After an import loaded the groove: Groove A shows it, knobs neutral, no block shown. */
+    void showImportedGroove (const juce::String& name);
+
+    std::unique_ptr<MainPanelActions> actions;          // built by connectActions; borrows the step editor
 
     /** Brings the tooltips in when the pointer enters the panel or any of its children. */
     struct TooltipHover : juce::MouseListener
