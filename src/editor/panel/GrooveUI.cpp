@@ -3,6 +3,7 @@
 #include "editor/panel/GrooveSaveFlow.h"
 #include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/MainPanelActions.h"
+#include "editor/panel/MidiOutputControls.h"
 #include "editor/panel/PanelArtwork.h"
 #include "editor/panel/PanelLayout.h"
 #include "editor/stepgrid/GrooveEditor.h"
@@ -13,7 +14,6 @@
 #include "ui/look/ColorScheme.h"
 #include "ui/exchange/DragButton.h"
 #include "ui/exchange/FileDropZone.h"
-#include "ui/look/Fonts.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 #include "ui/look/ComboBoxPopupStyler.h"
@@ -80,11 +80,6 @@ namespace
             || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
     }
 
-    juce::Font panelFont (float height)
-    {
-        return Swingloom::Fonts::getFont (height);
-    }
-
     /** The keyboard modifiers are exactly these (mouse buttons do not count). */
     bool hasExactModifiers (const juce::KeyPress& key, int flags)
     {
@@ -140,7 +135,8 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     saveButton->setTooltip ("Save Groove - Save the current groove to the template library for later use");
     addAndMakeVisible (*saveButton);
 
-    createMidiOutputControls();
+    midiOutputControls = std::make_unique<MidiOutputControls> (processor);
+    addAndMakeVisible (*midiOutputControls);
 
     fileDropZone = std::make_unique<FileDropZone>();
     fileDropZone->setName ("FileDropZone");
@@ -329,67 +325,6 @@ void GrooveUI::createActiveStepsSlider()
     activeStepsSlider->setColour (juce::Slider::thumbColourId, ColorScheme::electricCyan);
     activeStepsSlider->setTooltip ("Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
     addAndMakeVisible (*activeStepsSlider);
-}
-
-void GrooveUI::createMidiOutputControls()
-{
-    midiOutputToggle = std::make_unique<juce::ToggleButton> ("MIDI Out");
-    midiOutputToggle->setButtonText ("MIDI Out");
-    midiOutputToggle->setToggleState (false, juce::dontSendNotification);
-    midiOutputToggle->setTooltip ("Enable/disable external MIDI output to hardware devices");
-    midiOutputToggle->onClick = [this] { midiOutputToggled(); };
-    addAndMakeVisible (*midiOutputToggle);
-
-    midiDeviceSelector = std::make_unique<juce::ComboBox> ("MidiDeviceSelector");
-    midiDeviceSelector->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
-    midiDeviceSelector->setTooltip ("Select MIDI output device for external hardware");
-    midiDeviceSelector->onChange = [this] { midiDeviceChosen(); };
-    addAndMakeVisible (*midiDeviceSelector);
-
-    auto makeSlider = [this] (const juce::String& name, double minimum, double maximum, double value, const juce::String& tooltip)
-    {
-        auto slider = std::make_unique<juce::Slider> (name);
-        slider->setRange (minimum, maximum, 1.0);
-        slider->setValue (value, juce::sendNotificationAsync);
-        slider->setSliderStyle (juce::Slider::LinearBar);
-        slider->setTooltip (tooltip);
-        addAndMakeVisible (*slider);
-        return slider;
-    };
-
-    midiChannelSlider = makeSlider ("MidiChannel", 1.0, 16.0, 1.0, "MIDI channel for external output (1-16)");
-    midiChannelSlider->onValueChange = [this] { midiChannelChosen(); };
-
-    midiBaseNoteSlider = makeSlider ("MidiBaseNote", 0.0, 127.0, 36.0, "Base MIDI note for drum mapping (0-127, default 36=C2)");
-    midiBaseNoteSlider->onValueChange = [this] { midiBaseNoteChosen(); };
-
-    auto makeLabel = [this] (const juce::String& name, const juce::String& text, juce::Colour colour)
-    {
-        auto label = std::make_unique<juce::Label> (name, text);
-        label->setColour (juce::Label::textColourId, colour);
-        label->setFont (panelFont (10.0f));
-        addAndMakeVisible (*label);
-        return label;
-    };
-
-    midiOutputLabel = makeLabel ("MidiOutputLabel", "MIDI Output", ColorScheme::textPrimary);
-    midiChannelLabel = makeLabel ("MidiChannelLabel", "Channel", ColorScheme::textSecondary);
-    midiBaseNoteLabel = makeLabel ("MidiBaseNoteLabel", "Base Note", ColorScheme::textSecondary);
-
-    midiDeviceSelector->clear (juce::sendNotificationAsync);
-    midiDeviceSelector->addItem ("None", 1);
-
-    if (processor != nullptr)
-    {
-        const auto devices = processor->getAvailableMidiOutputDevices();
-
-        for (int i = 0; i < devices.size(); ++i)
-            midiDeviceSelector->addItem (devices[i], i + 2);
-    }
-
-    // Moving from no selection to "None" makes the device handler run once after construction,
-    // which closes the device the processor opened at start-up.
-    midiDeviceSelector->setSelectedId (1, juce::sendNotificationAsync);
 }
 
 void GrooveUI::setupEventListeners()
@@ -1040,40 +975,6 @@ bool GrooveUI::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
-}
-
-//==============================================================================
-// External MIDI output controls. They write the processor's settings directly.
-
-void GrooveUI::midiOutputToggled()
-{
-    if (processor != nullptr)
-        processor->setMidiOutputEnabled (midiOutputToggle->getToggleState());
-}
-
-void GrooveUI::midiDeviceChosen()
-{
-    if (processor == nullptr)
-        return;
-
-    const auto name = midiDeviceSelector->getText();
-
-    if (name != "None")
-        processor->setMidiOutputDevice (name);
-    else
-        processor->closeMidiOutputDevice();
-}
-
-void GrooveUI::midiChannelChosen()
-{
-    if (processor != nullptr)
-        processor->setMidiChannel ((int) midiChannelSlider->getValue());
-}
-
-void GrooveUI::midiBaseNoteChosen()
-{
-    if (processor != nullptr)
-        processor->setMidiNote ((int) midiBaseNoteSlider->getValue());
 }
 
 //==============================================================================
