@@ -104,6 +104,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/panel/GrooveUI.cpp
     src/editor/panel/MidiOutputControls.cpp
     src/editor/panel/PanelArtwork.cpp
+    src/editor/panel/PanelControlFactory.cpp
     src/editor/panel/PanelLayout.cpp
     src/editor/panel/GrooveSelectorLists.cpp
     src/editor/panel/MainPanelActions.cpp

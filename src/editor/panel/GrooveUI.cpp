@@ -5,6 +5,7 @@
 #include "editor/panel/MainPanelActions.h"
 #include "editor/panel/MidiOutputControls.h"
 #include "editor/panel/PanelArtwork.h"
+#include "editor/panel/PanelControlFactory.h"
 #include "editor/panel/PanelLayout.h"
 #include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
@@ -16,7 +17,6 @@
 #include "ui/exchange/FileDropZone.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"
-#include "ui/look/ComboBoxPopupStyler.h"
 #include "ui/browser/CombinationMethodProvider.h"
 #include "ui/look/GrooveCustomLookAndFeel.h"
 #include "ui/browser/PresetBrowserOverlay.h"
@@ -70,8 +70,6 @@ namespace
         return processor->getLiveGrooveEditor()->getTimingParadigm();
     }
 
-    const char* const grooveATooltip = "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
-
     /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
     bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
     {
@@ -110,10 +108,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     setMouseClickGrabsKeyboardFocus (true);
     addMouseListener (&tooltipHover, true);
 
-    createSelectors();
-    createHeaderButtons();
-    createKnobs();
-    createActiveStepsSlider();
+    createControls();
 
     if (processor != nullptr)
     {
@@ -219,112 +214,35 @@ void GrooveUI::clearHooks()
 //==============================================================================
 // Construction steps.
 
-void GrooveUI::createSelectors()
+void GrooveUI::createControls()
 {
-    auto makeSelector = [this] (const juce::String& name, const juce::String& tooltip)
-    {
-        auto box = std::make_unique<BrowserTriggerComboBox> (name);
-        box->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
-        box->setTooltip (tooltip);
-        addAndMakeVisible (*box);
-        return box;
-    };
+    auto selectors = PanelControlFactory::makeSelectors();
+    grooveTemplateSelector = std::move (selectors.grooveA);
+    velocityPatternSelector = std::move (selectors.velocityPattern);
+    groove2Selector = std::move (selectors.grooveB);
+    combinationSelector = std::move (selectors.combination);
 
-    grooveTemplateSelector = makeSelector ("GrooveTemplateSelector", grooveATooltip);
-    grooveTemplateSelector->getProperties().set ("leadGlyphInset", 16);
+    auto buttons = PanelControlFactory::makeHeaderButtons();
+    combineButton = std::move (buttons.combine);
+    clearButton = std::move (buttons.clear);
+    infectifyButton = std::move (buttons.infectify);
+    helpButton = std::move (buttons.help);
+    undoButton = std::move (buttons.undo);
+    redoButton = std::move (buttons.redo);
 
-    velocityPatternSelector = makeSelector ("VelocityPatternSelector",
-        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+    auto knobs = PanelControlFactory::makeKnobs();
+    swingKnob = std::move (knobs.swing);
+    velocityDepthKnob = std::move (knobs.velocityDepth);
+    magnetismKnob = std::move (knobs.magnetism);
 
-    groove2Selector = makeSelector ("Groove2Selector",
-        "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
-    groove2Selector->getProperties().set ("leadGlyphInset", 16);
-    groove2Selector->getProperties().set ("onDeck", true);
-    groove2Selector->setColour (juce::ComboBox::textColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
+    activeStepsSlider = PanelControlFactory::makeActiveStepsSlider (engineDivision (processor));
 
-    combinationSelector = makeSelector ("CombinationSelector",
-        "Combination Method - Select how to combine Groove A and Groove B");
-    combinationSelector->setSelectedId (0, juce::dontSendNotification);
-    combinationSelector->setEnabled (false);
-}
-
-void GrooveUI::createHeaderButtons()
-{
-    auto makeButton = [this] (const juce::String& name, const juce::String& text, juce::Colour buttonColour,
-                              std::optional<juce::Colour> textColour, const juce::String& tooltip)
-    {
-        auto button = std::make_unique<juce::TextButton> (name);
-        button->setButtonText (text);
-        button->setColour (juce::TextButton::buttonColourId, buttonColour);
-
-        if (textColour.has_value())
-            button->setColour (juce::TextButton::textColourOffId, *textColour);
-
-        button->setTooltip (tooltip);
-        addAndMakeVisible (*button);
-        return button;
-    };
-
-    combineButton = makeButton ("CombineButton", "Combine", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xCC), std::nullopt,
-                                "Combine - Merge Groove A and Groove B using the selected combination method");
-    combineButton->setEnabled (false);
-
-    clearButton = makeButton ("ClearGrooveButton", "Clear", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                              "Clear - Reset groove to straight default and reset all parameters");
-
-    infectifyButton = makeButton ("InfectifyButton", "Infectify", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x4C), juce::Colours::white,
-                                  "Infectify - Apply groove-enhancing algorithms");
-
-    helpButton = makeButton ("HelpButton", "?", juce::Colours::transparentBlack, juce::Colour (0xFFAAAAAAu),
-                             "Open Swingloom documentation");
-    helpButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    helpButton->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-
-    undoButton = makeButton ("UndoButton", "Undo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                             "Undo - Undo the last groove edit");
-    undoButton->setEnabled (false);
-
-    redoButton = makeButton ("RedoButton", "Redo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                             "Redo - Redo the previously undone groove edit");
-    redoButton->setEnabled (false);
-}
-
-void GrooveUI::createKnobs()
-{
-    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float interval, float displayScale,
-                            float defaultValue, const juce::String& tooltip)
-    {
-        auto knob = std::make_unique<ParameterKnob>();
-        knob->setLabel (label);
-        knob->setRange (minimum, maximum, interval);
-        knob->setDisplayScale (displayScale);
-        knob->setValue (defaultValue, false);
-        knob->setValueSuffix ("%");
-        knob->setDefaultValue (defaultValue);
-        knob->setTooltip (tooltip);
-        addAndMakeVisible (*knob);
-        return knob;
-    };
-
-    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
-    swingKnob = makeKnob ("Swing", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
-        "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
-    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 0.1f, 1.0f, 100.0f,
-        "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
-    magnetismKnob = makeKnob ("Magnetism", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
-        "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");
-}
-
-void GrooveUI::createActiveStepsSlider()
-{
-    activeStepsSlider = std::make_unique<ActiveStepsSlider>();
-    activeStepsSlider->setName ("ActiveStepsSlider");
-    activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
-    activeStepsSlider->setValue (64, juce::dontSendNotification);
-    activeStepsSlider->setColour (juce::Slider::trackColourId, ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
-    activeStepsSlider->setColour (juce::Slider::thumbColourId, ColorScheme::electricCyan);
-    activeStepsSlider->setTooltip ("Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
-    addAndMakeVisible (*activeStepsSlider);
+    // Added in this order, they stack as they always have.
+    for (auto* child : std::initializer_list<juce::Component*> {
+             grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get(),
+             combineButton.get(), clearButton.get(), infectifyButton.get(), helpButton.get(), undoButton.get(), redoButton.get(),
+             swingKnob.get(), velocityDepthKnob.get(), magnetismKnob.get(), activeStepsSlider.get() })
+        addAndMakeVisible (*child);
 }
 
 void GrooveUI::setupEventListeners()
@@ -514,7 +432,7 @@ void GrooveUI::showInGrooveA (const juce::String& name)
 
     const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name) : -1;
     grooveTemplateSelector->setSelectedId (index >= 0 ? grooveTemplateSelector->getItemId (index) : 0, juce::dontSendNotification);
-    grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (grooveATooltip));
+    grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (PanelControlFactory::grooveATooltip));
 
     // Combine needs a library groove in Groove A.
     if (combineButton != nullptr)

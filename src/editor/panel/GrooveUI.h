@@ -216,10 +216,7 @@ private:
     void sliderValueChanged (juce::Slider*) override;
 
     // Construction steps.
-    void createSelectors();
-    void createHeaderButtons();
-    void createKnobs();
-    void createActiveStepsSlider();
+    void createControls();
     void setupEventListeners();
     void setupActiveStepsSlider();
     void initializeComponentPropertiesSafely();
