@@ -102,6 +102,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/panel/BrowserTriggerComboBox.cpp
     src/editor/panel/KnobModulation.cpp
     src/editor/panel/GrooveUI.cpp
+    src/editor/panel/MicrotimingPanelWiring.cpp
     src/editor/panel/MidiOutputControls.cpp
     src/editor/panel/PanelArtwork.cpp
     src/editor/panel/PanelControlFactory.cpp

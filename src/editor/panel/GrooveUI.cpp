@@ -3,13 +3,13 @@
 #include "editor/panel/GrooveSaveFlow.h"
 #include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/MainPanelActions.h"
+#include "editor/panel/MicrotimingPanelWiring.h"
 #include "editor/panel/MidiOutputControls.h"
 #include "editor/panel/PanelArtwork.h"
 #include "editor/panel/PanelControlFactory.h"
 #include "editor/panel/PanelLayout.h"
 #include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
-#include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/controls/ActiveStepsSlider.h"
 #include "ui/look/ColorScheme.h"
@@ -82,19 +82,6 @@ namespace
     bool hasExactModifiers (const juce::KeyPress& key, int flags)
     {
         return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
-    }
-
-    /** The engine's block with this id when it already holds exactly these settings. */
-    std::optional<GroupedBlock> blockHolding (const LiveGrooveEditor& engine, int id, int subdivisions, float tension,
-                                              float rotation, float gate, float fade, int envelopeType)
-    {
-        for (const auto& block : engine.getGroupedBlocks())
-            if (block.id == id)
-                return block.subdivisions == subdivisions && block.tension == tension && block.rotation == rotation
-                            && block.gate == gate && block.fade == fade && block.envelopeType == envelopeType
-                           ? std::optional<GroupedBlock> (block) : std::nullopt;
-
-        return std::nullopt;
     }
 }
 
@@ -260,56 +247,8 @@ void GrooveUI::setupEventListeners()
     bindKnob (*velocityDepthKnob, &GrooveUI::onVelocityDepthChanged);
     bindKnob (*magnetismKnob, &GrooveUI::onMagnetismChanged);
 
-    microtimingPanel->onMicrotimingChangedFull = [this] (int blockId, int subdivisions, float tension, float rotation,
-                                                        float gate, float fade, int envelopeType)
-    {
-        if (processor != nullptr)
-        {
-            if (auto* engine = processor->getLiveGrooveEditor())
-            {
-                subdivisions = subdivisions < 2 ? 1 : juce::jmin (subdivisions, 1024);
-                tension = juce::jlimit (-1.0f, 1.0f, tension);
-                rotation = juce::jlimit (0.0f, 1.0f, rotation);
-                gate = juce::jlimit (10.0f, 100.0f, gate);
-                fade = juce::jlimit (-100.0f, 100.0f, fade);
-                envelopeType = juce::jlimit (0, 4, envelopeType);
-
-                // The panel reports a block's own settings back when it shows it: a selection, which
-                // only needs the preview. Laying the hits again would overwrite later edits of the
-                // block's steps and leave an undo step for a click.
-                if (const auto shown = blockHolding (*engine, blockId, subdivisions, tension, rotation, gate, fade, envelopeType))
-                {
-                    std::vector<float> positions;
-                    SubdivisionPositions::forEditing (*shown, positions);
-                    microtimingPanel->setSubdivisionPositions (positions);
-                }
-                else
-                {
-                    engine->updateGroupedBlock (blockId, subdivisions, tension, rotation, gate, fade, envelopeType);
-                    processor->sendAdvancedGrooveMessage (PulseWeaverAudioProcessor::BlockUpdated, blockId);
-                    processor->signalChange (GrooveChangeMessage::GrooveChanged);
-                }
-            }
-        }
-
-        microtimingPanel->repaint();
-    };
-
-    // A knob drag reports on every step; the engine keeps the whole drag as one undo step.
-    microtimingPanel->onGestureStarted = [this]
-    {
-        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
-            engine->beginUndoGroup ("Change Grouped Block");
-    };
-
-    microtimingPanel->onGestureEnded = [this]
-    {
-        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
-            engine->endUndoGroup();
-    };
-
     // The bottom row's split depends on whether a block is shown.
-    microtimingPanel->onActiveStateChanged = [this] (bool) { resized(); };
+    MicrotimingPanelWiring::connect (*microtimingPanel, processor, [this] { resized(); });
 }
 
 void GrooveUI::setupActiveStepsSlider()
