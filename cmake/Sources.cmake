@@ -99,6 +99,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/window/PulseWeaverEditor.cpp
 
     # The main panel and its actions
+    src/editor/panel/BlockMessageDisplay.cpp
     src/editor/panel/BrowserTriggerComboBox.cpp
     src/editor/panel/KnobModulation.cpp
     src/editor/panel/GrooveUI.cpp

@@ -1,5 +1,6 @@
 #include "editor/panel/GrooveUI.h"
 
+#include "editor/panel/BlockMessageDisplay.h"
 #include "editor/panel/GrooveSaveFlow.h"
 #include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/MainPanelActions.h"
@@ -541,52 +542,10 @@ void GrooveUI::handleMessage (const juce::Message& message)
     if (blockMessage == nullptr)
         return;
 
-    switch (blockMessage->type)
-    {
-        case BlockMessage::BlockCreated:
-        {
-            repaintGrooveEditor();
+    const auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
 
-            auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
-
-            if (engine == nullptr)
-                break;
-
-            for (const auto& block : engine->getGroupedBlocks())
-            {
-                if (block.id != blockMessage->blockId)
-                    continue;
-
-                if (grooveEditor != nullptr)
-                    grooveEditor->getBlockControlPanel().setActiveBlock (block.id);
-
-                microtimingPanel->setAccentColour (ColorScheme::electricCyan);
-                microtimingPanel->setActiveBlock (block);
-                break;
-            }
-            break;
-        }
-
-        case BlockMessage::BlockUpdated:
-        {
-            if (const auto* updated = dynamic_cast<const BlockUpdatedMessage*> (blockMessage))
-                if (! updated->subdivisionPositions.empty())
-                    microtimingPanel->setSubdivisionPositions (updated->subdivisionPositions);
-            break;
-        }
-
-        case BlockMessage::BlockDeleted:
-            if (grooveEditor != nullptr)
-            {
-                grooveEditor->refreshDisplayCache();
-                grooveEditor->repaint();
-            }
-            repaint();
-            break;
-
-        default:
-            break;
-    }
+    if (BlockMessageDisplay::show (*blockMessage, engine, grooveEditor.get(), *microtimingPanel))
+        repaint();
 }
 
 void GrooveUI::timerCallback()
