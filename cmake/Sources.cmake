@@ -111,6 +111,7 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/panel/GrooveSelectorLists.cpp
     src/editor/panel/MainPanelActions.cpp
     src/editor/panel/UserGuide.cpp
+    src/editor/panel/UndoKeys.cpp
     src/editor/panel/GrooveHumaniser.cpp
     src/editor/panel/GrooveSaveFlow.cpp
     src/editor/panel/GrooveFileImporter.cpp

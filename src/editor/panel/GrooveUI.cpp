@@ -9,6 +9,7 @@
 #include "editor/panel/PanelArtwork.h"
 #include "editor/panel/PanelControlFactory.h"
 #include "editor/panel/PanelLayout.h"
+#include "editor/panel/UndoKeys.h"
 #include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -69,20 +70,6 @@ namespace
             return Swingloom::SixteenthNotes;
 
         return processor->getLiveGrooveEditor()->getTimingParadigm();
-    }
-
-    /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
-    bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
-    {
-        const auto code = key.getKeyCode();
-        return code == (int) letter
-            || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
-    }
-
-    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
-    bool hasExactModifiers (const juce::KeyPress& key, int flags)
-    {
-        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
     }
 }
 
@@ -773,18 +760,13 @@ void GrooveUI::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool GrooveUI::keyPressed (const juce::KeyPress& key)
 {
-    using Mods = juce::ModifierKeys;
-    const auto command = Mods::commandModifier;
-
-    if (isLetterKey (key, 'z') && hasExactModifiers (key, command) && onUndo)
+    if (UndoKeys::isUndo (key) && onUndo)
     {
         onUndo();
         return true;
     }
 
-    if (((isLetterKey (key, 'z') && hasExactModifiers (key, command | Mods::shiftModifier))
-         || (isLetterKey (key, 'y') && hasExactModifiers (key, command)))
-        && onRedo)
+    if (UndoKeys::isRedo (key) && onRedo)
     {
         onRedo();
         return true;
