@@ -913,25 +913,6 @@ void GrooveUI::paintSectionCaptions (juce::Graphics& g) const
 //==============================================================================
 // User actions: the selectors' browsers, the buttons, grouping and the file imports.
 
-namespace
-{
-    /** Selects the first item with exactly this text, by its id, without notification; false when
-        none has it. */
-    bool selectItemWithText (juce::ComboBox& box, const juce::String& text)
-    {
-        for (int i = 0; i < box.getNumItems(); ++i)
-        {
-            if (box.getItemText (i) == text)
-            {
-                box.setSelectedId (box.getItemId (i), juce::dontSendNotification);
-                return true;
-            }
-        }
-
-        return false;
-    }
-}
-
 juce::URL GrooveUI::getDocumentationUrl() const
 {
     return actions->getDocumentationUrl();
@@ -1049,7 +1030,7 @@ void GrooveUI::pickGrooveB (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*groove2Selector, name);
+        GrooveSelectorLists::selectItemWithText (*groove2Selector, name);
         groove2Selector->setTooltip (name);
     }
 
@@ -1063,7 +1044,7 @@ void GrooveUI::pickVelocityPattern (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*velocityPatternSelector, name);
+        GrooveSelectorLists::selectItemWithText (*velocityPatternSelector, name);
         velocityPatternSelector->setTooltip (name);
     }
 
@@ -1074,7 +1055,7 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*combinationSelector, name);
+        GrooveSelectorLists::selectItemWithText (*combinationSelector, name);
         combinationSelector->setTooltip (name);
     }
 
@@ -1107,7 +1088,7 @@ void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
     const auto shown = previous.isNotEmpty() ? previous : juce::String ("None");
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    if (! selectItemWithText (*velocityPatternSelector, shown))
+    if (! GrooveSelectorLists::selectItemWithText (*velocityPatternSelector, shown))
         velocityPatternSelector->setSelectedId (1, juce::dontSendNotification);
 
     velocityPatternSelector->setTooltip (shown);
@@ -1160,7 +1141,7 @@ void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::Stri
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
         selectTemplateInCombobox (*combined);
-        selectItemWithText (*groove2Selector, nameB);
+        GrooveSelectorLists::selectItemWithText (*groove2Selector, nameB);
     }
     updateCombineButtonState();
 }
