@@ -99,14 +99,19 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/window/PulseWeaverEditor.cpp
 
     # The main panel and its actions
+    src/editor/panel/BlockMessageDisplay.cpp
     src/editor/panel/BrowserTriggerComboBox.cpp
     src/editor/panel/KnobModulation.cpp
     src/editor/panel/GrooveUI.cpp
+    src/editor/panel/MicrotimingPanelWiring.cpp
+    src/editor/panel/MidiOutputControls.cpp
     src/editor/panel/PanelArtwork.cpp
+    src/editor/panel/PanelControlFactory.cpp
     src/editor/panel/PanelLayout.cpp
     src/editor/panel/GrooveSelectorLists.cpp
     src/editor/panel/MainPanelActions.cpp
     src/editor/panel/UserGuide.cpp
+    src/editor/panel/UndoKeys.cpp
     src/editor/panel/GrooveHumaniser.cpp
     src/editor/panel/GrooveSaveFlow.cpp
     src/editor/panel/GrooveFileImporter.cpp

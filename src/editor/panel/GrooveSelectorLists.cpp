@@ -188,3 +188,14 @@ int GrooveSelectorLists::findItemIndex (const juce::ComboBox& box, const juce::S
 
     return -1;
 }
+
+bool GrooveSelectorLists::selectItemWithText (juce::ComboBox& box, const juce::String& text)
+{
+    const auto index = findItemIndex (box, text);
+
+    if (index < 0)
+        return false;
+
+    box.setSelectedId (box.getItemId (index), juce::dontSendNotification);
+    return true;
+}

@@ -43,5 +43,9 @@ public:
     /** The first item (0-based, headings not counted) with exactly this text; -1 when none. */
     static int findItemIndex (const juce::ComboBox& box, const juce::String& text);
 
+    /** Selects the first item with exactly this text, by its id, without notification; false when
+        none has it. */
+    static bool selectItemWithText (juce::ComboBox& box, const juce::String& text);
+
     GrooveSelectorLists() = delete;
 };

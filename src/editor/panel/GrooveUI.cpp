@@ -1,22 +1,24 @@
 #include "editor/panel/GrooveUI.h"
 
+#include "editor/panel/BlockMessageDisplay.h"
 #include "editor/panel/GrooveSaveFlow.h"
 #include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/MainPanelActions.h"
+#include "editor/panel/MicrotimingPanelWiring.h"
+#include "editor/panel/MidiOutputControls.h"
 #include "editor/panel/PanelArtwork.h"
+#include "editor/panel/PanelControlFactory.h"
 #include "editor/panel/PanelLayout.h"
+#include "editor/panel/UndoKeys.h"
 #include "editor/stepgrid/GrooveEditor.h"
 #include "model/groove/DiagnosticLine.h"
-#include "model/groove/SubdivisionPositions.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/controls/ActiveStepsSlider.h"
 #include "ui/look/ColorScheme.h"
 #include "ui/exchange/DragButton.h"
 #include "ui/exchange/FileDropZone.h"
-#include "ui/look/Fonts.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"
-#include "ui/look/ComboBoxPopupStyler.h"
 #include "ui/browser/CombinationMethodProvider.h"
 #include "ui/look/GrooveCustomLookAndFeel.h"
 #include "ui/browser/PresetBrowserOverlay.h"
@@ -69,40 +71,6 @@ namespace
 
         return processor->getLiveGrooveEditor()->getTimingParadigm();
     }
-
-    const char* const grooveATooltip = "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
-
-    /** A letter key in either case: its code is the letter, or an 8-bit code that lowers to it. */
-    bool isLetterKey (const juce::KeyPress& key, juce::juce_wchar letter)
-    {
-        const auto code = key.getKeyCode();
-        return code == (int) letter
-            || (code >= 0 && code <= 255 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == letter);
-    }
-
-    juce::Font panelFont (float height)
-    {
-        return Swingloom::Fonts::getFont (height);
-    }
-
-    /** The keyboard modifiers are exactly these (mouse buttons do not count). */
-    bool hasExactModifiers (const juce::KeyPress& key, int flags)
-    {
-        return (key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers) == flags;
-    }
-
-    /** The engine's block with this id when it already holds exactly these settings. */
-    std::optional<GroupedBlock> blockHolding (const LiveGrooveEditor& engine, int id, int subdivisions, float tension,
-                                              float rotation, float gate, float fade, int envelopeType)
-    {
-        for (const auto& block : engine.getGroupedBlocks())
-            if (block.id == id)
-                return block.subdivisions == subdivisions && block.tension == tension && block.rotation == rotation
-                            && block.gate == gate && block.fade == fade && block.envelopeType == envelopeType
-                           ? std::optional<GroupedBlock> (block) : std::nullopt;
-
-        return std::nullopt;
-    }
 }
 
 //==============================================================================
@@ -115,10 +83,7 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     setMouseClickGrabsKeyboardFocus (true);
     addMouseListener (&tooltipHover, true);
 
-    createSelectors();
-    createHeaderButtons();
-    createKnobs();
-    createActiveStepsSlider();
+    createControls();
 
     if (processor != nullptr)
     {
@@ -140,7 +105,8 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
     saveButton->setTooltip ("Save Groove - Save the current groove to the template library for later use");
     addAndMakeVisible (*saveButton);
 
-    createMidiOutputControls();
+    midiOutputControls = std::make_unique<MidiOutputControls> (processor);
+    addAndMakeVisible (*midiOutputControls);
 
     fileDropZone = std::make_unique<FileDropZone>();
     fileDropZone->setName ("FileDropZone");
@@ -223,173 +189,35 @@ void GrooveUI::clearHooks()
 //==============================================================================
 // Construction steps.
 
-void GrooveUI::createSelectors()
+void GrooveUI::createControls()
 {
-    auto makeSelector = [this] (const juce::String& name, const juce::String& tooltip)
-    {
-        auto box = std::make_unique<BrowserTriggerComboBox> (name);
-        box->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
-        box->setTooltip (tooltip);
-        addAndMakeVisible (*box);
-        return box;
-    };
+    auto selectors = PanelControlFactory::makeSelectors();
+    grooveTemplateSelector = std::move (selectors.grooveA);
+    velocityPatternSelector = std::move (selectors.velocityPattern);
+    groove2Selector = std::move (selectors.grooveB);
+    combinationSelector = std::move (selectors.combination);
 
-    grooveTemplateSelector = makeSelector ("GrooveTemplateSelector", grooveATooltip);
-    grooveTemplateSelector->getProperties().set ("leadGlyphInset", 16);
+    auto buttons = PanelControlFactory::makeHeaderButtons();
+    combineButton = std::move (buttons.combine);
+    clearButton = std::move (buttons.clear);
+    infectifyButton = std::move (buttons.infectify);
+    helpButton = std::move (buttons.help);
+    undoButton = std::move (buttons.undo);
+    redoButton = std::move (buttons.redo);
 
-    velocityPatternSelector = makeSelector ("VelocityPatternSelector",
-        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+    auto knobs = PanelControlFactory::makeKnobs();
+    swingKnob = std::move (knobs.swing);
+    velocityDepthKnob = std::move (knobs.velocityDepth);
+    magnetismKnob = std::move (knobs.magnetism);
 
-    groove2Selector = makeSelector ("Groove2Selector",
-        "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
-    groove2Selector->getProperties().set ("leadGlyphInset", 16);
-    groove2Selector->getProperties().set ("onDeck", true);
-    groove2Selector->setColour (juce::ComboBox::textColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
+    activeStepsSlider = PanelControlFactory::makeActiveStepsSlider (engineDivision (processor));
 
-    combinationSelector = makeSelector ("CombinationSelector",
-        "Combination Method - Select how to combine Groove A and Groove B");
-    combinationSelector->setSelectedId (0, juce::dontSendNotification);
-    combinationSelector->setEnabled (false);
-}
-
-void GrooveUI::createHeaderButtons()
-{
-    auto makeButton = [this] (const juce::String& name, const juce::String& text, juce::Colour buttonColour,
-                              std::optional<juce::Colour> textColour, const juce::String& tooltip)
-    {
-        auto button = std::make_unique<juce::TextButton> (name);
-        button->setButtonText (text);
-        button->setColour (juce::TextButton::buttonColourId, buttonColour);
-
-        if (textColour.has_value())
-            button->setColour (juce::TextButton::textColourOffId, *textColour);
-
-        button->setTooltip (tooltip);
-        addAndMakeVisible (*button);
-        return button;
-    };
-
-    combineButton = makeButton ("CombineButton", "Combine", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xCC), std::nullopt,
-                                "Combine - Merge Groove A and Groove B using the selected combination method");
-    combineButton->setEnabled (false);
-
-    clearButton = makeButton ("ClearGrooveButton", "Clear", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                              "Clear - Reset groove to straight default and reset all parameters");
-
-    infectifyButton = makeButton ("InfectifyButton", "Infectify", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x4C), juce::Colours::white,
-                                  "Infectify - Apply groove-enhancing algorithms");
-
-    helpButton = makeButton ("HelpButton", "?", juce::Colours::transparentBlack, juce::Colour (0xFFAAAAAAu),
-                             "Open Swingloom documentation");
-    helpButton->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
-    helpButton->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-
-    undoButton = makeButton ("UndoButton", "Undo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                             "Undo - Undo the last groove edit");
-    undoButton->setEnabled (false);
-
-    redoButton = makeButton ("RedoButton", "Redo", ColorScheme::surfaceElevated, ColorScheme::textPrimary,
-                             "Redo - Redo the previously undone groove edit");
-    redoButton->setEnabled (false);
-}
-
-void GrooveUI::createKnobs()
-{
-    auto makeKnob = [this] (const juce::String& label, float minimum, float maximum, float interval, float displayScale,
-                            float defaultValue, const juce::String& tooltip)
-    {
-        auto knob = std::make_unique<ParameterKnob>();
-        knob->setLabel (label);
-        knob->setRange (minimum, maximum, interval);
-        knob->setDisplayScale (displayScale);
-        knob->setValue (defaultValue, false);
-        knob->setValueSuffix ("%");
-        knob->setDefaultValue (defaultValue);
-        knob->setTooltip (tooltip);
-        addAndMakeVisible (*knob);
-        return knob;
-    };
-
-    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
-    swingKnob = makeKnob ("Swing", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
-        "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
-    velocityDepthKnob = makeKnob ("Velocity Depth", 0.0f, 200.0f, 0.1f, 1.0f, 100.0f,
-        "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
-    magnetismKnob = makeKnob ("Magnetism", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
-        "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");
-}
-
-void GrooveUI::createActiveStepsSlider()
-{
-    activeStepsSlider = std::make_unique<ActiveStepsSlider>();
-    activeStepsSlider->setName ("ActiveStepsSlider");
-    activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
-    activeStepsSlider->setValue (64, juce::dontSendNotification);
-    activeStepsSlider->setColour (juce::Slider::trackColourId, ColorScheme::electricCyan.withAlpha ((juce::uint8) 0x99));
-    activeStepsSlider->setColour (juce::Slider::thumbColourId, ColorScheme::electricCyan);
-    activeStepsSlider->setTooltip ("Active Steps - Controls how many steps in the groove are active (1-64). Adjust this to create patterns of different lengths or odd time signatures.");
-    addAndMakeVisible (*activeStepsSlider);
-}
-
-void GrooveUI::createMidiOutputControls()
-{
-    midiOutputToggle = std::make_unique<juce::ToggleButton> ("MIDI Out");
-    midiOutputToggle->setButtonText ("MIDI Out");
-    midiOutputToggle->setToggleState (false, juce::dontSendNotification);
-    midiOutputToggle->setTooltip ("Enable/disable external MIDI output to hardware devices");
-    midiOutputToggle->onClick = [this] { midiOutputToggled(); };
-    addAndMakeVisible (*midiOutputToggle);
-
-    midiDeviceSelector = std::make_unique<juce::ComboBox> ("MidiDeviceSelector");
-    midiDeviceSelector->setLookAndFeel (&Swingloom::getSharedComboBoxPopupStyler());
-    midiDeviceSelector->setTooltip ("Select MIDI output device for external hardware");
-    midiDeviceSelector->onChange = [this] { midiDeviceChosen(); };
-    addAndMakeVisible (*midiDeviceSelector);
-
-    auto makeSlider = [this] (const juce::String& name, double minimum, double maximum, double value, const juce::String& tooltip)
-    {
-        auto slider = std::make_unique<juce::Slider> (name);
-        slider->setRange (minimum, maximum, 1.0);
-        slider->setValue (value, juce::sendNotificationAsync);
-        slider->setSliderStyle (juce::Slider::LinearBar);
-        slider->setTooltip (tooltip);
-        addAndMakeVisible (*slider);
-        return slider;
-    };
-
-    midiChannelSlider = makeSlider ("MidiChannel", 1.0, 16.0, 1.0, "MIDI channel for external output (1-16)");
-    midiChannelSlider->onValueChange = [this] { midiChannelChosen(); };
-
-    midiBaseNoteSlider = makeSlider ("MidiBaseNote", 0.0, 127.0, 36.0, "Base MIDI note for drum mapping (0-127, default 36=C2)");
-    midiBaseNoteSlider->onValueChange = [this] { midiBaseNoteChosen(); };
-
-    auto makeLabel = [this] (const juce::String& name, const juce::String& text, juce::Colour colour)
-    {
-        auto label = std::make_unique<juce::Label> (name, text);
-        label->setColour (juce::Label::textColourId, colour);
-        label->setFont (panelFont (10.0f));
-        addAndMakeVisible (*label);
-        return label;
-    };
-
-    midiOutputLabel = makeLabel ("MidiOutputLabel", "MIDI Output", ColorScheme::textPrimary);
-    midiChannelLabel = makeLabel ("MidiChannelLabel", "Channel", ColorScheme::textSecondary);
-    midiBaseNoteLabel = makeLabel ("MidiBaseNoteLabel", "Base Note", ColorScheme::textSecondary);
-
-    midiDeviceSelector->clear (juce::sendNotificationAsync);
-    midiDeviceSelector->addItem ("None", 1);
-
-    if (processor != nullptr)
-    {
-        const auto devices = processor->getAvailableMidiOutputDevices();
-
-        for (int i = 0; i < devices.size(); ++i)
-            midiDeviceSelector->addItem (devices[i], i + 2);
-    }
-
-    // Moving from no selection to "None" makes the device handler run once after construction,
-    // which closes the device the processor opened at start-up.
-    midiDeviceSelector->setSelectedId (1, juce::sendNotificationAsync);
+    // Added in this order, they stack as they always have.
+    for (auto* child : std::initializer_list<juce::Component*> {
+             grooveTemplateSelector.get(), velocityPatternSelector.get(), groove2Selector.get(), combinationSelector.get(),
+             combineButton.get(), clearButton.get(), infectifyButton.get(), helpButton.get(), undoButton.get(), redoButton.get(),
+             swingKnob.get(), velocityDepthKnob.get(), magnetismKnob.get(), activeStepsSlider.get() })
+        addAndMakeVisible (*child);
 }
 
 void GrooveUI::setupEventListeners()
@@ -407,56 +235,8 @@ void GrooveUI::setupEventListeners()
     bindKnob (*velocityDepthKnob, &GrooveUI::onVelocityDepthChanged);
     bindKnob (*magnetismKnob, &GrooveUI::onMagnetismChanged);
 
-    microtimingPanel->onMicrotimingChangedFull = [this] (int blockId, int subdivisions, float tension, float rotation,
-                                                        float gate, float fade, int envelopeType)
-    {
-        if (processor != nullptr)
-        {
-            if (auto* engine = processor->getLiveGrooveEditor())
-            {
-                subdivisions = subdivisions < 2 ? 1 : juce::jmin (subdivisions, 1024);
-                tension = juce::jlimit (-1.0f, 1.0f, tension);
-                rotation = juce::jlimit (0.0f, 1.0f, rotation);
-                gate = juce::jlimit (10.0f, 100.0f, gate);
-                fade = juce::jlimit (-100.0f, 100.0f, fade);
-                envelopeType = juce::jlimit (0, 4, envelopeType);
-
-                // The panel reports a block's own settings back when it shows it: a selection, which
-                // only needs the preview. Laying the hits again would overwrite later edits of the
-                // block's steps and leave an undo step for a click.
-                if (const auto shown = blockHolding (*engine, blockId, subdivisions, tension, rotation, gate, fade, envelopeType))
-                {
-                    std::vector<float> positions;
-                    SubdivisionPositions::forEditing (*shown, positions);
-                    microtimingPanel->setSubdivisionPositions (positions);
-                }
-                else
-                {
-                    engine->updateGroupedBlock (blockId, subdivisions, tension, rotation, gate, fade, envelopeType);
-                    processor->sendAdvancedGrooveMessage (PulseWeaverAudioProcessor::BlockUpdated, blockId);
-                    processor->signalChange (GrooveChangeMessage::GrooveChanged);
-                }
-            }
-        }
-
-        microtimingPanel->repaint();
-    };
-
-    // A knob drag reports on every step; the engine keeps the whole drag as one undo step.
-    microtimingPanel->onGestureStarted = [this]
-    {
-        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
-            engine->beginUndoGroup ("Change Grouped Block");
-    };
-
-    microtimingPanel->onGestureEnded = [this]
-    {
-        if (auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr)
-            engine->endUndoGroup();
-    };
-
     // The bottom row's split depends on whether a block is shown.
-    microtimingPanel->onActiveStateChanged = [this] (bool) { resized(); };
+    MicrotimingPanelWiring::connect (*microtimingPanel, processor, [this] { resized(); });
 }
 
 void GrooveUI::setupActiveStepsSlider()
@@ -579,7 +359,7 @@ void GrooveUI::showInGrooveA (const juce::String& name)
 
     const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (*grooveTemplateSelector, name) : -1;
     grooveTemplateSelector->setSelectedId (index >= 0 ? grooveTemplateSelector->getItemId (index) : 0, juce::dontSendNotification);
-    grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (grooveATooltip));
+    grooveTemplateSelector->setTooltip (index >= 0 ? name : juce::String (PanelControlFactory::grooveATooltip));
 
     // Combine needs a library groove in Groove A.
     if (combineButton != nullptr)
@@ -749,52 +529,10 @@ void GrooveUI::handleMessage (const juce::Message& message)
     if (blockMessage == nullptr)
         return;
 
-    switch (blockMessage->type)
-    {
-        case BlockMessage::BlockCreated:
-        {
-            repaintGrooveEditor();
+    const auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
 
-            auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
-
-            if (engine == nullptr)
-                break;
-
-            for (const auto& block : engine->getGroupedBlocks())
-            {
-                if (block.id != blockMessage->blockId)
-                    continue;
-
-                if (grooveEditor != nullptr)
-                    grooveEditor->getBlockControlPanel().setActiveBlock (block.id);
-
-                microtimingPanel->setAccentColour (ColorScheme::electricCyan);
-                microtimingPanel->setActiveBlock (block);
-                break;
-            }
-            break;
-        }
-
-        case BlockMessage::BlockUpdated:
-        {
-            if (const auto* updated = dynamic_cast<const BlockUpdatedMessage*> (blockMessage))
-                if (! updated->subdivisionPositions.empty())
-                    microtimingPanel->setSubdivisionPositions (updated->subdivisionPositions);
-            break;
-        }
-
-        case BlockMessage::BlockDeleted:
-            if (grooveEditor != nullptr)
-            {
-                grooveEditor->refreshDisplayCache();
-                grooveEditor->repaint();
-            }
-            repaint();
-            break;
-
-        default:
-            break;
-    }
+    if (BlockMessageDisplay::show (*blockMessage, engine, grooveEditor.get(), *microtimingPanel))
+        repaint();
 }
 
 void GrooveUI::timerCallback()
@@ -1022,58 +760,19 @@ void GrooveUI::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool GrooveUI::keyPressed (const juce::KeyPress& key)
 {
-    using Mods = juce::ModifierKeys;
-    const auto command = Mods::commandModifier;
-
-    if (isLetterKey (key, 'z') && hasExactModifiers (key, command) && onUndo)
+    if (UndoKeys::isUndo (key) && onUndo)
     {
         onUndo();
         return true;
     }
 
-    if (((isLetterKey (key, 'z') && hasExactModifiers (key, command | Mods::shiftModifier))
-         || (isLetterKey (key, 'y') && hasExactModifiers (key, command)))
-        && onRedo)
+    if (UndoKeys::isRedo (key) && onRedo)
     {
         onRedo();
         return true;
     }
 
     return false;
-}
-
-//==============================================================================
-// External MIDI output controls. They write the processor's settings directly.
-
-void GrooveUI::midiOutputToggled()
-{
-    if (processor != nullptr)
-        processor->setMidiOutputEnabled (midiOutputToggle->getToggleState());
-}
-
-void GrooveUI::midiDeviceChosen()
-{
-    if (processor == nullptr)
-        return;
-
-    const auto name = midiDeviceSelector->getText();
-
-    if (name != "None")
-        processor->setMidiOutputDevice (name);
-    else
-        processor->closeMidiOutputDevice();
-}
-
-void GrooveUI::midiChannelChosen()
-{
-    if (processor != nullptr)
-        processor->setMidiChannel ((int) midiChannelSlider->getValue());
-}
-
-void GrooveUI::midiBaseNoteChosen()
-{
-    if (processor != nullptr)
-        processor->setMidiNote ((int) midiBaseNoteSlider->getValue());
 }
 
 //==============================================================================
@@ -1214,25 +913,6 @@ void GrooveUI::paintSectionCaptions (juce::Graphics& g) const
 //==============================================================================
 // User actions: the selectors' browsers, the buttons, grouping and the file imports.
 
-namespace
-{
-    /** Selects the first item with exactly this text, by its id, without notification; false when
-        none has it. */
-    bool selectItemWithText (juce::ComboBox& box, const juce::String& text)
-    {
-        for (int i = 0; i < box.getNumItems(); ++i)
-        {
-            if (box.getItemText (i) == text)
-            {
-                box.setSelectedId (box.getItemId (i), juce::dontSendNotification);
-                return true;
-            }
-        }
-
-        return false;
-    }
-}
-
 juce::URL GrooveUI::getDocumentationUrl() const
 {
     return actions->getDocumentationUrl();
@@ -1350,7 +1030,7 @@ void GrooveUI::pickGrooveB (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*groove2Selector, name);
+        GrooveSelectorLists::selectItemWithText (*groove2Selector, name);
         groove2Selector->setTooltip (name);
     }
 
@@ -1364,7 +1044,7 @@ void GrooveUI::pickVelocityPattern (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*velocityPatternSelector, name);
+        GrooveSelectorLists::selectItemWithText (*velocityPatternSelector, name);
         velocityPatternSelector->setTooltip (name);
     }
 
@@ -1375,7 +1055,7 @@ void GrooveUI::pickCombinationMethod (const juce::String& name)
 {
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        selectItemWithText (*combinationSelector, name);
+        GrooveSelectorLists::selectItemWithText (*combinationSelector, name);
         combinationSelector->setTooltip (name);
     }
 
@@ -1408,7 +1088,7 @@ void GrooveUI::restoreVelocityPatternSelection (const juce::String& previous)
     const auto shown = previous.isNotEmpty() ? previous : juce::String ("None");
     const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
 
-    if (! selectItemWithText (*velocityPatternSelector, shown))
+    if (! GrooveSelectorLists::selectItemWithText (*velocityPatternSelector, shown))
         velocityPatternSelector->setSelectedId (1, juce::dontSendNotification);
 
     velocityPatternSelector->setTooltip (shown);
@@ -1461,7 +1141,7 @@ void GrooveUI::requestGrooveCombine (const juce::String& nameA, const juce::Stri
     {
         const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
         selectTemplateInCombobox (*combined);
-        selectItemWithText (*groove2Selector, nameB);
+        GrooveSelectorLists::selectItemWithText (*groove2Selector, nameB);
     }
     updateCombineButtonState();
 }

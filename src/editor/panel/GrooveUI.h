@@ -22,6 +22,7 @@ class FileDropZone;
 class GroupedBlockMicrotimingPanel;
 class PresetBrowserDataProvider;
 class MainPanelActions;
+class MidiOutputControls;
 
 /** The editor window's main panel: every control of the plug-in's interface and the step editor.
     It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
@@ -215,11 +216,7 @@ private:
     void sliderValueChanged (juce::Slider*) override;
 
     // Construction steps.
-    void createSelectors();
-    void createHeaderButtons();
-    void createKnobs();
-    void createActiveStepsSlider();
-    void createMidiOutputControls();
+    void createControls();
     void setupEventListeners();
     void setupActiveStepsSlider();
     void initializeComponentPropertiesSafely();
@@ -232,12 +229,6 @@ private:
 
     /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
     void showInGrooveA (const juce::String& name);
-
-    // The external MIDI output controls' callbacks.
-    void midiOutputToggled();
-    void midiDeviceChosen();
-    void midiChannelChosen();
-    void midiBaseNoteChosen();
 
     // Change handling.
     void resyncTimingDivision();
@@ -271,10 +262,7 @@ private:
     std::unique_ptr<FileDropZone> fileDropZone;
     std::unique_ptr<GroupedBlockMicrotimingPanel> microtimingPanel;
     std::unique_ptr<juce::TextButton> saveButton, helpButton;
-    std::unique_ptr<juce::ComboBox> midiDeviceSelector;
-    std::unique_ptr<juce::ToggleButton> midiOutputToggle;
-    std::unique_ptr<juce::Slider> midiChannelSlider, midiBaseNoteSlider;
-    std::unique_ptr<juce::Label> midiOutputLabel, midiChannelLabel, midiBaseNoteLabel;
+    std::unique_ptr<MidiOutputControls> midiOutputControls;
 
     // The actions' own steps.
     void connectActions();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/panel/BrowserTriggerComboBox.h"
+#include "model/groove/TimingDivision.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ActiveStepsSlider;
+class ParameterKnob;
+
+/** Builds the main panel's selectors, header buttons, knobs and active-steps slider with their
+    names, texts, colours, ranges and tooltips. The panel adds them in the order it wants them
+    stacked and wires them itself.
+
+    Threads: message thread only; it keeps no state. */
+class PanelControlFactory
+{
+public:
+    /** Groove A's tooltip while it names no groove. */
+    static constexpr const char* grooveATooltip =
+        "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
+
+    struct Selectors
+    {
+        std::unique_ptr<BrowserTriggerComboBox> grooveA, velocityPattern, grooveB, combination;
+    };
+
+    struct HeaderButtons
+    {
+        std::unique_ptr<juce::TextButton> combine, clear, infectify, help, undo, redo;
+    };
+
+    struct Knobs
+    {
+        std::unique_ptr<ParameterKnob> swing, velocityDepth, magnetism;
+    };
+
+    /** The combination selector starts empty and disabled. */
+    static Selectors makeSelectors();
+
+    /** Combine, Undo and Redo start disabled. */
+    static HeaderButtons makeHeaderButtons();
+
+    /** Swing and magnetism at 0 of -1..1, velocity depth at 100 of 0..200 %. */
+    static Knobs makeKnobs();
+
+    /** Shows 64 steps for the division until the panel sets the engine's range. */
+    static std::unique_ptr<ActiveStepsSlider> makeActiveStepsSlider (Swingloom::TimingDivision division);
+};
