@@ -1026,13 +1026,16 @@ void GrooveUI::pickGrooveA (const juce::String& name)
         onTemplateSelected (name);
 }
 
+void GrooveUI::showPickedItem (juce::ComboBox& box, const juce::String& name)
+{
+    const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
+    GrooveSelectorLists::selectItemWithText (box, name);
+    box.setTooltip (name);
+}
+
 void GrooveUI::pickGrooveB (const juce::String& name)
 {
-    {
-        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        GrooveSelectorLists::selectItemWithText (*groove2Selector, name);
-        groove2Selector->setTooltip (name);
-    }
+    showPickedItem (*groove2Selector, name);
 
     if (processor != nullptr)
         processor->changeSettings ([&name] (PluginState::Settings& s) { s.selectedGroove2 = name; });
@@ -1042,22 +1045,14 @@ void GrooveUI::pickGrooveB (const juce::String& name)
 
 void GrooveUI::pickVelocityPattern (const juce::String& name)
 {
-    {
-        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        GrooveSelectorLists::selectItemWithText (*velocityPatternSelector, name);
-        velocityPatternSelector->setTooltip (name);
-    }
+    showPickedItem (*velocityPatternSelector, name);
 
     requestVelocityPattern (name);
 }
 
 void GrooveUI::pickCombinationMethod (const juce::String& name)
 {
-    {
-        const juce::ScopedValueSetter<bool> guard (isProgrammaticUpdate, true, false);
-        GrooveSelectorLists::selectItemWithText (*combinationSelector, name);
-        combinationSelector->setTooltip (name);
-    }
+    showPickedItem (*combinationSelector, name);
 
     if (processor != nullptr)
     {

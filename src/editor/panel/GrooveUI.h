@@ -270,6 +270,9 @@ private:
     void pickGrooveB (const juce::String& name);
     void pickVelocityPattern (const juce::String& name);
     void pickCombinationMethod (const juce::String& name);
+
+    /** Selects the browser's pick in its box without notifying and shows it as the tooltip. */
+    void showPickedItem (juce::ComboBox& box, const juce::String& name);
     void restoreVelocityPatternSelection (const juce::String& previous);
     void showSaveGrooveDialog();
     void saveGroove (const juce::String& name, const juce::String& category);
