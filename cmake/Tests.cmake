@@ -80,19 +80,43 @@ set(SWINGLOOM_PLUGIN_TESTS
     tests/plugin/QuietConsoleTest.cpp
 )
 
-# Editor window and main panel
+# The editor in the rooms of src/editor: the window, the main panel and the step grid.
+# EditorTestSupport opens the window for any room's tests.
 set(SWINGLOOM_EDITOR_TESTS
-    tests/editor/KnobModulationTest.cpp
-    tests/editor/BrowserTriggerComboBoxTest.cpp
     tests/editor/EditorTestSupport.cpp
-    tests/editor/PulseWeaverEditorTest.cpp
-    tests/editor/GrooveUIConstructionTest.cpp
-    tests/editor/GrooveUISyncTest.cpp
-    tests/editor/GrooveUIPaintingTest.cpp
-    tests/editor/GrooveUITooltipTest.cpp
-    tests/editor/GrooveUIConcurrencyTest.cpp
-    tests/editor/GrooveUISelectorListTest.cpp
-    # A musician's scenarios in the open window, each leaving a screenshot in test-output/
+
+    tests/editor/window/PulseWeaverEditorTest.cpp
+
+    tests/editor/panel/KnobModulationTest.cpp
+    tests/editor/panel/BrowserTriggerComboBoxTest.cpp
+    tests/editor/panel/GrooveUIConstructionTest.cpp
+    tests/editor/panel/GrooveUISyncTest.cpp
+    tests/editor/panel/GrooveUIPaintingTest.cpp
+    tests/editor/panel/GrooveUITooltipTest.cpp
+    tests/editor/panel/GrooveUIConcurrencyTest.cpp
+    tests/editor/panel/GrooveUISelectorListTest.cpp
+    # The main panel's actions: selectors and browser, combine, save, clear, patterns, humanising, imports.
+    tests/editor/panel/GrooveHumaniserTest.cpp
+    tests/editor/panel/GrooveSaveFlowTest.cpp
+    tests/editor/panel/GrooveFileImporterTest.cpp
+    tests/editor/panel/SwungAudioImportTest.cpp
+    tests/editor/panel/GrooveUIActionsTest.cpp
+    tests/editor/panel/UserGuideTest.cpp
+
+    tests/editor/stepgrid/StepEditorFixture.cpp
+    tests/editor/stepgrid/StepGridGeometryTest.cpp
+    tests/editor/stepgrid/RulerPlayheadTest.cpp
+    tests/editor/stepgrid/TimingDivisionChoicesTest.cpp
+    tests/editor/stepgrid/GrooveEditorGestureTest.cpp
+    tests/editor/stepgrid/GrooveEditorUndoTest.cpp
+    tests/editor/stepgrid/StepContextMenuTest.cpp
+    tests/editor/stepgrid/TimingParadigmSelectorTest.cpp
+    tests/editor/stepgrid/GrooveEditorDisplayTest.cpp
+    tests/editor/stepgrid/GrooveEditorPaintingTest.cpp
+)
+
+# A musician's scenarios in the open window, each leaving a screenshot in test-output/
+set(SWINGLOOM_ACCEPTANCE_TESTS
     tests/acceptance/UserScenarioTest.cpp
     tests/acceptance/EditingScenarioTest.cpp
     tests/acceptance/LibraryScenarioTest.cpp
@@ -110,6 +134,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/controls/ActiveStepsSliderTest.cpp
     tests/ui/controls/DragTooltipComponentTest.cpp
     tests/ui/blocks/GroupedBlockMicrotimingPanelTest.cpp
+    tests/ui/blocks/GroupedBlockControlPanelTest.cpp
     tests/ui/exchange/FileDropZoneTest.cpp
     tests/ui/exchange/ExportTempFileTest.cpp
     tests/ui/exchange/DragButtonTest.cpp
@@ -142,6 +167,7 @@ add_executable(swingloom_tests
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
     ${SWINGLOOM_EDITOR_TESTS}
+    ${SWINGLOOM_ACCEPTANCE_TESTS}
     ${SWINGLOOM_UI_TESTS}
     ${SWINGLOOM_TOOLS_TESTS}
     ${SWINGLOOM_BROWSER_TESTS}
@@ -216,29 +242,3 @@ set_target_properties(swingloom_tests PROPERTIES
 
 gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
-# The step editor and its grouped-block control panel.
-set(SWINGLOOM_STEP_EDITOR_TESTS
-    tests/ui/blocks/GroupedBlockControlPanelTest.cpp
-    tests/editor/StepGridGeometryTest.cpp
-    tests/editor/RulerPlayheadTest.cpp
-    tests/editor/TimingDivisionChoicesTest.cpp
-    tests/editor/StepEditorFixture.cpp
-    tests/editor/GrooveEditorGestureTest.cpp
-    tests/editor/GrooveEditorUndoTest.cpp
-    tests/editor/StepContextMenuTest.cpp
-    tests/editor/TimingParadigmSelectorTest.cpp
-    tests/editor/GrooveEditorDisplayTest.cpp
-    tests/editor/GrooveEditorPaintingTest.cpp
-)
-target_sources(swingloom_tests PRIVATE ${SWINGLOOM_STEP_EDITOR_TESTS})
-
-# The main panel's actions: selectors and browser, combine, save, clear, patterns, humanising, imports.
-set(SWINGLOOM_PANEL_ACTION_TESTS
-    tests/editor/GrooveHumaniserTest.cpp
-    tests/editor/GrooveSaveFlowTest.cpp
-    tests/editor/GrooveFileImporterTest.cpp
-    tests/editor/SwungAudioImportTest.cpp
-    tests/editor/GrooveUIActionsTest.cpp
-    tests/editor/UserGuideTest.cpp
-)
-target_sources(swingloom_tests PRIVATE ${SWINGLOOM_PANEL_ACTION_TESTS})
