@@ -108,6 +108,9 @@ set(SWINGLOOM_EDITOR_SOURCES
     src/editor/panel/PanelArtwork.cpp
     src/editor/panel/PanelControlFactory.cpp
     src/editor/panel/PanelLayout.cpp
+    src/editor/panel/PanelSync.cpp
+    src/editor/panel/SelectorRow.cpp
+    src/editor/panel/SelectorActions.cpp
     src/editor/panel/GrooveSelectorLists.cpp
     src/editor/panel/MainPanelActions.cpp
     src/editor/panel/UserGuide.cpp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/panel/BrowserTriggerComboBox.h"
+#include "editor/panel/PanelSync.h"
 #include "ui/look/StaticLayerCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 class PulseWeaverAudioProcessor;
 class ActiveStepsSlider;
@@ -20,21 +19,20 @@ class ParameterKnob;
 class DragButton;
 class FileDropZone;
 class GroupedBlockMicrotimingPanel;
-class PresetBrowserDataProvider;
 class MainPanelActions;
 class MidiOutputControls;
+class SelectorActions;
+class SelectorRow;
 
 /** The editor window's main panel: every control of the plug-in's interface and the step editor.
-    It is always laid out at 1200 x 700 (the window scales it), shows what the processor and the
-    editing engine hold, and reports its user actions through the hooks below, which the editor
-    window binds to the processor.
+    It builds and lays out its children, always at 1200 x 700 (the window scales it), and reports
+    its user actions through the hooks below, which the editor window binds to the processor. What
+    it shows follows the processor through PanelSync; the selector row is SelectorRow's and
+    SelectorActions', the actions on the groove MainPanelActions'.
 
     Threads: message thread only. Other threads reach the panel only through the processor's
     pending-change mask and change message, the engine's posted block messages and the timer. */
 class GrooveUI : public juce::Component,
-                 private juce::MessageListener,
-                 private juce::ComboBox::Listener,
-                 private juce::ChangeListener,
                  private juce::Slider::Listener,
                  private juce::Button::Listener,
                  private juce::Timer
@@ -45,7 +43,7 @@ public:
     static constexpr int designHeight = 700;
 
     /** The timer period of the playhead, knob and undo-button refresh, and of the refresh throttle. */
-    static constexpr int refreshIntervalMs = 33;
+    static constexpr int refreshIntervalMs = PanelSync::refreshIntervalMs;
 
     /** Builds every control, registers with the processor and its editing engine and starts the
         timer. The step editor and the export button need the processor. */
@@ -72,37 +70,22 @@ public:
     void clearHooks();
 
     //==============================================================================
-    // Synchronisation with the processor and the editing engine.
+    // Synchronisation with the processor and the editing engine (see PanelSync).
 
     /** Rebuilds the step grid from the engine, at most once per refresh interval in the whole
         process; the first call after start-up only starts the clock. */
     void refreshGrooveDisplay();
 
-    /** Sets the three knobs to the engine's swing, depth (in percent) and magnetism, calling no
-        hook; a knob being dragged keeps its value. */
-    void updateParameterControls();
-
-    /** After the Clear and humanising actions: refreshes the grid and the active-steps slider. */
-    void refreshAllDisplays();
-
     /** A GrooveChangeMessage forwarded by the editor window; acts on TemplateLoaded only. */
     void handleGrooveChangeMessage (const juce::Message& message);
 
     //==============================================================================
-    // Selections made by code; none of them reaches a hook.
+    // Selections made by code; none of them reaches a hook (see SelectorRow).
 
     /** Shows the named groove in Groove A, with the programmatic-update guard raised and then
-        lowered (so this also ends construction's guard). A name the list does not hold (the
-        default grid's "Default", a groove restored from elsewhere, an empty one) selects nothing:
-        Groove A never names a groove that is not playing. */
+        lowered (so this also ends construction's guard). A name the list does not hold selects
+        nothing: Groove A never names a groove that is not playing. */
     void setSelectedTemplate (const juce::String& name);
-
-    /** Shows in Groove A the processor's current groove, as setSelectedTemplate does, leaving the
-        guard as it was. Every change the processor announces ends with it. */
-    void showCurrentGrooveInGrooveA();
-
-    /** Selects the named groove in Groove A and shows the name as its tooltip; leaves the guard. */
-    void selectTemplateInCombobox (const juce::String& name);
 
     /** Selects the first Groove B item with this text; an unknown or empty name changes nothing. */
     void showGroove2Selection (const juce::String& name);
@@ -110,25 +93,15 @@ public:
     /** Selects a combination method id (1..28) in the method selector. */
     void showCombinationMethod (int methodId);
 
-    /** Groove B and the method decide whether Combine may run and whether Groove B shows as ready. */
-    void updateCombineButtonState();
-
     /** Rebuilds the Groove A and Groove B lists from the library, together (after a save or an
         import). Groove A then shows the processor's current groove. */
     void populateTemplateSelector();
 
     /** True while code selects items; the selectors' change handler ignores events meanwhile. */
-    bool isProgrammaticUpdateActive() const noexcept        { return isProgrammaticUpdate; }
-    void setProgrammaticUpdate (bool active) noexcept       { isProgrammaticUpdate = active; }
+    bool isProgrammaticUpdateActive() const noexcept;
 
     //==============================================================================
-    // User actions: the selectors' browsers, the buttons, the step editor's grouping and the drop
-    // zone's imports. Each runs on the message thread and is one undo step of the engine at most.
-
-    /** Opens the preset browser over the panel with the provider; the pick function gets every
-        picked or previewed name. At most one browser is open; the box is not used. */
-    void showPresetBrowser (BrowserTriggerComboBox* box, std::unique_ptr<PresetBrowserDataProvider> provider,
-                            std::function<void (const juce::String&)> onSelect);
+    // User actions. Each runs on the message thread and is one undo step of the engine at most.
 
     /** Applies the pattern, after the step editor's question when the pattern needs another
         timing division; a cancel puts the selector back on the pattern applied before. */
@@ -137,20 +110,10 @@ public:
     /** Groups the step editor's selection (two steps at least) into one block, then clears it. */
     void createGroupedBlockFromSelection();
 
-    /** The asynchronous "Save Error" alert: "Failed to save groove: " and the text. */
-    void showSaveError (const juce::String& text);
-
     /** The drop zone's import: a MIDI file through onMidiFileImported, an audio file by onset
         detection; the new groove is loaded and selected, a failure is shown. Other files are
         ignored. */
     void importFile (const juce::File& file);
-
-    /** The Clear button: loads "Straight" (or the first groove listed) with no blocks and neutral
-        knobs, and empties the other selectors. */
-    void clearGroove();
-
-    /** The Infectify button: humanises the playing groove as one undo step. */
-    void humaniseGroove();
 
     /** Where the humanising action takes its seed; the system's random device by default.
         Nothing from the source leaves the groove unchanged. */
@@ -164,10 +127,6 @@ public:
     /** The plug-in binary whose bundle holds the user guide; the one the system loaded by default. */
     void setPluginBinary (const juce::File& binary);
 
-    /** What the help button opens: the user guide in the plug-in's bundle, or the web address the
-        build names instead (see UserGuide). */
-    juce::URL getDocumentationUrl() const;
-
     //==============================================================================
     // Children other parts of the editor reach; null when not built.
 
@@ -178,7 +137,9 @@ public:
     /** The painting's two rectangles, set by the layout. */
     juce::Rectangle<int> getStrandSlotBounds() const noexcept           { return strandSlotBounds; }
     juce::Rectangle<int> getSectionLabelBounds() const noexcept         { return sectionLabelBounds; }
-    bool isGrooveBReady() const noexcept                                { return grooveBReady; }
+
+    /** A Groove B other than "None" is chosen: the helix and Groove B's glyph are drawn ready. */
+    bool isGrooveBReady() const noexcept;
 
     /** Off, the backdrop (gradient, logo card, grain, knob panel, frames, footer) is drawn straight
         into every paint instead of once per layout into a kept image; the pixels are the same but
@@ -209,10 +170,7 @@ public:
 
 private:
     //==============================================================================
-    void handleMessage (const juce::Message&) override;
-    void comboBoxChanged (juce::ComboBox*) override;
     void buttonClicked (juce::Button*) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void sliderValueChanged (juce::Slider*) override;
 
     // Construction steps.
@@ -220,19 +178,9 @@ private:
     void setupEventListeners();
     void setupActiveStepsSlider();
     void initializeComponentPropertiesSafely();
-    void fillCombinationMethodList();
+    void connectActions();
+    void connectSync();
 
-    // Selector lists: filled by GrooveSelectorLists, guarded here.
-    void refreshTemplateList();
-    void populateGroove2Selector();
-    void refreshVelocityPatternList();
-
-    /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
-    void showInGrooveA (const juce::String& name);
-
-    // Change handling.
-    void resyncTimingDivision();
-    void repaintGrooveEditor();
     void forwardMouseToGrooveEditor (const juce::MouseEvent&, void (juce::Component::*handler) (const juce::MouseEvent&));
 
     // Painting: what the artwork is drawn around (see PanelArtwork).
@@ -250,7 +198,6 @@ private:
     PulseWeaverAudioProcessor* processor = nullptr;     // borrowed; outlives the panel
     std::unique_ptr<GrooveEditor> grooveEditor;
     juce::Rectangle<int> strandSlotBounds;              // between Groove A and Groove B; the helix
-    bool grooveBReady = false;                          // a Groove B other than "None" is chosen
     juce::Rectangle<int> sectionLabelBounds;            // above the selector row; the captions
     StaticLayerCache backdrop { StaticLayerCache::Layer::opaque }; // paintBackdrop's pixels, per layout
 
@@ -264,24 +211,11 @@ private:
     std::unique_ptr<juce::TextButton> saveButton, helpButton;
     std::unique_ptr<MidiOutputControls> midiOutputControls;
 
-    // The actions' own steps.
-    void connectActions();
-    void pickGrooveA (const juce::String& name);
-    void pickGrooveB (const juce::String& name);
-    void pickVelocityPattern (const juce::String& name);
-    void pickCombinationMethod (const juce::String& name);
-
-    /** Selects the browser's pick in its box without notifying and shows it as the tooltip. */
-    void showPickedItem (juce::ComboBox& box, const juce::String& name);
-    void restoreVelocityPatternSelection (const juce::String& previous);
-    void showSaveGrooveDialog();
-    void saveGroove (const juce::String& name, const juce::String& category);
-    void requestGrooveCombine (const juce::String& nameA, const juce::String& nameB, int methodId);
-
-    /** After an import loaded the groove: Groove A shows it, knobs neutral, no block shown. */
-    void showImportedGroove (const juce::String& name);
-
-    std::unique_ptr<MainPanelActions> actions;          // built by connectActions; borrows the step editor
+    // What works on the children above; each borrows them and goes before them.
+    std::unique_ptr<SelectorRow> selectors;
+    std::unique_ptr<MainPanelActions> actions;          // borrows the step editor
+    std::unique_ptr<SelectorActions> selectorActions;
+    std::unique_ptr<PanelSync> sync;                    // registered with the processor while it exists
 
     /** Brings the tooltips in when the pointer enters the panel or any of its children. */
     struct TooltipHover : juce::MouseListener
@@ -298,7 +232,6 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     TooltipHover tooltipHover { *this };
 
-    bool isProgrammaticUpdate = true;                   // raised from construction until the lists are built
     std::atomic<bool> constructionComplete { false };   // knob changes reach the hooks only once true
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveUI)

@@ -123,6 +123,34 @@ void MainPanelActions::humanise()
     call (display.grooveEdited);
 }
 
+void MainPanelActions::clear (const juce::String& grooveName)
+{
+    if (processor == nullptr)
+        return;
+
+    // Loaded directly, blocks and all, so that Clear works also when Groove A shows it already,
+    // and nothing of the groove before stays playing.
+    const auto loaded = processor->loadTemplate (grooveName);
+
+    processor->changeSettings ([] (PluginState::Settings& s)
+    {
+        s.selectedGroove2 = {};
+        s.selectedCombinationMethod = 0;
+        s.selectedVelocityPattern = {};
+    });
+
+    if (display.grooveCleared)
+        display.grooveCleared (loaded ? grooveName : juce::String());
+
+    // The load has switched the division; the step grid follows without asking again.
+    if (stepGrid != nullptr)
+        stepGrid->syncTimingParadigmFromProcessor();
+
+    processor->clearAllGroupedBlocks();
+    call (display.blockCleared);
+    call (display.grooveEdited);
+}
+
 void MainPanelActions::groupSelection()
 {
     if (stepGrid == nullptr)

@@ -9,10 +9,10 @@
 class PulseWeaverAudioProcessor;
 class GrooveEditor;
 
-/** The main panel's actions on the groove: humanising, grouping the step grid's selection, saving,
-    combining, laying a velocity pattern, importing a dropped file and opening the help. They work
-    on the processor and the step grid; what the panel must show afterwards they ask for through
-    the Display callbacks.
+/** The main panel's actions on the groove: clearing, humanising, grouping the step grid's
+    selection, saving, combining, laying a velocity pattern, importing a dropped file and opening
+    the help. They work on the processor and the step grid; what the panel must show afterwards
+    they ask for through the Display callbacks.
 
     Threads: message thread only. Each action is one undo step of the engine at most. */
 class MainPanelActions
@@ -25,6 +25,9 @@ public:
         std::function<void (const juce::String& name)> grooveLoaded;    // a new groove plays: show it, neutral knobs
         std::function<void()> grooveEdited;                             // the playing groove changed in place
         std::function<void()> stepGridRegrouped;                        // a block was made from the selection
+        std::function<void (const juce::String& loaded)> grooveCleared; // Clear: empty selectors, neutral knobs told
+                                                                        // to their hooks; loaded is empty on failure
+        std::function<void()> blockCleared;                             // no block is shown any more
     };
 
     /** Both are borrowed and outlive the actions; either may be null (then the actions needing
@@ -51,6 +54,13 @@ public:
 
     /** The Infectify button: humanises the playing groove as one undo step. */
     void humanise();
+
+    /** The groove Clear loads when Groove A lists it. */
+    static constexpr const char* clearedGrooveName = "Straight";
+
+    /** The Clear button: loads the named groove with no blocks and forgets the stored Groove B,
+        method and velocity pattern; the panel shows it with neutral knobs. */
+    void clear (const juce::String& grooveName);
 
     /** Groups the step grid's selection (two steps at least) into one block, then clears it. */
     void groupSelection();

@@ -1,0 +1,267 @@
+#include "editor/panel/SelectorRow.h"
+
+#include "editor/panel/GrooveSelectorLists.h"
+#include "editor/panel/PanelControlFactory.h"
+#include "plugin/PulseWeaverAudioProcessor.h"
+#include "ui/look/ColorScheme.h"
+
+namespace ColorScheme = Swingloom::ColorScheme;
+
+SelectorRow::SelectorRow (PulseWeaverAudioProcessor* processorToUse, Controls controlsToUse,
+                          std::function<void()> readinessChanged)
+    : processor (processorToUse),
+      controls (controlsToUse),
+      grooveBReadinessChanged (std::move (readinessChanged))
+{
+}
+
+//==============================================================================
+// Lists.
+
+void SelectorRow::fillLists()
+{
+    controls.combine.setEnabled (false);
+
+    GrooveSelectorLists::fillCombinationMethods (controls.method);
+    updateCombineButtonState();
+
+    fillGrooveA();
+    fillVelocityPatterns();
+    fillGrooveB();
+
+    // Construction's guard ends here even where a list above could not be built.
+    programmaticUpdate = false;
+}
+
+void SelectorRow::fillGrooveSources()
+{
+    programmaticUpdate = true;
+
+    if (processor != nullptr)
+    {
+        if (GrooveSelectorLists::fillGrooveSources (*processor, controls.grooveA, controls.grooveB))
+            showCurrentGroove();
+    }
+    else
+    {
+        controls.grooveA.clear (juce::dontSendNotification);
+        controls.grooveB.clear (juce::dontSendNotification);
+        controls.grooveB.addItem ("None", 1);
+        controls.grooveB.setSelectedId (0, juce::dontSendNotification);
+    }
+
+    programmaticUpdate = false;
+}
+
+void SelectorRow::fillGrooveA()
+{
+    static bool isRefreshingTemplates = false;
+
+    if (isRefreshingTemplates || processor == nullptr)
+        return;
+
+    const juce::ScopedValueSetter<bool> refreshing (isRefreshingTemplates, true);
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+
+    GrooveSelectorLists::fillGrooveA (*processor, controls.grooveA);
+    showCurrentGroove();
+}
+
+void SelectorRow::fillGrooveB()
+{
+    if (processor != nullptr)
+        GrooveSelectorLists::fillGrooveB (*processor, controls.grooveB);
+}
+
+void SelectorRow::fillVelocityPatterns()
+{
+    static bool isRefreshingPatterns = false;
+
+    if (isRefreshingPatterns)
+        return;
+
+    const juce::ScopedValueSetter<bool> refreshing (isRefreshingPatterns, true);
+    programmaticUpdate = true;
+    GrooveSelectorLists::fillVelocityPatterns (processor != nullptr ? processor->getVelocityPatterns() : nullptr,
+                                               controls.velocityPattern);
+    programmaticUpdate = false;
+}
+
+//==============================================================================
+// Selections.
+
+void SelectorRow::showGrooveA (const juce::String& name)
+{
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+    showInGrooveA (name);
+}
+
+void SelectorRow::showCurrentGroove()
+{
+    if (processor == nullptr)
+        return;
+
+    const auto current = processor->getSettings().currentTemplate;
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true);
+    showInGrooveA (current);
+}
+
+void SelectorRow::showInGrooveA (const juce::String& name)
+{
+    auto& grooveA = controls.grooveA;
+
+    // Most changes leave the groove's name alone: then there is nothing to look up.
+    if (grooveA.getSelectedId() != 0 && grooveA.getText() == name)
+        return;
+
+    const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (grooveA, name) : -1;
+    grooveA.setSelectedId (index >= 0 ? grooveA.getItemId (index) : 0, juce::dontSendNotification);
+    grooveA.setTooltip (index >= 0 ? name : juce::String (PanelControlFactory::grooveATooltip));
+
+    // Combine needs a library groove in Groove A.
+    updateCombineButtonState();
+}
+
+void SelectorRow::selectGrooveA (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    const auto index = GrooveSelectorLists::findItemIndex (controls.grooveA, name);
+
+    if (index < 0)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+    controls.grooveA.setSelectedId (index + 1, juce::dontSendNotification);
+    controls.grooveA.setTooltip (name);
+}
+
+void SelectorRow::showGrooveB (const juce::String& name)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+        auto& grooveB = controls.grooveB;
+
+        for (int i = 0; i < grooveB.getNumItems(); ++i)
+        {
+            if (grooveB.getItemText (i) == name)
+            {
+                grooveB.setSelectedId (i + 1, juce::dontSendNotification);
+                break;
+            }
+        }
+    }
+
+    updateCombineButtonState();
+}
+
+void SelectorRow::showCombinationMethod (int methodId)
+{
+    {
+        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+        controls.method.setSelectedId (methodId, juce::dontSendNotification);
+    }
+
+    updateCombineButtonState();
+}
+
+void SelectorRow::showPickedItem (juce::ComboBox& box, const juce::String& name)
+{
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+    GrooveSelectorLists::selectItemWithText (box, name);
+    box.setTooltip (name);
+}
+
+void SelectorRow::restoreVelocityPattern (const juce::String& previous)
+{
+    const auto shown = previous.isNotEmpty() ? previous : juce::String ("None");
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+
+    if (! GrooveSelectorLists::selectItemWithText (controls.velocityPattern, shown))
+        controls.velocityPattern.setSelectedId (1, juce::dontSendNotification);
+
+    controls.velocityPattern.setTooltip (shown);
+}
+
+void SelectorRow::showStoredVelocityPattern (const juce::String& name)
+{
+    if (name.isEmpty() || name == "None")
+        return;
+
+    const auto index = GrooveSelectorLists::findItemIndex (controls.velocityPattern, name);
+
+    if (index >= 0)
+        controls.velocityPattern.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void SelectorRow::showCombined (const juce::String& combined, const juce::String& nameB)
+{
+    fillGrooveSources();
+    selectGrooveA (combined);
+
+    {
+        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+        GrooveSelectorLists::selectItemWithText (controls.grooveB, nameB);
+    }
+
+    updateCombineButtonState();
+}
+
+void SelectorRow::showCleared (const juce::String& loaded)
+{
+    selectGrooveA (loaded);
+
+    {
+        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+        controls.grooveB.setSelectedId (0, juce::dontSendNotification);
+        controls.velocityPattern.setSelectedId (0, juce::dontSendNotification);
+        controls.method.setSelectedId (0, juce::dontSendNotification);
+    }
+
+    updateCombineButtonState();
+}
+
+juce::String SelectorRow::listedGrooveOr (const juce::String& name) const
+{
+    if (GrooveSelectorLists::findItemIndex (controls.grooveA, name) < 0 && controls.grooveA.getNumItems() > 0)
+        return controls.grooveA.getItemText (0);
+
+    return name;
+}
+
+void SelectorRow::updateCombineButtonState()
+{
+    auto& grooveB = controls.grooveB;
+    auto& combine = controls.combine;
+
+    const auto aChosen = controls.grooveA.getSelectedId() > 0;
+    const auto bChosen = grooveB.getSelectedId() > 0;
+    const auto bNotNone = grooveB.getText() != "None";
+    const auto methodChosen = controls.method.getSelectedId() > 0;
+
+    const auto ready = bChosen && bNotNone;
+    const auto enable = aChosen && bChosen && methodChosen && bNotNone;
+
+    if (ready != grooveBReady)
+    {
+        grooveBReady = ready;
+        grooveB.getProperties().set ("onDeck", ! ready);
+        grooveB.setColour (juce::ComboBox::textColourId,
+                           ready ? juce::Colour (0xFF9A8CFFu) : ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
+        grooveB.repaint();
+        controls.method.setEnabled (ready);
+
+        if (grooveBReadinessChanged)
+            grooveBReadinessChanged();
+    }
+
+    if (combine.isEnabled() != enable)
+    {
+        combine.setEnabled (enable);
+        combine.setColour (juce::TextButton::buttonColourId,
+                           enable ? ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                                  : ColorScheme::surfaceDim.withAlpha ((juce::uint8) 0x99));
+        combine.repaint();
+    }
+}
