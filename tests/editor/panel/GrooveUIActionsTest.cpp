@@ -440,6 +440,20 @@ TEST_F (PanelActions, VelocityDepthFlattensAVelocityPatternsAccentsAndADoubleCli
 //==============================================================================
 // Clear.
 
+namespace
+{
+    /** The first pattern in id order whose division rule matches. */
+    juce::String findPatternName (const VelocityPatterns& patterns, const std::function<bool (int division)>& wanted)
+    {
+        for (const auto& [id, definition] : patterns.getPatterns())
+            if (definition != nullptr && definition->category != VelocityPatterns::Funk
+                && ! definition->values.empty() && wanted (definition->timingDivision))
+                return definition->name;
+
+        return {};
+    }
+}
+
 TEST_F (PanelActions, ClearLoadsStraightWithNoBlocksNeutralKnobsAndEmptySelectors)
 {
     loadThroughGrooveA ("Swing58");
@@ -496,6 +510,37 @@ TEST_F (PanelActions, ClearWorksAlsoWhenStraightIsShownAlready)
     EXPECT_EQ (cleared->getStepTimings(), straight->getStepTimings());
 }
 
+TEST_F (PanelActions, ClearForgetsTheStoredChoicesThatTheSessionWouldBringBack)
+{
+    loadThroughGrooveA ("Swing58");
+
+    // Chosen as a user chooses, through the lists: the processor stores each choice.
+    for (int i = 0; i < grooveB().getNumItems(); ++i)
+        if (grooveB().getItemText (i) == "Swing62")
+            grooveB().setSelectedId (grooveB().getItemId (i), juce::sendNotificationSync);
+
+    methods().setSelectedId (3, juce::sendNotificationSync);
+
+    const auto pattern = findPatternName (*processor.getVelocityPatterns(), [] (int division) { return division < 0; });
+    ASSERT_TRUE (pattern.isNotEmpty());
+    panel().requestVelocityPattern (pattern);
+    pump (50);
+
+    ASSERT_EQ (processor.getSettings().selectedGroove2, "Swing62");
+    ASSERT_EQ (processor.getSettings().selectedCombinationMethod, 3);
+    ASSERT_EQ (selectedPattern(), pattern);
+
+    clickCentre (button ("ClearGrooveButton"));
+    pump (100);
+
+    const auto settings = processor.getSettings();
+    EXPECT_EQ (settings.currentTemplate, "Straight");
+    EXPECT_TRUE (settings.selectedGroove2.isEmpty());
+    EXPECT_EQ (settings.selectedCombinationMethod, 0);
+    EXPECT_TRUE (settings.selectedVelocityPattern.isEmpty());
+    EXPECT_FALSE (panel().isGrooveBReady());
+}
+
 TEST_F (PanelActions, ClearWithoutStraightLoadsTheFirstListedGroove)
 {
     loadThroughGrooveA ("Swing58");
@@ -516,20 +561,6 @@ TEST_F (PanelActions, ClearWithoutStraightLoadsTheFirstListedGroove)
 
 //==============================================================================
 // Velocity patterns.
-
-namespace
-{
-    /** The first pattern in id order whose division rule matches. */
-    juce::String findPatternName (const VelocityPatterns& patterns, const std::function<bool (int division)>& wanted)
-    {
-        for (const auto& [id, definition] : patterns.getPatterns())
-            if (definition != nullptr && definition->category != VelocityPatterns::Funk
-                && ! definition->values.empty() && wanted (definition->timingDivision))
-                return definition->name;
-
-        return {};
-    }
-}
 
 TEST_F (PanelActions, APatternOnTheCurrentDivisionIsAppliedAtOnceAndHeldByName)
 {
