@@ -25,16 +25,6 @@ namespace ColorScheme = Swingloom::ColorScheme;
 
 namespace
 {
-    /** The published groove's steps per bar; 16 without an engine or a published groove. */
-    int publishedStepsPerBar (const PulseWeaverAudioProcessor* processor)
-    {
-        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
-            return 16;
-
-        const GrooveTemplateManager::ScopedReader reader (processor->getLiveGrooveEditor()->getTemplateManager());
-        return reader.get() != nullptr ? reader->getNumSteps() : 16;
-    }
-
     Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
     {
         if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
@@ -96,10 +86,6 @@ GrooveUI::GrooveUI (PulseWeaverAudioProcessor* processorToUse)
 
     setupEventListeners();
     connectActions();
-
-    if (processor != nullptr)
-        setupActiveStepsSlider();
-
     connectSync();
 
     constructionComplete = true;
@@ -190,18 +176,6 @@ void GrooveUI::setupEventListeners()
 
     // The bottom row's split depends on whether a block is shown.
     MicrotimingPanelWiring::connect (*microtimingPanel, processor, [this] { resized(); });
-}
-
-void GrooveUI::setupActiveStepsSlider()
-{
-    activeStepsSlider->setRange (1.0, 4.0 * publishedStepsPerBar (processor), 1.0);
-    activeStepsSlider->setValue (processor->getActiveSteps(), juce::dontSendNotification);
-
-    activeStepsSlider->onActiveStepsChanged = [this] (int count)
-    {
-        if (processor != nullptr)
-            processor->setActiveSteps (count);
-    };
 }
 
 void GrooveUI::initializeComponentPropertiesSafely()

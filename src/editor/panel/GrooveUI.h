@@ -176,7 +176,6 @@ private:
     // Construction steps.
     void createControls();
     void setupEventListeners();
-    void setupActiveStepsSlider();
     void initializeComponentPropertiesSafely();
     void connectActions();
     void connectSync();

@@ -47,6 +47,11 @@ PanelSync::PanelSync (PulseWeaverAudioProcessor* processorToUse, Controls contro
     if (processor == nullptr)
         return;
 
+    auto& slider = controls.activeSteps;
+    slider.setRange (1.0, 4.0 * publishedStepsPerBar (processor), 1.0);
+    slider.setValue (processor->getActiveSteps(), juce::dontSendNotification);
+    slider.onActiveStepsChanged = [this] (int count) { processor->setActiveSteps (count); };
+
     processor->addChangeListener (this);
 
     if (auto* engine = processor->getLiveGrooveEditor())
@@ -58,6 +63,7 @@ PanelSync::~PanelSync()
     if (processor == nullptr)
         return;
 
+    controls.activeSteps.onActiveStepsChanged = nullptr;
     processor->removeChangeListener (this);
     controls.microtimingPanel.endGesture();
 

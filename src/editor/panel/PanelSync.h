@@ -46,11 +46,12 @@ public:
     /** The period of the panel's timer, and the least time between two rebuilds of the step grid. */
     static constexpr int refreshIntervalMs = 33;
 
-    /** Registers with the processor and its engine; a null processor gives a sync that only
-        clears what it shows. */
+    /** Sets the active-steps slider to the processor's count in the published grid's range, has
+        the slider write the processor's count, and registers with the processor and its engine;
+        a null processor gives a sync that only clears what it shows. */
     PanelSync (PulseWeaverAudioProcessor* processor, Controls controls, Display display);
 
-    /** Unregisters. A microtiming knob drag cut short by the window closing still closes its undo
+    /** Unhooks the slider and unregisters. A microtiming knob drag cut short by the window closing still closes its undo
         step; block messages already queued are dropped with the message listener. */
     ~PanelSync() override;
 
