@@ -40,7 +40,8 @@ public:
     struct Display
     {
         std::function<void()> repaintPanel;             // a deleted block, or every display refreshed
-        std::function<void()> activeStepsCut;           // a new grid cut the active steps to its maximum
+        std::function<void()> activeStepsCut;           // a new grid cut the active steps to the maximum
+                                                        // the slider showed already, so it told no one
     };
 
     /** The period of the panel's timer, and the least time between two rebuilds of the step grid. */
@@ -51,8 +52,9 @@ public:
         a null processor gives a sync that only clears what it shows. */
     PanelSync (PulseWeaverAudioProcessor* processor, Controls controls, Display display);
 
-    /** Unhooks the slider and unregisters. A microtiming knob drag cut short by the window closing still closes its undo
-        step; block messages already queued are dropped with the message listener. */
+    /** Unhooks the slider and unregisters. A microtiming knob drag cut short by the window
+        closing still closes its undo step; block messages already queued are dropped with the
+        message listener. */
     ~PanelSync() override;
 
     /** Rebuilds the step grid from the engine, at most once per refresh interval in the whole
