@@ -250,6 +250,11 @@ int PulseWeaverAudioProcessor::getActiveSteps() const
     return liveGrooveEditor != nullptr ? liveGrooveEditor->getActiveStepCount() : 64;
 }
 
+Swingloom::TimingDivision PulseWeaverAudioProcessor::getTimingDivision() const
+{
+    return liveGrooveEditor != nullptr ? liveGrooveEditor->getTimingParadigm() : Swingloom::SixteenthNotes;
+}
+
 double PulseWeaverAudioProcessor::getEffectiveSampleRate() const
 {
     for (const auto rate : { getSampleRate(), sampleRate, hostSampleRate.load() })

@@ -89,6 +89,9 @@ public:
     /** The editing engine's active step count; 64 without an engine. */
     int getActiveSteps() const;
 
+    /** The editing engine's division; sixteenths without an engine. */
+    Swingloom::TimingDivision getTimingDivision() const;
+
     /** The first of the framework's current rate, the prepared rate and the last block's rate that
         is above 8000 Hz; 48000 when none is. */
     double getEffectiveSampleRate() const;

@@ -25,12 +25,9 @@ namespace ColorScheme = Swingloom::ColorScheme;
 
 namespace
 {
-    Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
+    Swingloom::TimingDivision divisionOf (const PulseWeaverAudioProcessor* processor)
     {
-        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
-            return Swingloom::SixteenthNotes;
-
-        return processor->getLiveGrooveEditor()->getTimingParadigm();
+        return processor != nullptr ? processor->getTimingDivision() : Swingloom::SixteenthNotes;
     }
 }
 
@@ -149,7 +146,7 @@ void GrooveUI::createControls()
     velocityDepthKnob = std::move (knobs.velocityDepth);
     magnetismKnob = std::move (knobs.magnetism);
 
-    activeStepsSlider = PanelControlFactory::makeActiveStepsSlider (engineDivision (processor));
+    activeStepsSlider = PanelControlFactory::makeActiveStepsSlider (divisionOf (processor));
 
     // Added in this order, they stack as they always have.
     for (auto* child : std::initializer_list<juce::Component*> {
@@ -180,7 +177,7 @@ void GrooveUI::setupEventListeners()
 
 void GrooveUI::initializeComponentPropertiesSafely()
 {
-    activeStepsSlider->updateFromTimingParadigm (engineDivision (processor));
+    activeStepsSlider->updateFromTimingParadigm (divisionOf (processor));
     activeStepsSlider->setValue (64, juce::dontSendNotification);
 
     undoButton->setEnabled (false);

@@ -45,14 +45,6 @@ namespace
         return (Swingloom::TimingDivision) found->second->timingDivision;
     }
 
-    Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
-    {
-        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
-            return Swingloom::SixteenthNotes;
-
-        return processor->getLiveGrooveEditor()->getTimingParadigm();
-    }
-
     void call (const std::function<void()>& callback)
     {
         if (callback)
@@ -269,7 +261,7 @@ void MainPanelActions::requestVelocityPattern (const juce::String& name, Pattern
     if (const auto* patterns = processor->getVelocityPatterns(); patterns != nullptr && name != "None")
         division = requiredDivision (*patterns, name);
 
-    if (division.has_value() && stepGrid != nullptr && *division != engineDivision (processor))
+    if (division.has_value() && stepGrid != nullptr && *division != processor->getTimingDivision())
     {
         const auto previous = processor->getSettings().selectedVelocityPattern;
         const juce::WeakReference<MainPanelActions> weakThis (this);
@@ -294,7 +286,7 @@ void MainPanelActions::requestVelocityPattern (const juce::String& name, Pattern
 void MainPanelActions::applyVelocityPattern (const juce::String& name, const PatternApplier& apply)
 {
     auto* engine = processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
-    const auto divisionBefore = engineDivision (processor);
+    const auto divisionBefore = processor != nullptr ? processor->getTimingDivision() : Swingloom::SixteenthNotes;
 
     // A pattern on another grid replaces the whole groove, and its name with it, in one undo step.
     std::optional<LiveGrooveEditor::ScopedGrooveReplacement> replacement;
@@ -307,7 +299,7 @@ void MainPanelActions::applyVelocityPattern (const juce::String& name, const Pat
 
     // A pattern that switched the division was laid on that division's default grid, which is no
     // library groove.
-    if (processor != nullptr && engineDivision (processor) != divisionBefore)
+    if (processor != nullptr && processor->getTimingDivision() != divisionBefore)
         processor->setCurrentTemplate ("Default");
 }
 

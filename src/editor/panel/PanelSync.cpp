@@ -24,14 +24,6 @@ namespace
         return reader.get() != nullptr ? reader->getNumSteps() : 16;
     }
 
-    Swingloom::TimingDivision engineDivision (const PulseWeaverAudioProcessor* processor)
-    {
-        if (processor == nullptr || processor->getLiveGrooveEditor() == nullptr)
-            return Swingloom::SixteenthNotes;
-
-        return processor->getLiveGrooveEditor()->getTimingParadigm();
-    }
-
     void call (const std::function<void()>& callback)
     {
         if (callback)
@@ -102,7 +94,7 @@ void PanelSync::resyncTimingDivision()
     if (controls.stepGrid != nullptr)
         controls.stepGrid->syncTimingParadigmFromProcessor();
 
-    const auto division = engineDivision (processor);
+    const auto division = processor != nullptr ? processor->getTimingDivision() : Swingloom::SixteenthNotes;
 
     if (processor != nullptr)
     {
