@@ -20,6 +20,7 @@ add_executable(swingloom_benchmarks
 )
 
 swingloom_link_shared_code(swingloom_benchmarks)
+swingloom_precompile_headers(swingloom_benchmarks <benchmark/benchmark.h>)
 target_include_directories(swingloom_benchmarks PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests")

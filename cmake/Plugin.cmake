@@ -16,6 +16,7 @@ juce_add_plugin(Swingloom
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_sources(Swingloom PRIVATE ${SWINGLOOM_SOURCES})
+swingloom_precompile_headers(Swingloom)
 target_include_directories(Swingloom PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/src")
 
 target_compile_definitions(Swingloom

@@ -177,6 +177,7 @@ add_executable(swingloom_tests
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 swingloom_link_shared_code(swingloom_tests)
 target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
+swingloom_precompile_headers(swingloom_tests <gtest/gtest.h> <gmock/gmock.h>)
 
 # JUCE opens the X libraries at run time and closes them as it shuts down, before LeakSanitizer
 # looks at exit: what they still hold from their own globals (Xlib's locale and input-method
@@ -241,5 +242,8 @@ target_compile_definitions(swingloom_tests PRIVATE
 set_target_properties(swingloom_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh")
 
-gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+# The slowest test takes seconds even under the sanitizers on two cores: one still running after
+# five minutes hangs, and fails with its name rather than stalling the whole run.
+gtest_discover_tests(swingloom_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
 
