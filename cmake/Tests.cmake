@@ -162,8 +162,7 @@ set(SWINGLOOM_BROWSER_TESTS
     tests/ui/browser/SaveGrooveDialogTest.cpp
 )
 
-add_executable(swingloom_tests
-    ${SWINGLOOM_TEST_SUPPORT}
+set(SWINGLOOM_ALL_TESTS
     ${SWINGLOOM_MODEL_TESTS}
     ${SWINGLOOM_PATTERNS_TESTS}
     ${SWINGLOOM_PLUGIN_TESTS}
@@ -173,6 +172,37 @@ add_executable(swingloom_tests
     ${SWINGLOOM_TOOLS_TESTS}
     ${SWINGLOOM_BROWSER_TESTS}
 )
+
+# The suites that set threads against each other (named "...Concurrency"), and what they share
+# with the rest. The ThreadSanitizer tree builds only these: they are all it runs.
+set(SWINGLOOM_CONCURRENCY_TESTS
+    tests/model/groove/GrooveTemplateManagerConcurrencyTest.cpp
+    tests/model/editing/BlockManagerTest.cpp
+    tests/model/editing/LiveGrooveEditorConcurrencyTest.cpp
+    tests/model/library/FactoryPresetInstallerTest.cpp
+    tests/model/library/TemplateLibraryTest.cpp
+    tests/model/conversion/MidiGrooveRendererTest.cpp
+    tests/patterns/PatternTestSupport.cpp
+    tests/plugin/StateTestSupport.cpp
+    tests/plugin/PluginStateConcurrencyTest.cpp
+    tests/plugin/PulseWeaverAudioProcessorTest.cpp
+    tests/editor/EditorTestSupport.cpp
+    tests/editor/panel/GrooveUIConcurrencyTest.cpp
+)
+
+# A new concurrency suite in a file missing from that list would never run under ThreadSanitizer.
+foreach(testSource IN LISTS SWINGLOOM_ALL_TESTS)
+    file(STRINGS "${testSource}" concurrencySuites REGEX "^TEST(_F|_P)? *\\( *[A-Za-z]+Concurrency *,")
+    if(concurrencySuites AND NOT testSource IN_LIST SWINGLOOM_CONCURRENCY_TESTS)
+        message(FATAL_ERROR "${testSource} holds a concurrency suite: list it in SWINGLOOM_CONCURRENCY_TESTS")
+    endif()
+endforeach()
+
+if(SWINGLOOM_CONCURRENCY_TESTS_ONLY)
+    add_executable(swingloom_tests ${SWINGLOOM_TEST_SUPPORT} ${SWINGLOOM_CONCURRENCY_TESTS})
+else()
+    add_executable(swingloom_tests ${SWINGLOOM_TEST_SUPPORT} ${SWINGLOOM_ALL_TESTS})
+endif()
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 swingloom_link_shared_code(swingloom_tests)
