@@ -32,7 +32,6 @@ juce::uint32 bitsOf (float value) noexcept
     std::memcpy (&bits, &value, sizeof (bits));
     return bits;
 }
-
 } // namespace
 
 void ShapeSpriteCache::beginPaint() noexcept
@@ -62,11 +61,11 @@ void ShapeSpriteCache::setEnabled (bool shouldKeepImages)
 void ShapeSpriteCache::fillEllipse (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
     drawGroup (g, area.expanded (1.0f), { area.getWidth(), area.getHeight() }, { filledEllipse, colour.getARGB() },
-          [area, colour] (juce::Graphics& target)
-          {
-              target.setColour (colour);
-              target.fillEllipse (area);
-          });
+               [area, colour] (juce::Graphics& target)
+               {
+                   target.setColour (colour);
+                   target.fillEllipse (area);
+               });
 }
 
 void ShapeSpriteCache::drawLine (juce::Graphics& g, juce::Line<float> lineToDraw, float lineThickness, juce::Colour colour)
@@ -76,11 +75,11 @@ void ShapeSpriteCache::drawLine (juce::Graphics& g, juce::Line<float> lineToDraw
     const auto end = lineToDraw.getEnd() - bounds.getTopLeft();
 
     drawGroup (g, bounds, { start.x, start.y, end.x, end.y, lineThickness }, { line, colour.getARGB() },
-          [lineToDraw, lineThickness, colour] (juce::Graphics& target)
-          {
-              target.setColour (colour);
-              target.drawLine (lineToDraw, lineThickness);
-          });
+               [lineToDraw, lineThickness, colour] (juce::Graphics& target)
+               {
+                   target.setColour (colour);
+                   target.drawLine (lineToDraw, lineThickness);
+               });
 }
 
 //==============================================================================

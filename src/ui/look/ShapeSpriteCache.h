@@ -23,7 +23,7 @@
     above the context's origin, the shapes are drawn straight.
 
     Images no paint asked for are let go at the end of the paint, so the cache holds what the
-    component shows and little else.
+    component shows, and a canvas as large as the component to draw new shapes on.
 
     Message thread only (whoever paints). */
 class ShapeSpriteCache
