@@ -249,6 +249,11 @@ void GrooveEditor::setBackdropCached (bool shouldCache) noexcept
     painter.setBackdropCached (shouldCache);
 }
 
+void GrooveEditor::setShapesCached (bool shouldCache)
+{
+    painter.setShapesCached (shouldCache);
+}
+
 void GrooveEditor::paint (juce::Graphics& g)
 {
     refreshDisplayCache();

@@ -216,6 +216,10 @@ public:
         paint instead of once per size into a kept image; the pixels are the same. On by default. */
     void setBackdropCached (bool shouldCache) noexcept;
 
+    /** Off, the step bars, selection rings and grouped blocks are drawn straight instead of
+        blitted from kept images of their shapes. On by default. */
+    void setShapesCached (bool shouldCache);
+
     //==============================================================================
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;

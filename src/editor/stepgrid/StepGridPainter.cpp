@@ -26,6 +26,13 @@ juce::Rectangle<float> paintedBar (const StepDisplayCache::Record& record, juce:
     return { record.bounds.getX() + record.timingOffset + inset, StepGridGeometry::paintedBarTop (gridArea, h),
              w - 2.0f * inset, h };
 }
+/** Tell the kept images of the painter's groups apart; the palette is fixed at load. */
+enum ShapeGroup : juce::uint32
+{
+    faceAndRim = 0x57e9a001,
+    selectionRings,
+    groupedBlock
+};
 } // namespace
 
 StepGridPainter::StepGridPainter (const GrooveEditor& gridToPaint, PulseWeaverAudioProcessor* processorToUse)
@@ -41,6 +48,11 @@ LiveGrooveEditor* StepGridPainter::engine() const noexcept
 void StepGridPainter::setBackdropCached (bool shouldCache) noexcept
 {
     backdrop.setEnabled (shouldCache);
+}
+
+void StepGridPainter::setShapesCached (bool shouldCache)
+{
+    shapes.setEnabled (shouldCache);
 }
 
 juce::Rectangle<int> StepGridPainter::getStepLayerArea() const
@@ -72,9 +84,11 @@ void StepGridPainter::paint (juce::Graphics& g, juce::Point<int> pointer)
     if (PublishedGroove::usable (engine()) == nullptr || ! g.clipRegionIntersects (getStepLayerArea()))
         return;
 
+    shapes.beginPaint();
     paintSteps (g);
     paintSelectionRings (g);
     paintGroupedBlocks (g);
+    shapes.endPaint();
 }
 
 void StepGridPainter::paintBackground (juce::Graphics& g) const
@@ -256,78 +270,84 @@ void StepGridPainter::paintNudgeButtons (juce::Graphics& g, juce::Point<int> poi
     }
 }
 
-void StepGridPainter::paintSteps (juce::Graphics& g) const
+void StepGridPainter::paintSteps (juce::Graphics& g)
 {
     const auto gridArea = grid.getGridArea();
 
     grid.getDisplayCache().visit ([&] (const std::vector<StepDisplayCache::Record>& displayCache)
     {
         for (const auto& record : displayCache)
-        {
-            if (record.hitArea.getWidth() <= 0.0f || record.hitArea.getHeight() <= 0.0f || ! record.isUngrouped)
-                continue;
-
-            const auto bar = paintedBar (record, gridArea);
-            const float x = bar.getX(), y = bar.getY(), bw = bar.getWidth(), h = bar.getHeight();
-            const auto c = record.colour;
-            const float a = record.alpha;
-            const bool sounding = record.isActive && record.velocity > 0.01f;
-
-            if (sounding && ! record.isMuted)
-            {
-                g.setGradientFill (juce::ColourGradient (c.withAlpha (a * 0.95f), x + bw / 2.0f, y,
-                                                         c.withAlpha (a * 0.75f), x + bw / 2.0f, y + h, false));
-                g.fillRoundedRectangle (bar, 3.0f);
-            }
-            else if (sounding)
-            {
-                g.setColour (c.withAlpha (a * 0.15f));
-                g.fillRoundedRectangle (bar, 3.0f);
-                g.setColour (c.withAlpha (a * 0.45f));
-                g.drawRoundedRectangle (bar, 3.0f, 1.0f);
-            }
-            else
-            {
-                g.setColour (c.withAlpha (a));
-                g.fillRoundedRectangle (bar, 3.0f);
-            }
-
-            if (sounding && ! record.isMuted && ! record.isSelected)
-            {
-                g.setColour (c.withAlpha (a * 0.4f));
-                g.drawRoundedRectangle (bar, 3.0f, 0.8f);
-            }
-
-            if (record.isActive && std::abs (record.timing) > 0.01f)
-            {
-                const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
-                const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
-                g.setColour ((record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
-                                 .withAlpha ((juce::uint8) 0xCC));
-                g.fillEllipse (dot);
-
-                const float edge = juce::jmax (0.3f * d, 1.5f);
-                const float core = d - 2.0f * edge;
-
-                if (core >= 1.5f)
-                {
-                    const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
-                    g.setColour (Palette::background.withAlpha ((juce::uint8) 0xCC));
-                    g.fillEllipse (dot.getX() + edge + lean, dot.getY() + edge, core, core);
-                }
-            }
-
-            if (! record.isActive)
-            {
-                g.setColour (Palette::background.withAlpha ((juce::uint8) 0x80));
-                g.drawLine (x, y, x + bw, y + h, 1.0f);
-                g.drawLine (x + bw, y, x, y + h, 1.0f);
-            }
-        }
+            if (record.hitArea.getWidth() > 0.0f && record.hitArea.getHeight() > 0.0f && record.isUngrouped)
+                paintStepBar (g, record, paintedBar (record, gridArea));
     });
 }
 
-void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
+void StepGridPainter::paintStepBar (juce::Graphics& g, const StepDisplayCache::Record& record, juce::Rectangle<float> bar)
+{
+    const float x = bar.getX(), y = bar.getY(), bw = bar.getWidth(), h = bar.getHeight();
+    const auto c = record.colour;
+    const float a = record.alpha;
+    const bool sounding = record.isActive && record.velocity > 0.01f;
+
+    // The face and its rim or outline meet only on the bar's edge: one kept image.
+    const bool hasRim = sounding && ! record.isMuted && ! record.isSelected;
+    shapes.drawGroup (g, bar.expanded (1.0f), { bw, h, a }, { faceAndRim, c.getARGB(), (juce::uint32) sounding,
+                                                              (juce::uint32) record.isMuted, (juce::uint32) hasRim },
+                      [=] (juce::Graphics& target)
+    {
+        if (sounding && ! record.isMuted)
+        {
+            target.setGradientFill (juce::ColourGradient (c.withAlpha (a * 0.95f), x + bw / 2.0f, y,
+                                                          c.withAlpha (a * 0.75f), x + bw / 2.0f, y + h, false));
+            target.fillRoundedRectangle (bar, 3.0f);
+        }
+        else if (sounding)
+        {
+            target.setColour (c.withAlpha (a * 0.15f));
+            target.fillRoundedRectangle (bar, 3.0f);
+            target.setColour (c.withAlpha (a * 0.45f));
+            target.drawRoundedRectangle (bar, 3.0f, 1.0f);
+        }
+        else
+        {
+            target.setColour (c.withAlpha (a));
+            target.fillRoundedRectangle (bar, 3.0f);
+        }
+
+        if (hasRim)
+        {
+            target.setColour (c.withAlpha (a * 0.4f));
+            target.drawRoundedRectangle (bar, 3.0f, 0.8f);
+        }
+    });
+
+    if (record.isActive && std::abs (record.timing) > 0.01f)
+    {
+        const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
+        const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
+        shapes.fillEllipse (g, dot, (record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
+                                        .withAlpha ((juce::uint8) 0xCC));
+
+        const float edge = juce::jmax (0.3f * d, 1.5f);
+        const float core = d - 2.0f * edge;
+
+        if (core >= 1.5f)
+        {
+            const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
+            shapes.fillEllipse (g, { dot.getX() + edge + lean, dot.getY() + edge, core, core },
+                                Palette::background.withAlpha ((juce::uint8) 0xCC));
+        }
+    }
+
+    if (! record.isActive)
+    {
+        const auto cross = Palette::background.withAlpha ((juce::uint8) 0x80);
+        shapes.drawLine (g, { x, y, x + bw, y + h }, 1.0f, cross);
+        shapes.drawLine (g, { x + bw, y, x, y + h }, 1.0f, cross);
+    }
+}
+
+void StepGridPainter::paintSelectionRings (juce::Graphics& g)
 {
     if (grid.getSelectedSteps().empty())
         return;
@@ -352,22 +372,27 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g) const
 
             const auto base = paintedBar (record, gridArea).expanded (0.0f, 4.0f);
 
-            const auto ring = [&g, base] (float grow, juce::uint8 alpha, float line)
+            // The three rings reach 7.5 px past the bar and meet only on their edges: one kept image.
+            shapes.drawGroup (g, base.expanded (8.0f), { base.getWidth(), base.getHeight() }, { selectionRings },
+                              [base] (juce::Graphics& target)
             {
-                auto r = base.expanded (grow);
-                r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
-                g.setColour (Palette::electricCyan.withAlpha (alpha));
-                g.drawRoundedRectangle (r, 2.0f, line);
-            };
+                const auto ring = [&target, base] (float grow, juce::uint8 alpha, float line)
+                {
+                    auto r = base.expanded (grow);
+                    r.setSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight()));
+                    target.setColour (Palette::electricCyan.withAlpha (alpha));
+                    target.drawRoundedRectangle (r, 2.0f, line);
+                };
 
-            ring (6.0f, 0x22, 3.0f);
-            ring (4.0f, 0x33, 2.0f);
-            ring (2.0f, 0x66, 1.0f);
+                ring (6.0f, 0x22, 3.0f);
+                ring (4.0f, 0x33, 2.0f);
+                ring (2.0f, 0x66, 1.0f);
+            });
         }
     });
 }
 
-void StepGridPainter::paintGroupedBlocks (juce::Graphics& g) const
+void StepGridPainter::paintGroupedBlocks (juce::Graphics& g)
 {
     const auto blocks = engine()->getGroupedBlocks();
 
@@ -391,29 +416,38 @@ void StepGridPainter::paintGroupedBlocks (juce::Graphics& g) const
             const auto bar = StepGridGeometry::blockBar (block, gridArea, total, true);
             const bool playable = block.startStep < limit;
 
-            g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
-                                  : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
-            g.fillRoundedRectangle (bar, 2.0f);
-            g.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0x4C)
-                                  : Palette::surfaceDim.withAlpha ((juce::uint8) 0x33));
-            g.drawRoundedRectangle (bar, 2.0f, 0.5f);
-
             const auto firstSelected = grid.getSelectedSteps().lower_bound (block.startStep);
             const bool hasSelectedStep = firstSelected != grid.getSelectedSteps().end() && *firstSelected <= block.endStep;
 
-            if ((activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep)
+            const bool highlighted = (activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep;
+
+            // The fill, its outline and the highlight 2 px out meet at most on the bar's edge: one
+            // kept image; the hit markers over the fill are kept apart.
+            shapes.drawGroup (g, bar.expanded (highlighted ? 3.0f : 1.0f), { bar.getWidth(), bar.getHeight() },
+                              { groupedBlock, (juce::uint32) playable, (juce::uint32) highlighted },
+                              [bar, playable, highlighted] (juce::Graphics& target)
             {
-                g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0xCC));
-                g.drawRoundedRectangle (bar.expanded (2.0f), 3.0f, 1.0f);
-            }
+                target.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
+                                           : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
+                target.fillRoundedRectangle (bar, 2.0f);
+                target.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0x4C)
+                                           : Palette::surfaceDim.withAlpha ((juce::uint8) 0x33));
+                target.drawRoundedRectangle (bar, 2.0f, 0.5f);
+
+                if (highlighted)
+                {
+                    target.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0xCC));
+                    target.drawRoundedRectangle (bar.expanded (2.0f), 3.0f, 1.0f);
+                }
+            });
 
             if (block.subdivisions >= 2)
             {
-                g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x33));
+                const auto marker = Palette::electricCyan.withAlpha ((juce::uint8) 0x33);
                 const float segment = bar.getWidth() / (float) block.subdivisions;
 
                 for (int k = 1; k < block.subdivisions; ++k)
-                    g.fillEllipse (bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f);
+                    shapes.fillEllipse (g, { bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f }, marker);
             }
         }
     });
