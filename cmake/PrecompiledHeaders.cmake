@@ -10,12 +10,15 @@ set_source_files_properties(${SWINGLOOM_JUCE_MODULE_SOURCES} PROPERTIES SKIP_PRE
 # header, read first, would have included it without them.
 set_source_files_properties(tests/ui/VirtualDisplay.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 
-# ccache may reuse a compile that read a precompiled header (see Ccache.cmake).
+# C++ only: a JUCE checkout also compiles C sources of its own into the shared code. ccache may
+# reuse a compile that read a precompiled header (see Ccache.cmake).
 function(swingloom_precompile_headers target)
-    target_precompile_headers(${target} PRIVATE
+    set(headers
         <juce_audio_utils/juce_audio_utils.h>
         <juce_audio_processors/juce_audio_processors.h>
         <juce_audio_formats/juce_audio_formats.h>
         <juce_gui_extra/juce_gui_extra.h>
         ${ARGN})
+    list(TRANSFORM headers REPLACE "^<(.+)>$" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+    target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
