@@ -12,6 +12,7 @@
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 #include "TestFiles.h"
 
+#include <cmath>
 #include <chrono>
 #include <future>
 
@@ -545,6 +546,12 @@ namespace
             KnobModulation::setBeatMagnetism (engine(), -0.2f);
             engine().clearUndoHistory();
             pump (100);
+
+            // The knobs follow the engine on the panel's timer; what they show is recorded once
+            // they have caught up, which a slow machine may take longer than a moment for.
+            EXPECT_TRUE (pumpUntil ([&] { return std::abs (knob ("Swing") - engine().getSwingAmount()) < 0.01f
+                                                 && std::abs (knob ("Velocity Depth") - engine().getVelocityDepth() * 100.0f) < 0.5f
+                                                 && std::abs (knob ("Magnetism") - engine().getBeatMagnetism()) < 0.01f; }));
             selectSomeSteps();
 
             return { published(), engine().getGroupedBlocks(),
