@@ -210,12 +210,6 @@ swingloom_link_shared_code(swingloom_tests)
 target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
 swingloom_precompile_headers(swingloom_tests <gtest/gtest.h> <gmock/gmock.h>)
 
-# The suite's own files compile at -O1, for half the time: what they test, the shared code, keeps
-# the tree's optimisation.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(swingloom_tests PRIVATE -O1)
-endif()
-
 # JUCE opens the X libraries at run time and closes them as it shuts down, before LeakSanitizer
 # looks at exit: what they still hold from their own globals (Xlib's locale and input-method
 # caches) would then count as leaked from no known library, beyond any suppression's reach. Linked
