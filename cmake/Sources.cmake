@@ -65,7 +65,7 @@ set(SWINGLOOM_PLUGIN_SOURCES
 set(SWINGLOOM_UI_SOURCES
     src/ui/look/Fonts.cpp
     src/ui/look/StaticLayerCache.cpp
-    src/ui/look/ShapeSpriteCache.cpp
+    src/ui/look/ShapeLayerCache.cpp
     src/ui/look/GrooveCustomLookAndFeel.cpp
     src/ui/look/ComboBoxPopupStyler.cpp
     src/ui/look/NumberText.cpp

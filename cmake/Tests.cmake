@@ -131,7 +131,7 @@ set(SWINGLOOM_UI_TESTS
     tests/ui/look/SharedLookAndFeelTest.cpp
     tests/ui/look/NumberTextTest.cpp
     tests/ui/look/StaticLayerCacheTest.cpp
-    tests/ui/look/ShapeSpriteCacheTest.cpp
+    tests/ui/look/ShapeLayerCacheTest.cpp
     tests/ui/controls/ParameterKnobTest.cpp
     tests/ui/controls/ActiveStepsSliderTest.cpp
     tests/ui/controls/DragTooltipComponentTest.cpp

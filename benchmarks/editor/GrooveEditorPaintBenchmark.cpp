@@ -6,12 +6,12 @@
 
 // Full paints of the step editor: 1200 x 700, four bars of 28 steps (sixteenth septuplets), 32
 // grouped blocks of four hits, a few selected steps, the transport playing. Each paint rebuilds
-// the display cache from the published groove; the backdrop was drawn once, by the first paint at
-// this size. The shapes (bars, blocks, rings, dots) are kept as images per paint: paintFullEditor
-// paints a grid whose shapes the last paint kept (a repaint of the whole window, a paint after an
-// edit of a few steps costs about as much), paintFullEditorAfterOneStepEdit has one step's
-// velocity changed before every paint, paintFullEditorWithEveryShapeChanged none of the shapes
-// kept (as after a new groove).
+// the display cache from the published groove and lists what it shows (the ruler, the buttons,
+// the bars, rings and blocks). The backdrop with all of it over it is kept as one image: paintFullEditor paints a grid that has not changed since
+// the last paint (a repaint of the whole window), paintFullEditorAfterOneStepEdit has one step's
+// velocity changed before every paint, paintFullEditorWithEveryStepChanged every step's and every
+// block's hits (as after a new groove), and paintFullEditorFromNothingKept draws the backdrop too (as after a
+// resize).
 
 namespace
 {
@@ -72,15 +72,42 @@ void paintFullEditorAfterOneStepEdit (benchmark::State& state)
     grid.count (state);
 }
 
-void paintFullEditorWithEveryShapeChanged (benchmark::State& state)
+void paintFullEditorWithEveryStepChanged (benchmark::State& state)
+{
+    HeaviestGrid grid;
+    auto& engine = *grid.processor.getLiveGrooveEditor();
+    const auto blocks = engine.getGroupedBlocks();
+    int edits = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const float velocity = (edits++ % 2) == 0 ? 0.3f : 0.6f;
+
+        for (int step = 0; step < grid.editor.getTotalSteps(); ++step)
+            engine.editStep (step, velocity, 0.0f);
+
+        engine.commitEdit();
+
+        for (const auto& block : blocks)
+            engine.updateGroupedBlock (block.id, velocity < 0.5f ? 5 : 4, 0.3f, 0.0f);
+        state.ResumeTiming();
+
+        grid.paint();
+    }
+
+    grid.count (state);
+}
+
+void paintFullEditorFromNothingKept (benchmark::State& state)
 {
     HeaviestGrid grid;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        grid.editor.setShapesCached (false);
-        grid.editor.setShapesCached (true);
+        grid.editor.setLayerCached (false);
+        grid.editor.setLayerCached (true);
         state.ResumeTiming();
 
         grid.paint();
@@ -92,4 +119,5 @@ void paintFullEditorWithEveryShapeChanged (benchmark::State& state)
 
 BENCHMARK (paintFullEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintFullEditorAfterOneStepEdit)->Unit (benchmark::kMillisecond);
-BENCHMARK (paintFullEditorWithEveryShapeChanged)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintFullEditorWithEveryStepChanged)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintFullEditorFromNothingKept)->Unit (benchmark::kMillisecond);

@@ -244,14 +244,9 @@ juce::Rectangle<int> GrooveEditor::getRulerArea() const
                .getUnion ({ lastNumberX, gy - 24, 30, 22 });
 }
 
-void GrooveEditor::setBackdropCached (bool shouldCache) noexcept
+void GrooveEditor::setLayerCached (bool shouldCache)
 {
-    painter.setBackdropCached (shouldCache);
-}
-
-void GrooveEditor::setShapesCached (bool shouldCache)
-{
-    painter.setShapesCached (shouldCache);
+    painter.setLayerCached (shouldCache);
 }
 
 void GrooveEditor::paint (juce::Graphics& g)

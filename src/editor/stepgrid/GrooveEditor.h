@@ -212,13 +212,11 @@ public:
     /** The strip the ruler and its playhead paint in: what a playhead move repaints. */
     juce::Rectangle<int> getRulerArea() const;
 
-    /** Off, the backdrop (gradients, frame, grid edges, bar tints) is drawn straight into every
-        paint instead of once per size into a kept image; the pixels are the same. On by default. */
-    void setBackdropCached (bool shouldCache) noexcept;
-
-    /** Off, the step bars, selection rings and grouped blocks are drawn straight instead of
-        blitted from kept images of their shapes. On by default. */
-    void setShapesCached (bool shouldCache);
+    /** Off, the backdrop (gradients, frame, grid edges, bar tints) and everything over it (the
+        ruler, the buttons, the step bars, selection rings and grouped blocks) are drawn straight
+        into every paint, instead of kept in an image whose backdrop is drawn once per size and
+        brought up to date where something changed; the pixels are the same. On by default. */
+    void setLayerCached (bool shouldCache);
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent& event) override;

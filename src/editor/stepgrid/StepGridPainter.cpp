@@ -26,12 +26,15 @@ juce::Rectangle<float> paintedBar (const StepDisplayCache::Record& record, juce:
     return { record.bounds.getX() + record.timingOffset + inset, StepGridGeometry::paintedBarTop (gridArea, h),
              w - 2.0f * inset, h };
 }
-/** Tell the kept images of the painter's groups apart; the palette is fixed at load. */
+/** Tell the painter's shapes apart in the kept layer; the palette is fixed at load. */
 enum ShapeGroup : juce::uint32
 {
     faceAndRim = 0x57e9a001,
     selectionRings,
-    groupedBlock
+    groupedBlock,
+    ruler,
+    lockToggle,
+    nudgeButton
 };
 } // namespace
 
@@ -45,50 +48,51 @@ LiveGrooveEditor* StepGridPainter::engine() const noexcept
     return processor != nullptr ? processor->getLiveGrooveEditor() : nullptr;
 }
 
-void StepGridPainter::setBackdropCached (bool shouldCache) noexcept
+void StepGridPainter::setLayerCached (bool shouldCache)
 {
-    backdrop.setEnabled (shouldCache);
-}
-
-void StepGridPainter::setShapesCached (bool shouldCache)
-{
-    shapes.setEnabled (shouldCache);
-}
-
-juce::Rectangle<int> StepGridPainter::getStepLayerArea() const
-{
-    // The tallest bar or block stands 0.65 of the grid high on a tenth of it; rings and highlight
-    // outlines reach 12 px further up.
-    const auto gridArea = grid.getGridArea();
-    const float gridHeight = (float) gridArea.getHeight();
-    const float bottom = (float) gridArea.getBottom();
-    const int top = (int) std::floor (bottom - 0.1f * gridHeight - juce::jmax (12.0f, 0.65f * gridHeight) - 12.0f);
-
-    return grid.getLocalBounds().withTop (juce::jmin (top, gridArea.getBottom()));
+    layer.setEnabled (shouldCache);
 }
 
 void StepGridPainter::paint (juce::Graphics& g, juce::Point<int> pointer)
 {
     const auto gridArea = grid.getGridArea();
+    const bool showsSteps = PublishedGroove::usable (engine()) != nullptr;
+    lockToggleBounds = StepGridGeometry::lockToggle (grid.getWidth());
 
-    // The backdrop changes only with the size and the visible window; everything over it is live.
-    backdrop.draw (g, grid.getLocalBounds(),
-                   StaticLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
-                                                grid.getFirstVisibleStep(), grid.getVisibleStepCount() }),
-                   [this] (juce::Graphics& layer) { paintBackground (layer); });
-    paintRuler (g);
-    paintLockToggle (g, pointer);
-    paintNudgeButtons (g, pointer);
+    // The backdrop changes only with the size and the visible window; the ruler, the buttons and
+    // the shapes over it with the playhead, the pointer and the groove, and only where they do.
+    layer.draw (g, { grid.getWidth(), grid.getHeight() },
+                ShapeLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
+                                            grid.getFirstVisibleStep(), grid.getVisibleStepCount() }),
+                [this] (juce::Graphics& backdrop) { paintBackground (backdrop); },
+                [this, pointer, showsSteps] (ShapeLayerCache::Shapes& shapes)
+                {
+                    paintControls (shapes, pointer);
 
-    // A playhead repaint covers the ruler only: the steps need not be walked.
-    if (PublishedGroove::usable (engine()) == nullptr || ! g.clipRegionIntersects (getStepLayerArea()))
-        return;
+                    if (! showsSteps)
+                        return;
 
-    shapes.beginPaint();
-    paintSteps (g);
-    paintSelectionRings (g);
-    paintGroupedBlocks (g);
-    shapes.endPaint();
+                    paintSteps (shapes);
+                    paintSelectionRings (shapes);
+                    paintGroupedBlocks (shapes);
+                });
+}
+
+void StepGridPainter::paintControls (ShapeLayerCache::Shapes& shapes, juce::Point<int> pointer) const
+{
+    shapes.draw (grid.getRulerArea().toFloat(), { (float) grid.getPlayheadStep(), (float) grid.getTotalSteps() }, { ruler },
+                 [this] (juce::Graphics& target) { paintRuler (target); });
+
+    const bool lockHovered = lockToggleBounds.contains (pointer.toFloat());
+    shapes.draw (lockToggleBounds.expanded (3.0f), {}, { lockToggle, (juce::uint32) grid.isGridLocked(), (juce::uint32) lockHovered },
+                 [this, lockHovered] (juce::Graphics& target) { paintLockToggle (target, lockHovered); });
+
+    const int hovered = StepGridGeometry::nudgeButtonAt (pointer, grid.getWidth(), grid.getHeight());
+
+    for (int i = 0; i < StepGridGeometry::numNudgeButtons; ++i)
+        shapes.draw (StepGridGeometry::nudgeButton (i, grid.getWidth(), grid.getHeight()).toFloat().expanded (1.0f), {},
+                     { nudgeButton, (juce::uint32) i, (juce::uint32) (i == hovered) },
+                     [this, i, hovered] (juce::Graphics& target) { paintNudgeButton (target, i, i == hovered); });
 }
 
 void StepGridPainter::paintBackground (juce::Graphics& g) const
@@ -203,9 +207,8 @@ void StepGridPainter::paintRuler (juce::Graphics& g) const
     g.drawLine (gx + (float) gw, top, gx + (float) gw, bottom, 2.0f);
 }
 
-void StepGridPainter::paintLockToggle (juce::Graphics& g, juce::Point<int> pointer)
+void StepGridPainter::paintLockToggle (juce::Graphics& g, bool hovered) const
 {
-    lockToggleBounds = StepGridGeometry::lockToggle (grid.getWidth());
     const auto bounds = lockToggleBounds;
     const float bx = bounds.getX();
     const float by = bounds.getY();
@@ -229,48 +232,42 @@ void StepGridPainter::paintLockToggle (juce::Graphics& g, juce::Point<int> point
         g.strokePath (shackle, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    if (bounds.contains (pointer.toFloat()))
+    if (hovered)
     {
         g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x1A));
         g.fillEllipse (bounds.expanded (2.0f));
     }
 }
 
-void StepGridPainter::paintNudgeButtons (juce::Graphics& g, juce::Point<int> pointer) const
+void StepGridPainter::paintNudgeButton (juce::Graphics& g, int index, bool hovered) const
 {
-    const int hovered = StepGridGeometry::nudgeButtonAt (pointer, grid.getWidth(), grid.getHeight());
+    const auto area = StepGridGeometry::nudgeButton (index, grid.getWidth(), grid.getHeight());
+    const auto face = area.toFloat();
 
-    for (int i = 0; i < StepGridGeometry::numNudgeButtons; ++i)
+    g.setColour (hovered ? Palette::electricCyan.withAlpha ((juce::uint8) 0x14)
+                         : Palette::surface.withAlpha ((juce::uint8) 0x1F));
+    g.fillRoundedRectangle (face, 2.0f);
+
+    if (hovered)
     {
-        const auto area = StepGridGeometry::nudgeButton (i, grid.getWidth(), grid.getHeight());
-        const auto face = area.toFloat();
-        const bool isHovered = i == hovered;
+        g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x4C));
+        g.drawRoundedRectangle (face, 2.0f, 0.5f);
+    }
 
-        g.setColour (isHovered ? Palette::electricCyan.withAlpha ((juce::uint8) 0x14)
-                               : Palette::surface.withAlpha ((juce::uint8) 0x1F));
-        g.fillRoundedRectangle (face, 2.0f);
+    g.setColour (hovered ? Palette::electricCyan : Palette::textSecondary);
+    g.setFont (Swingloom::Fonts::getFont (10.0f));
+    g.drawText (StepGridGeometry::nudgeLabel (index), area, juce::Justification::centred, true);
 
-        if (isHovered)
-        {
-            g.setColour (Palette::electricCyan.withAlpha ((juce::uint8) 0x4C));
-            g.drawRoundedRectangle (face, 2.0f, 0.5f);
-        }
-
-        g.setColour (isHovered ? Palette::electricCyan : Palette::textSecondary);
-        g.setFont (Swingloom::Fonts::getFont (10.0f));
-        g.drawText (StepGridGeometry::nudgeLabel (i), area, juce::Justification::centred, true);
-
-        if (isHovered)
-        {
-            g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x66));
-            g.setFont (Swingloom::Fonts::getFont (8.0f));
-            g.drawText (juce::String (std::abs (StepGridGeometry::nudgeDeltaSamples (i))) + "s",
-                        juce::Rectangle<int> (area.getX(), grid.getHeight() - 18, 40, 8), juce::Justification::centred, true);
-        }
+    if (hovered)
+    {
+        g.setColour (Palette::textSecondary.withAlpha ((juce::uint8) 0x66));
+        g.setFont (Swingloom::Fonts::getFont (8.0f));
+        g.drawText (juce::String (std::abs (StepGridGeometry::nudgeDeltaSamples (index))) + "s",
+                    juce::Rectangle<int> (area.getX(), grid.getHeight() - 18, 40, 8), juce::Justification::centred, true);
     }
 }
 
-void StepGridPainter::paintSteps (juce::Graphics& g)
+void StepGridPainter::paintSteps (ShapeLayerCache::Shapes& shapes) const
 {
     const auto gridArea = grid.getGridArea();
 
@@ -278,22 +275,21 @@ void StepGridPainter::paintSteps (juce::Graphics& g)
     {
         for (const auto& record : displayCache)
             if (record.hitArea.getWidth() > 0.0f && record.hitArea.getHeight() > 0.0f && record.isUngrouped)
-                paintStepBar (g, record, paintedBar (record, gridArea));
+                paintStepBar (shapes, record, paintedBar (record, gridArea));
     });
 }
 
-void StepGridPainter::paintStepBar (juce::Graphics& g, const StepDisplayCache::Record& record, juce::Rectangle<float> bar)
+void StepGridPainter::paintStepBar (ShapeLayerCache::Shapes& shapes, const StepDisplayCache::Record& record, juce::Rectangle<float> bar)
 {
     const float x = bar.getX(), y = bar.getY(), bw = bar.getWidth(), h = bar.getHeight();
     const auto c = record.colour;
     const float a = record.alpha;
     const bool sounding = record.isActive && record.velocity > 0.01f;
 
-    // The face and its rim or outline meet only on the bar's edge: one kept image.
     const bool hasRim = sounding && ! record.isMuted && ! record.isSelected;
-    shapes.drawGroup (g, bar.expanded (1.0f), { bw, h, a }, { faceAndRim, c.getARGB(), (juce::uint32) sounding,
-                                                              (juce::uint32) record.isMuted, (juce::uint32) hasRim },
-                      [=] (juce::Graphics& target)
+    shapes.draw (bar.expanded (1.0f), { a },
+                 { faceAndRim, c.getARGB(), (juce::uint32) sounding, (juce::uint32) record.isMuted, (juce::uint32) hasRim },
+                 [=] (juce::Graphics& target)
     {
         if (sounding && ! record.isMuted)
         {
@@ -325,8 +321,8 @@ void StepGridPainter::paintStepBar (juce::Graphics& g, const StepDisplayCache::R
     {
         const float d = juce::jmin (10.0f, 20.0f * std::abs (record.timing) + 4.0f);
         const auto dot = juce::Rectangle<float> (d, d).withCentre (bar.getCentre());
-        shapes.fillEllipse (g, dot, (record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
-                                        .withAlpha ((juce::uint8) 0xCC));
+        shapes.fillEllipse (dot, (record.timing < 0.0f ? Palette::electricPurple : Palette::electricOrange)
+                                     .withAlpha ((juce::uint8) 0xCC));
 
         const float edge = juce::jmax (0.3f * d, 1.5f);
         const float core = d - 2.0f * edge;
@@ -334,7 +330,7 @@ void StepGridPainter::paintStepBar (juce::Graphics& g, const StepDisplayCache::R
         if (core >= 1.5f)
         {
             const float lean = juce::jlimit (-1.0f, 1.0f, 4.0f * record.timing) * edge * 0.6f;
-            shapes.fillEllipse (g, { dot.getX() + edge + lean, dot.getY() + edge, core, core },
+            shapes.fillEllipse ({ dot.getX() + edge + lean, dot.getY() + edge, core, core },
                                 Palette::background.withAlpha ((juce::uint8) 0xCC));
         }
     }
@@ -342,12 +338,12 @@ void StepGridPainter::paintStepBar (juce::Graphics& g, const StepDisplayCache::R
     if (! record.isActive)
     {
         const auto cross = Palette::background.withAlpha ((juce::uint8) 0x80);
-        shapes.drawLine (g, { x, y, x + bw, y + h }, 1.0f, cross);
-        shapes.drawLine (g, { x + bw, y, x, y + h }, 1.0f, cross);
+        shapes.drawLine ({ x, y, x + bw, y + h }, 1.0f, cross);
+        shapes.drawLine ({ x + bw, y, x, y + h }, 1.0f, cross);
     }
 }
 
-void StepGridPainter::paintSelectionRings (juce::Graphics& g)
+void StepGridPainter::paintSelectionRings (ShapeLayerCache::Shapes& shapes) const
 {
     if (grid.getSelectedSteps().empty())
         return;
@@ -372,9 +368,8 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g)
 
             const auto base = paintedBar (record, gridArea).expanded (0.0f, 4.0f);
 
-            // The three rings reach 7.5 px past the bar and meet only on their edges: one kept image.
-            shapes.drawGroup (g, base.expanded (8.0f), { base.getWidth(), base.getHeight() }, { selectionRings },
-                              [base] (juce::Graphics& target)
+            // The three rings reach 7.5 px past the bar.
+            shapes.draw (base.expanded (8.0f), {}, { selectionRings }, [base] (juce::Graphics& target)
             {
                 const auto ring = [&target, base] (float grow, juce::uint8 alpha, float line)
                 {
@@ -392,7 +387,7 @@ void StepGridPainter::paintSelectionRings (juce::Graphics& g)
     });
 }
 
-void StepGridPainter::paintGroupedBlocks (juce::Graphics& g)
+void StepGridPainter::paintGroupedBlocks (ShapeLayerCache::Shapes& shapes) const
 {
     const auto blocks = engine()->getGroupedBlocks();
 
@@ -421,11 +416,10 @@ void StepGridPainter::paintGroupedBlocks (juce::Graphics& g)
 
             const bool highlighted = (activeBlockId > 0 && activeBlockId == block.id) || hasSelectedStep;
 
-            // The fill, its outline and the highlight 2 px out meet at most on the bar's edge: one
-            // kept image; the hit markers over the fill are kept apart.
-            shapes.drawGroup (g, bar.expanded (highlighted ? 3.0f : 1.0f), { bar.getWidth(), bar.getHeight() },
-                              { groupedBlock, (juce::uint32) playable, (juce::uint32) highlighted },
-                              [bar, playable, highlighted] (juce::Graphics& target)
+            // The highlight reaches 2.5 px past the bar.
+            shapes.draw (bar.expanded (highlighted ? 3.0f : 1.0f), {},
+                         { groupedBlock, (juce::uint32) playable, (juce::uint32) highlighted },
+                         [bar, playable, highlighted] (juce::Graphics& target)
             {
                 target.setColour (playable ? Palette::electricCyan.withAlpha ((juce::uint8) 0xE6)
                                            : Palette::surfaceDim.withAlpha ((juce::uint8) 0x4C));
@@ -447,7 +441,7 @@ void StepGridPainter::paintGroupedBlocks (juce::Graphics& g)
                 const float segment = bar.getWidth() / (float) block.subdivisions;
 
                 for (int k = 1; k < block.subdivisions; ++k)
-                    shapes.fillEllipse (g, { bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f }, marker);
+                    shapes.fillEllipse ({ bar.getX() + (float) k * segment - 1.5f, bar.getCentreY() - 1.5f, 3.0f, 3.0f }, marker);
             }
         }
     });

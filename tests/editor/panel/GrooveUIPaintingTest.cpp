@@ -169,7 +169,7 @@ TEST_F (PanelProcessorFixture, AWindowScaledToThreeQuartersPaintsAsIfNothingWere
     const auto kept = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
 
     panel.setBackdropCached (false);
-    panel.getGrooveEditor()->setBackdropCached (false);
+    panel.getGrooveEditor()->setLayerCached (false);
     const auto straight = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
 
     int worst = 0;

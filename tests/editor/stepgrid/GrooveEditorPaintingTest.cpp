@@ -241,76 +241,31 @@ TEST_F (StepRepaints, TheGridRepaintsOnlyWhenWhatItShowsChanged)
     }
 }
 
-TEST_F (StepPainting, TheKeptBackdropPaintsWhatDrawingItStraightPaints)
-{
-    setStep (10, 0.8f, 0.25f);
-    setStep (11, 0.4f, -0.25f);
-    engine().toggleStepMute (12);
-    engine().createGroupedBlock ({ 20, 21, 22, 23 });
-    getProcessor().setActiveSteps (48);
-    editor().selectSteps ({ 5, 6 });
-    editor().updatePlaybackPosition (21.0, true);
-
-    for (const auto size : { juce::Point<int> (1200, 300), juce::Point<int> (700, 180) })
-    {
-        editor().setSize (size.x, size.y);
-        UiTest::snapshot (editor());                   // draws the backdrop into its image
-        const auto kept = UiTest::snapshot (editor());
-
-        editor().setBackdropCached (false);
-        const auto straight = UiTest::snapshot (editor());
-        editor().setBackdropCached (true);
-
-        EXPECT_TRUE (UiTest::sameImage (kept, straight)) << size.toString();
-    }
-}
-
 namespace
 {
-/** The largest difference of any channel of any pixel; -1 when the sizes differ. */
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return -1;
-
-    int largest = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-
-            for (const int difference : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
-                                          p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
-                largest = juce::jmax (largest, std::abs (difference));
-        }
-
-    return largest;
-}
-
-class KeptShapes : public StepPainting
+class KeptLayer : public StepPainting
 {
 protected:
-    /** The editor painted from the images it kept so far, then from images kept afresh. */
+    /** The editor painted from the layer it kept so far, then from a layer kept afresh. */
     std::pair<juce::Image, juce::Image> keptAndFresh()
     {
         auto kept = UiTest::snapshot (editor());
-        editor().setShapesCached (false);
-        editor().setShapesCached (true);
+        editor().setLayerCached (false);
+        editor().setLayerCached (true);
         return { kept, UiTest::snapshot (editor()) };
     }
 
     juce::Image straight()
     {
-        editor().setShapesCached (false);
+        editor().setLayerCached (false);
         auto image = UiTest::snapshot (editor());
-        editor().setShapesCached (true);
+        editor().setLayerCached (true);
         return image;
     }
 };
 } // namespace
 
-TEST_F (KeptShapes, PaintWhatDrawingThemStraightPaints)
+TEST_F (KeptLayer, PaintsWhatDrawingItStraightPaints)
 {
     setStep (10, 0.8f, 0.25f);
     setStep (11, 0.4f, -0.25f);
@@ -320,26 +275,25 @@ TEST_F (KeptShapes, PaintWhatDrawingThemStraightPaints)
     engine().createGroupedBlock ({ 50, 51 });
     getProcessor().setActiveSteps (48);
     editor().selectSteps ({ 5, 6, 21 });
+    editor().updatePlaybackPosition (21.0, true);
 
-    // A bar kept with its rim, a block with its outline and the rings as one image each blend
-    // their overlapping edge pixels at once: a few levels off there, nowhere else.
     for (const auto size : { juce::Point<int> (1200, 300), juce::Point<int> (700, 180), juce::Point<int> (1013, 517) })
     {
         editor().setSize (size.x, size.y);
-        UiTest::snapshot (editor());                   // keeps the shapes' images
+        UiTest::snapshot (editor());                   // draws the layer
         const auto kept = UiTest::snapshot (editor());
-        EXPECT_LE (largestDifference (kept, straight()), 10) << size.toString();
+        EXPECT_TRUE (UiTest::sameImage (kept, straight())) << size.toString();
     }
 }
 
-TEST_F (KeptShapes, AnEditShowsAtOnceAndNoStaleImageStays)
+TEST_F (KeptLayer, AnEditShowsAtOnceAndNothingStaleStays)
 {
     setStep (10, 0.8f, 0.25f);
     const int block = engine().createGroupedBlock ({ 20, 21, 22, 23 });
     settle();
     UiTest::snapshot (editor());
 
-    // Each edit changes shapes that have kept images on show, some without moving or resizing them.
+    // Each edit changes shapes on show, some without moving or resizing them.
     const struct { const char* edit; std::function<void()> make; } edits[] = {
         { "a late step made early: its bar moves and its dot turns purple", [this] { setStep (10, 0.8f, -0.25f); } },
         { "a step's velocity", [this] { setStep (10, 0.5f, -0.25f); } },
