@@ -6,18 +6,20 @@
 #include <initializer_list>
 #include <vector>
 
-/** Keeps what a component draws beneath its live parts as one opaque image: a backdrop that
-    changes only with its size or layout (gradients, frames, tints) and the many small shapes over
-    it that change with what the component shows (bars, outlines, dots). A paint blits the part of
-    the image under its clip, so a repaint costs one copy however much it shows.
+/** Keeps what a component draws as one opaque image: a backdrop that changes only with its size
+    or layout (gradients, frames, tints) and the many small shapes over it that change with what
+    the component shows (bars, outlines, dots, buttons). A paint blits the part of the image under
+    its clip, so a repaint costs one copy however much it shows.
 
     Each paint lists its shapes, each with its bounds and the values it is drawn from. Where a
     shape came, went or changed since the image was last brought up to date, the backdrop's pixels
     are put back and every shape over them is drawn again, straight and in order, clipped to those
     places. The image therefore holds the very pixels that drawing the backdrop and the shapes
-    straight into the context gives, at whole-number pixel scales (1, or 2 on a dense display).
-    At a fractional one (a window scaled to three quarters), or switched off, both are drawn
-    straight into every paint.
+    straight into a context at the component's origin gives (its snapshot), at whole-number pixel
+    scales (1, or 2 on a dense display); inside a window a curve's edge pixel may differ by a level
+    or two from drawing it straight there, as it does for a component moved by a pixel. At a
+    fractional scale (a window scaled to three quarters), or switched off, both are drawn straight
+    into every paint.
 
     Message thread only (whoever paints). */
 class ShapeLayerCache
