@@ -7,6 +7,7 @@
 #include "plugin/PulseWeaverAudioProcessor.h"
 #include "ui/look/ColorScheme.h"
 #include "ui/look/Fonts.h"
+#include "ui/look/StaticLayerCache.h"
 #include "ui/blocks/GroupedBlockControlPanel.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ void StepGridPainter::paint (juce::Graphics& g, juce::Point<int> pointer)
     // The backdrop changes only with the size and the visible window; the ruler, the buttons and
     // the shapes over it with the playhead, the pointer and the groove, and only where they do.
     layer.draw (g, { grid.getWidth(), grid.getHeight() },
-                ShapeLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
+                StaticLayerCache::makeKey ({ gridArea.getX(), gridArea.getY(), gridArea.getWidth(), gridArea.getHeight(),
                                             grid.getFirstVisibleStep(), grid.getVisibleStepCount() }),
                 [this] (juce::Graphics& backdrop) { paintBackground (backdrop); },
                 [this, pointer, showsSteps] (ShapeLayerCache::Shapes& shapes)

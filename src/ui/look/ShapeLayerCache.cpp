@@ -1,5 +1,7 @@
 #include "ui/look/ShapeLayerCache.h"
 
+#include "ui/look/StaticLayerCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,7 +63,7 @@ void ShapeLayerCache::draw (juce::Graphics& g, juce::Point<int> size, juce::int6
 
     bringShapesUpToDate (scale, walkShapes);
 
-    blit (g, scale);
+    StaticLayerCache::drawUnderClip (g, layer, scale, {});
 }
 
 void ShapeLayerCache::setEnabled (bool shouldKeepImage)
@@ -75,16 +77,6 @@ void ShapeLayerCache::setEnabled (bool shouldKeepImage)
         marginPixels.clear();
         shown.clear();
     }
-}
-
-juce::int64 ShapeLayerCache::makeKey (std::initializer_list<int> values) noexcept
-{
-    auto hash = (juce::uint64) 0xcbf29ce484222325ull;
-
-    for (const auto value : values)
-        hash = mix (hash, (juce::uint32) value);
-
-    return (juce::int64) hash;
 }
 
 //==============================================================================
@@ -246,23 +238,6 @@ void ShapeLayerCache::restoreMargin (const juce::RectangleList<int>& margin)
             std::memcpy (pixels.getPixelPointer (place.getX(), y), saved, length);
             saved += length;
         }
-}
-
-void ShapeLayerCache::blit (juce::Graphics& g, float scale) const
-{
-    // Only the part under the clip: the renderer would otherwise build an edge table of the whole
-    // image for every small repaint. At the scale it was drawn at, the part lands pixel for pixel
-    // and the renderer copies it.
-    const auto visible = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (layer.getBounds());
-
-    if (visible.isEmpty())
-        return;
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.setColour (juce::Colours::black);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (layer.getClippedImage (visible),
-                            juce::AffineTransform::translation (visible.getPosition()).scaled (1.0f / scale));
 }
 
 //==============================================================================

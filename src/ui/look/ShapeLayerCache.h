@@ -31,7 +31,7 @@ public:
 
     /** Draws the backdrop and the shapes over it into g, covering `size` from the context's
         origin. The backdrop is drawn again with paintBackdrop only when the pixel scale, the size
-        or backdropKey differ from the last call's. walkShapes hands every shape the paint shows to
+        or backdropKey (see StaticLayerCache::makeKey) differ from the last call's. walkShapes hands every shape the paint shows to
         the Shapes it is given, in the order they are drawn; it may be called twice a paint. The
         whole image is brought up to date, whatever the clip. */
     void draw (juce::Graphics& g, juce::Point<int> size, juce::int64 backdropKey, const BackdropPainter& paintBackdrop,
@@ -44,9 +44,6 @@ public:
     /** How many shapes were drawn into the kept image by the last paint that brought it up to
         date: what that paint redrew. */
     int getNumShapesLastRedrawn() const noexcept { return numShapesLastRedrawn; }
-
-    /** A key made of the values the backdrop depends on besides its size and scale. */
-    static juce::int64 makeKey (std::initializer_list<int> values) noexcept;
 
 private:
     /** Physical pixels a redraw's clip reaches past the places it redraws. */
@@ -70,7 +67,6 @@ private:
     void copyBackdrop (const juce::RectangleList<int>& places);
     void saveMargin (const juce::RectangleList<int>& margin);
     void restoreMargin (const juce::RectangleList<int>& margin);
-    void blit (juce::Graphics& g, float scale) const;
 
     juce::Image backdrop;                   // the backdrop alone, physical pixels
     juce::Image layer;                      // the backdrop with the shown shapes over it

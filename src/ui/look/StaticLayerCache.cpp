@@ -36,10 +36,15 @@ void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce:
         imageKey = key;
     }
 
+    drawUnderClip (g, image, scale, area.getPosition());
+}
+
+void StaticLayerCache::drawUnderClip (juce::Graphics& g, const juce::Image& image, float scale, juce::Point<int> origin)
+{
     // Only the part under the clip: the renderer would otherwise build an edge table of the whole
     // image for every small repaint. At the scale it was drawn at, the part lands pixel for pixel
-    // and the renderer blits it.
-    const auto visible = ((g.getClipBounds() - area.getPosition()).toFloat() * scale).getSmallestIntegerContainer()
+    // and the renderer copies it.
+    const auto visible = ((g.getClipBounds() - origin).toFloat() * scale).getSmallestIntegerContainer()
                              .getIntersection (image.getBounds());
 
     if (visible.isEmpty())
@@ -51,7 +56,7 @@ void StaticLayerCache::draw (juce::Graphics& g, juce::Rectangle<int> area, juce:
     g.drawImageTransformed (image.getClippedImage (visible),
                             juce::AffineTransform::translation (visible.getPosition())
                                 .scaled (1.0f / scale)
-                                .translated (area.getPosition()));
+                                .translated (origin));
 }
 
 void StaticLayerCache::invalidate() noexcept

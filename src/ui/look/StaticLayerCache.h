@@ -40,6 +40,10 @@ public:
         are the same, which is how a test shows it. On by default. */
     void setEnabled (bool shouldKeepImage) noexcept;
 
+    /** Draws the part of an image kept at `scale` physical pixels per unit, its top left at origin,
+        that lies under g's clip: pixel for pixel, when g's pixel scale is the image's. */
+    static void drawUnderClip (juce::Graphics& g, const juce::Image& image, float scale, juce::Point<int> origin);
+
     /** A key made of the values the layer depends on besides its size and scale. */
     static juce::int64 makeKey (std::initializer_list<int> values) noexcept;
 
