@@ -5,8 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
+
+/** A groove whose steps all sound and differ a little in velocity (0.3..0.9) and timing. */
+inline std::unique_ptr<GrooveTemplate> makeVariedGroove (int stepsPerBar = 16, int bars = 4)
+{
+    auto groove = std::make_unique<GrooveTemplate>();
+    groove->setNumSteps (stepsPerBar);
+    groove->setNumBars (bars);
+
+    for (int i = 0; i < groove->getTotalSteps(); ++i)
+    {
+        groove->setStepVelocity (i, 0.3f + 0.1f * (float) (i % 7));
+        groove->setStepTiming (i, 0.02f * (float) (i % 5) - 0.04f);
+    }
+
+    return groove;
+}
 
 /** An editing engine whose callbacks log what they are told, in order ("step 5", "groove",
     "preview", "division 8"), with a look at the published groove. */
@@ -31,17 +48,8 @@ protected:
     /** A named groove whose steps all differ a little in velocity (0.3..0.9) and timing. */
     static std::unique_ptr<GrooveTemplate> makeGroove (int stepsPerBar = 16, int bars = 4)
     {
-        auto groove = std::make_unique<GrooveTemplate>();
+        auto groove = makeVariedGroove (stepsPerBar, bars);
         groove->setName ("Shuffle");
-        groove->setNumSteps (stepsPerBar);
-        groove->setNumBars (bars);
-
-        for (int i = 0; i < groove->getTotalSteps(); ++i)
-        {
-            groove->setStepVelocity (i, 0.3f + 0.1f * (float) (i % 7));
-            groove->setStepTiming (i, 0.02f * (float) (i % 5) - 0.04f);
-        }
-
         return groove;
     }
 

@@ -3,6 +3,7 @@
 #include "model/editing/InfectifyCommand.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "model/groove/GrooveTemplate.h"
+#include "model/EditingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,6 @@
 
 namespace
 {
-    /** A groove whose every step sounds, with varied velocities (0.3..0.9) and timings. */
-    std::unique_ptr<GrooveTemplate> makeSoundingGroove (int stepsPerBar, int bars = 4)
-    {
-        auto groove = std::make_unique<GrooveTemplate>();
-        groove->setNumSteps (stepsPerBar);
-        groove->setNumBars (bars);
-
-        for (int i = 0; i < groove->getTotalSteps(); ++i)
-        {
-            groove->setStepVelocity (i, 0.3f + 0.1f * (float) (i % 7));
-            groove->setStepTiming (i, 0.02f * (float) (i % 5) - 0.04f);
-        }
-
-        return groove;
-    }
-
     struct StepChange
     {
         int position;       // in its bar
@@ -73,7 +58,7 @@ namespace
 //==============================================================================
 TEST (GrooveHumaniser, OneSeedAlwaysGivesTheSameGrooveAndAnotherSeedADifferentOne)
 {
-    const auto original = makeSoundingGroove (16);
+    const auto original = makeVariedGroove (16);
 
     auto first = original->clone(), again = original->clone(), other = original->clone();
     GrooveHumaniser (1234).humaniseSteps (*first, 48000.0);
@@ -92,7 +77,7 @@ TEST (GrooveHumaniser, OneSeedAlwaysGivesTheSameGrooveAndAnotherSeedADifferentOn
 
 TEST (GrooveHumaniser, QuietStepsDrawNothingAndStayAsTheyWere)
 {
-    auto groove = makeSoundingGroove (16);
+    auto groove = makeVariedGroove (16);
 
     for (int i = 0; i < groove->getTotalSteps(); i += 2)
         groove->setStepVelocity (i, i % 4 == 0 ? 0.0f : 0.01f);
@@ -107,8 +92,8 @@ TEST (GrooveHumaniser, QuietStepsDrawNothingAndStayAsTheyWere)
     }
 
     // A quiet step draws no random number: the sounding steps get what they would get alone.
-    auto onlySounding = makeSoundingGroove (16);
-    auto silentFirst = makeSoundingGroove (16);
+    auto onlySounding = makeVariedGroove (16);
+    auto silentFirst = makeVariedGroove (16);
 
     for (int i = 0; i < silentFirst->getTotalSteps(); ++i)
         if (i % 2 == 0)
@@ -126,8 +111,8 @@ TEST (GrooveHumaniser, QuietStepsDrawNothingAndStayAsTheyWere)
 
 TEST (GrooveHumaniser, MutedStepsAreHumanisedLikeAnyOther)
 {
-    auto plain = makeSoundingGroove (16);
-    auto muted = makeSoundingGroove (16);
+    auto plain = makeVariedGroove (16);
+    auto muted = makeVariedGroove (16);
 
     for (int i = 0; i < muted->getTotalSteps(); i += 3)
         muted->setStepMutedDirect (i, true);
@@ -154,7 +139,7 @@ protected:
 
     std::vector<StepChange> run (int seeds = 200) const
     {
-        return humaniseWithSeeds (*makeSoundingGroove (GetParam().stepsPerBar), 1000, seeds, GetParam().sampleRate);
+        return humaniseWithSeeds (*makeVariedGroove (GetParam().stepsPerBar), 1000, seeds, GetParam().sampleRate);
     }
 };
 
@@ -263,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P (Grids, GrooveHumaniserLimits,
 
 TEST (GrooveHumaniser, VelocitiesAtTheEdgesStayBetweenATenthAndFull)
 {
-    auto groove = makeSoundingGroove (16);
+    auto groove = makeVariedGroove (16);
 
     for (int i = 0; i < groove->getTotalSteps(); ++i)
         groove->setStepVelocity (i, i % 2 == 0 ? 0.02f : 1.0f);
@@ -283,7 +268,7 @@ TEST (GrooveHumaniser, VelocitiesAtTheEdgesStayBetweenATenthAndFull)
 
 TEST (GrooveHumaniser, TimingsStayWithinFourTenthsOfAStep)
 {
-    auto groove = makeSoundingGroove (16);
+    auto groove = makeVariedGroove (16);
 
     for (int i = 0; i < groove->getTotalSteps(); ++i)
         groove->setStepTiming (i, i % 2 == 0 ? 0.5f : -0.5f);
@@ -304,7 +289,7 @@ TEST (GrooveHumaniser, TimingsStayWithinFourTenthsOfAStep)
 
 TEST (GrooveHumaniser, AnUnusableSampleRateCountsAsFortyEightKilohertz)
 {
-    const auto original = makeSoundingGroove (16);
+    const auto original = makeVariedGroove (16);
 
     for (const auto rate : { 0.0, -44100.0, std::nan ("") })
     {
@@ -337,7 +322,7 @@ protected:
     void SetUp() override
     {
         engine.onGrooveChanged = [this] { ++published; };
-        engine.loadGrooveForEditing (*makeSoundingGroove (16));
+        engine.loadGrooveForEditing (*makeVariedGroove (16));
         engine.clearUndoHistory();
         published = 0;
     }
@@ -393,7 +378,7 @@ TEST_F (GrooveHumaniserOnEngine, UndoRestoresTheGrooveAlsoUnderSwingAndDepth)
 
 TEST_F (GrooveHumaniserOnEngine, AQuietGrooveStaysAsItWasYetTheStepIsRecordedAndPublished)
 {
-    auto quiet = makeSoundingGroove (16);
+    auto quiet = makeVariedGroove (16);
 
     for (int i = 0; i < quiet->getTotalSteps(); ++i)
         quiet->setStepVelocity (i, i % 2 == 0 ? 0.0f : 0.01f);
