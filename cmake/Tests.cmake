@@ -81,9 +81,11 @@ set(SWINGLOOM_PLUGIN_TESTS
 )
 
 # The editor in the rooms of src/editor: the window, the main panel and the step grid.
-# EditorTestSupport opens the window for any room's tests.
+# EditorTestSupport opens the window for any room's tests; DroppedFilePlayback drops a file on it
+# and plays what it loads.
 set(SWINGLOOM_EDITOR_TESTS
     tests/editor/EditorTestSupport.cpp
+    tests/editor/DroppedFilePlayback.cpp
 
     tests/editor/window/PulseWeaverEditorTest.cpp
 
