@@ -61,3 +61,82 @@ TEST_F (UserScenario, DraggingAStepUpIsOneUndoStepEachWay)
     EXPECT_TRUE (engine.canUndo());
     screenshot ("step-drag-redone");
 }
+
+namespace
+{
+    /** The framework's resizable corner of the window. */
+    juce::ResizableCornerComponent* findCorner (juce::Component& window)
+    {
+        for (auto* child : window.getChildren())
+            if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+                return corner;
+
+        return nullptr;
+    }
+
+    std::string sizeOf (const juce::Component& window)
+    {
+        return (juce::String (window.getWidth()) + " x " + juce::String (window.getHeight())).toStdString();
+    }
+
+    /** Opens an editor for the processor, as a host does, reads its size and closes it again. */
+    std::string openedSize (PulseWeaverAudioProcessor& owner)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (owner.createEditorIfNeeded());
+
+        if (window == nullptr)
+            return "no window";
+
+        const auto size = sizeOf (*window);
+        owner.editorBeingDeleted (window.get());
+        return size;
+    }
+}
+
+TEST_F (UserScenario, TheWindowReopensAtTheSizeItsCornerWasDraggedTo)
+{
+    // Drags the corner the way a hand does, in the window's own coordinates: the corner itself
+    // moves with the mouse.
+    const auto dragCornerBy = [this] (juce::Point<float> distance)
+    {
+        auto* corner = findCorner (*editorWindow);
+        ASSERT_NE (corner, nullptr);
+        ASSERT_TRUE (corner->isVisible());
+        const auto grip = corner->getBoundsInParent().getCentre().toFloat();
+        UiTest::drag (*editorWindow, grip, grip + distance);
+        pump (30);
+    };
+
+    openEditor();
+    ASSERT_EQ (sizeOf (*editorWindow), "1200 x 700");
+
+    dragCornerBy ({ -300.0f, -175.0f });
+    ASSERT_EQ (sizeOf (*editorWindow), "900 x 525");
+    screenshot ("corner-dragged-to-900");
+
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (sizeOf (*editorWindow), "900 x 525") << "closed and opened again";
+
+    // The host saves the project and opens it in a new instance of the plug-in.
+    processor.stateReady = true;           // as a second after the host prepared the plug-in
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+    const auto xml = StateChunk::read (project.getData(), (int) project.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("pluginScale"), 0.75);
+
+    {
+        PulseWeaverAudioProcessor reopened;
+        reopened.setStateInformation (project.getData(), (int) project.getSize());
+        EXPECT_EQ (openedSize (reopened), "900 x 525") << "restored from the project";
+    }
+
+    // Back to full size is a size to come back to as well.
+    dragCornerBy ({ 300.0f, 175.0f });
+    ASSERT_EQ (sizeOf (*editorWindow), "1200 x 700");
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (sizeOf (*editorWindow), "1200 x 700") << "closed and opened again at full size";
+    EXPECT_EQ (processor.getSettings().pluginScale, 1.0f);
+}

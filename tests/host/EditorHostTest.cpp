@@ -4,6 +4,7 @@
 #include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
+#include "ui/UiTestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,36 @@ TEST (EditorHost, FooterShowsTheVersionTheHostSees)
     const auto hostVersion = host.getDescriptions()[0]->version;
     EXPECT_EQ (hostVersion, "1.1.0");
     EXPECT_EQ (GrooveUI::getVersionText(), "Swingloom v" + hostVersion);
+}
+
+TEST (EditorHost, AHostsResizeOfTheViewComesBackWithTheProject)
+{
+    PluginHost host;
+    ASSERT_TRUE (host.createInstance (48000.0, 512)) << host.getLastError();
+    auto& instance = *host.getInstance();
+    host.setState (hostStateWithScale (1.0f));       // a project opens at full size; saving is on from here
+
+    {
+        // The host's view needs a window on the screen before it hands a resize to the plug-in.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        const UiTest::ScopedDesktopWindow window (*editor);
+        UiTest::pumpFor (50);
+        editor->setSize (900, 525);
+        UiTest::pumpFor (50);
+        EXPECT_EQ (editor->getWidth(), 900);
+        instance.editorBeingDeleted (editor.get());
+    }
+
+    const auto project = host.getState();
+    host.releaseInstance();
+
+    PluginHost reopened;
+    ASSERT_TRUE (reopened.createInstance (48000.0, 512)) << reopened.getLastError();
+    reopened.setState (project);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (reopened.getInstance()->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 900);
+    EXPECT_EQ (editor->getHeight(), 525);
+    reopened.getInstance()->editorBeingDeleted (editor.get());
 }

@@ -61,6 +61,8 @@ PulseWeaverEditor::PulseWeaverEditor (PulseWeaverAudioProcessor& processor)
 
         if (scale < 1.0f)
             setSize ((int) ((float) designWidth * scale), (int) ((float) designHeight * scale));
+
+        storesScale = true;
     }
     catch (...)
     {
@@ -132,6 +134,10 @@ void PulseWeaverEditor::resized()
     grooveUI->setBounds (0, 0, designWidth, designHeight);
     grooveUI->setTransform (scale < 1.0f ? juce::AffineTransform::scale (scale)
                                          : juce::AffineTransform());
+
+    // A drag of the corner or a host's resize: the size the user left the window at comes back.
+    if (storesScale)
+        processorRef.changeSettings ([scale] (PluginState::Settings& s) { s.pluginScale = scale; });
 }
 
 bool PulseWeaverEditor::keyPressed (const juce::KeyPress& key)

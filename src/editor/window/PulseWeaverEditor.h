@@ -28,7 +28,9 @@ public:
     /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS); other keys travel on. */
     bool keyPressed (const juce::KeyPress&) override;
 
-    /** Places the panel at its design size and scales it by the width / 1200, kept in 0.5..1. */
+    /** Places the panel at its design size and scales it by the width / 1200, kept in 0.5..1.
+        Once the window is built, the scale is also stored in the processor's settings, so that
+        the next window and the saved state open at this size. */
     void resized() override;
 
     /** A GrooveChangeMessage from the processor, handed on to the panel; never throws. */
@@ -56,6 +58,7 @@ private:
     PulseWeaverAudioProcessor& processorRef;
     std::unique_ptr<GrooveUI> grooveUI;
     juce::ComponentBoundsConstrainer constrainer;
+    bool storesScale = false;   // off while the constructor sizes the window to the stored scale
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PulseWeaverEditor)
 };

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "ui/controls/ParameterKnob.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace EditorTest;
@@ -68,6 +69,10 @@ TEST_P (RestoredScale, OpensTheWindowAtAUsableSize)
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1200, 700));
     EXPECT_EQ (panel->getBoundsInParent(), juce::Rectangle<int> (0, 0, c.width, c.height));
 
+    // Sizing itself to the stored scale is no resize of the user's: the stored value stays.
+    const auto kept = processor.getSettings().pluginScale;
+    EXPECT_TRUE (kept == c.storedScale || (std::isnan (kept) && std::isnan (c.storedScale))) << kept;
+
     processor.editorBeingDeleted (editor);
 }
 
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P (PulseWeaverEditor, RestoredScale, testing::Values (
     ScaleCase { "Infinite", std::numeric_limits<float>::infinity(), 1200, 700 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
-TEST_F (EditorFixture, PanelScalesWithTheWindowWidthOnly)
+TEST_F (EditorFixture, PanelScalesWithTheWindowWidthOnlyAndTheScaleIsStored)
 {
     const std::pair<int, float> cases[] = { { 900, 0.75f }, { 1200, 1.0f }, { 1500, 1.0f }, { 600, 0.5f }, { 400, 0.5f } };
 
@@ -92,6 +97,7 @@ TEST_F (EditorFixture, PanelScalesWithTheWindowWidthOnly)
         EXPECT_EQ (panel().getBounds(), juce::Rectangle<int> (0, 0, 1200, 700)) << width;
         EXPECT_EQ (panel().getBoundsInParent(), juce::Rectangle<int> (0, 0, juce::roundToInt (1200 * scale), juce::roundToInt (700 * scale))) << width;
         EXPECT_EQ (panel().getTransform().isIdentity(), scale == 1.0f) << width;
+        EXPECT_EQ (processor.getSettings().pluginScale, scale) << "stored for the next window, " << width;
     }
 }
 
