@@ -280,3 +280,75 @@ TEST_F (BrowsingScenario, TheBrowsersKeysLoadAsTheyStepAndReturnAndEscapeEndTheB
     EXPECT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; }));
     expectPlaying (categoryRows[0]);
 }
+
+TEST_F (BrowsingScenario, ReturnInEachBrowsersSearchPicksTheFirstMatchAsAClickWould)
+{
+    struct ReturnPick
+    {
+        const char* selector;
+        const char* typed;
+        bool loads;                  // the pick is a library groove, which then plays
+        bool changesWhatPlays;       // then the pick is one undo step
+        std::function<juce::String (const PluginState::Settings&, const juce::ComboBox&)> stored;
+    };
+
+    const std::vector<ReturnPick> picks {
+        { "GrooveTemplateSelector", "swing6", true, true,
+          [] (const auto& settings, const auto&) { return settings.currentTemplate; } },
+        { "Groove2Selector", "swing67", false, false,
+          [] (const auto& settings, const auto&) { return settings.selectedGroove2; } },
+        { "VelocityPatternSelector", "linear funk", false, true,
+          [] (const auto& settings, const auto&) { return settings.selectedVelocityPattern; } },
+        { "CombinationSelector", "ease-in", false, false,
+          [] (const auto& settings, const auto& box) { return box.getItemText (box.indexOfItemId (settings.selectedCombinationMethod)); } },
+    };
+
+    openFocusedEditor();
+    auto& engine = *processor.getLiveGrooveEditor();
+
+    for (const auto& p : picks)
+    {
+        SCOPED_TRACE (p.selector);
+        auto& selector = child<juce::ComboBox> (p.selector);
+        ASSERT_TRUE (selector.isEnabled());
+        clickCentre (selector);
+        ASSERT_TRUE (pumpUntil ([this] { return openBrowser() != nullptr; }));
+        auto& search = searchBox();
+        ASSERT_TRUE (pumpUntil ([&search] { return search.hasKeyboardFocus (false); }));
+
+        UiTest::typeTextOnFocus (p.typed);
+        pump (30);
+        const auto rows = presetRows();
+        ASSERT_FALSE (rows.isEmpty()) << p.typed << " finds nothing";
+        const auto first = rows[0];
+
+        engine.clearUndoHistory();
+        const auto before = played();
+
+        ASSERT_TRUE (press (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; })) << "the browser stayed open";
+        EXPECT_TRUE (pumpUntil ([&] { return selector.getText() == first; })) << "shows " << selector.getText() << ", not " << first;
+        EXPECT_EQ (p.stored (processor.getSettings(), selector), first);
+
+        const auto after = played();
+        EXPECT_EQ (after == before, ! p.changesWhatPlays);
+
+        if (p.loads)
+        {
+            EXPECT_EQ (after, libraryGroove (first));
+        }
+
+        EXPECT_EQ (engine.canUndo(), p.changesWhatPlays);
+
+        if (p.changesWhatPlays)
+        {
+            ASSERT_TRUE (UiTest::pressKey (*editorWindow, letterKey ('z', ctrl)));
+            EXPECT_EQ (played(), before);
+            EXPECT_FALSE (engine.canUndo()) << "the pick was more than one undo step";
+            ASSERT_TRUE (UiTest::pressKey (*editorWindow, letterKey ('z', ctrl | shift)));
+            EXPECT_EQ (played(), after);
+        }
+    }
+
+    screenshot ("return-picked-in-every-browser");
+}

@@ -469,10 +469,7 @@ bool PresetBrowserOverlay::keyPressedOnPanel (const juce::KeyPress& key)
     else if (code == juce::KeyPress::rightKey)
         stepCategory (+1);
     else if (code == juce::KeyPress::returnKey)
-    {
-        if (juce::isPositiveAndBelow (selectedPresetIndex, filteredPresets.size()))
-            pickPreset (selectedPresetIndex);
-    }
+        pickPreset (selectedPresetIndex >= 0 ? selectedPresetIndex : 0);  // as any search field: the first match
     else
         return false;
 

@@ -12,7 +12,8 @@
     category column, a preset column and a detail pane, all filled from one provider.
 
     Stepping through the presets (Up, Down, the previous and next buttons) reports each one without
-    closing, as a live preview; a click on a preset, or Return, reports it and closes. Nothing is
+    closing, as a live preview; a click on a preset, or Return, reports it and closes. Return with
+    no preset highlighted picks the first one listed, and with none listed does nothing. Nothing is
     reported on a close without a pick, and nothing at all once closing has begun.
 
     The search box has the focus while the user browses: it keeps typing and the caret keys, and
@@ -60,7 +61,7 @@ private:
     void selectCategory (const juce::String& category);
     void stepCategory (int delta);
 
-    /** Reports the preset at the row and closes. */
+    /** Reports the preset at the row and closes; a row out of range does nothing. */
     void pickPreset (int row);
     void report (const juce::String& presetName);
 

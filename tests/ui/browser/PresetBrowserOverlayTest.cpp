@@ -278,12 +278,12 @@ TEST_F (PresetBrowserOverlayTest, TheSearchBoxHandsUpDownReturnAndEscapeToTheBro
     EXPECT_EQ (picks.size(), 4);
     EXPECT_EQ (searchBox().getHighlightedText(), "Swee");
 
-    // Editing the search clears the selection, so Return has nothing to pick.
+    // Editing the search clears the selection.
     EXPECT_TRUE (typed (juce::KeyPress::backspaceKey));
     UiTest::pumpFor (30);
     EXPECT_EQ (searchBox().getText(), "p");
     EXPECT_EQ (listedPresets(), matching (all, "p"));
-    EXPECT_TRUE (typed (juce::KeyPress::returnKey));
+    EXPECT_EQ (detailCategory(), "Select a preset");
     EXPECT_EQ (picks.size(), 4);
 
     // After a category click the focus is back in the search box, and the keys browse that category.
@@ -361,23 +361,56 @@ TEST_F (PresetBrowserOverlayTest, AClickedPresetIsPickedAndTheBrowserClosesAfter
     EXPECT_TRUE (parent->getChildren().isEmpty());
 }
 
-TEST_F (PresetBrowserOverlayTest, ReturnPicksTheSelectedPreset)
+namespace
 {
+    struct ReturnCase
+    {
+        const char* name;
+        const char* search;
+        int listed;             // rows the search leaves; 0 for any number
+        int downs;              // rows stepped through before Return, each one a preview
+        int pickedRow;          // of the rows the search left
+    };
+
+    class ReturnInTheBrowser : public PresetBrowserOverlayTest, public testing::WithParamInterface<ReturnCase> {};
+}
+
+TEST_P (ReturnInTheBrowser, PicksTheHighlightedPresetOrElseTheFirstListedAndCloses)
+{
+    const auto& c = GetParam();
     ASSERT_NE (open (std::make_unique<VelocityPatternProvider> (&getProcessor())), nullptr);
     const juce::Component::SafePointer<PresetBrowserOverlay> watched (overlay);
+    search (c.search);
+    const auto rows = listedPresets();
+    ASSERT_GT (rows.size(), juce::jmax (c.pickedRow, c.downs - 1));
+
+    if (c.listed > 0)
+    {
+        ASSERT_EQ (rows.size(), c.listed) << rows.joinIntoString (", ");
+    }
+
+    for (int i = 0; i < c.downs; ++i)
+        EXPECT_TRUE (key (juce::KeyPress::downKey));
 
     EXPECT_TRUE (key (juce::KeyPress::returnKey));
-    EXPECT_TRUE (picks.isEmpty());
 
-    EXPECT_TRUE (key (juce::KeyPress::downKey));
-    EXPECT_TRUE (key (juce::KeyPress::downKey));
-    EXPECT_TRUE (key (juce::KeyPress::returnKey));
+    juce::StringArray expectedPicks;
 
-    const auto all = VelocityPatternProvider (&getProcessor()).getAllPresetNames();
-    const juce::StringArray expectedPicks { "None", all[1], all[1] };
+    for (int i = 0; i < c.downs; ++i)
+        expectedPicks.add (rows[i]);
+
+    expectedPicks.add (rows[c.pickedRow]);
     EXPECT_EQ (picks, expectedPicks);
     EXPECT_TRUE (overlayGone (watched));
 }
+
+INSTANTIATE_TEST_SUITE_P (PresetBrowserOverlay, ReturnInTheBrowser, testing::Values (
+    ReturnCase { "NothingHighlightedPicksTheFirstRow", "", 0, 0, 0 },
+    ReturnCase { "TheHighlightedRowIsPicked", "", 0, 2, 1 },
+    ReturnCase { "ASearchThatLeavesOneMatchPicksIt", "triplet pulse", 1, 0, 0 },
+    ReturnCase { "ASearchWithSeveralMatchesPicksTheFirst", "LINEAR funk ", 0, 0, 0 },
+    ReturnCase { "AHighlightedMatchIsPickedOverTheFirst", "linear funk", 0, 3, 2 }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBrowserOverlayTest, NothingIsReportedOnceClosingHasBegun)
 {
