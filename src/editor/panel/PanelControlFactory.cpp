@@ -24,8 +24,7 @@ PanelControlFactory::Selectors PanelControlFactory::makeSelectors()
     selectors.grooveA = makeSelector ("GrooveTemplateSelector", grooveATooltip);
     selectors.grooveA->getProperties().set ("leadGlyphInset", 16);
 
-    selectors.velocityPattern = makeSelector ("VelocityPatternSelector",
-        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+    selectors.velocityPattern = makeSelector ("VelocityPatternSelector", velocityPatternTooltip);
 
     selectors.grooveB = makeSelector ("Groove2Selector",
         "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
