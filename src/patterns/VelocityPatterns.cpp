@@ -163,6 +163,16 @@ juce::String VelocityPatterns::findPatternIdByName (const juce::String& text) co
     return {};
 }
 
+juce::String VelocityPatterns::getDisplayName (const juce::String& idOrName) const
+{
+    auto found = patterns.find (idOrName);
+
+    if (found == patterns.end())
+        found = patterns.find (findPatternIdByName (idOrName));
+
+    return found != patterns.end() && found->second != nullptr ? found->second->name : juce::String();
+}
+
 juce::StringArray VelocityPatterns::getPatternNamesByCategoryAndRegion (PatternCategory category,
                                                                         const juce::String& region) const
 {

@@ -110,6 +110,10 @@ public:
         last "||" (the whole text when it has none); empty when there is none. */
     juce::String findPatternIdByName (const juce::String& text) const;
 
+    /** The display name of the pattern whose id is the text, or else of the one findPatternIdByName
+        finds for it; empty when neither names a pattern. */
+    juce::String getDisplayName (const juce::String& idOrName) const;
+
     /** Display names of the category's patterns whose region equals the given one exactly,
         sorted ignoring case. */
     juce::StringArray getPatternNamesByCategoryAndRegion (PatternCategory category, const juce::String& region) const;

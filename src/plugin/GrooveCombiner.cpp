@@ -105,6 +105,9 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
     const auto name = generateName (nameA, nameB, method);
     result->setName (name);
 
+    // B's steps break any pattern A carried: the combination plays none.
+    result->restoreVelocityPatternID ({});
+
     const auto clock = mixingClockFor (playback.hostSampleRate, playback.tempo);
     writeDiagnosticLine ("Sample-accurate mixing: SR=" + juce::String (clock.sampleRate)
                          + "Hz, BPM=" + juce::String (clock.tempo, 2)

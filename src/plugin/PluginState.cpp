@@ -290,6 +290,7 @@ namespace
         }
 
         GrooveTemplate groove;
+        groove.restoreVelocityPatternID (readText (state, Names::selectedVelocityPattern, "None"));
         groove.setNumSteps (stepsPerBar);
         groove.setNumBars (bars);
         groove.setActiveSteps (activeSteps);
@@ -389,7 +390,6 @@ namespace
 
         PluginState::Settings settings;
         settings.currentTemplate = readText (state, Names::currentTemplate, {});
-        settings.selectedVelocityPattern = readText (state, Names::selectedVelocityPattern, "None");
 
         const auto hasCustomGroove = readFlag (state, Names::hasCustomGroove, false);
         const auto storedStepsPerBar = readInt (state, Names::stepsPerBar, 16);
@@ -443,6 +443,7 @@ namespace
         std::vector<int> mutedSteps;
         std::vector<float> baseVelocities;      // what the live depth scales from
         std::vector<float> baseTimings;         // what the live swing and magnetism shift
+        juce::String patternId;                 // the velocity pattern it plays; empty for none
     };
 
     std::optional<GrooveCopy> copyPublishedGroove (const LiveGrooveEditor& engine)
@@ -477,6 +478,7 @@ namespace
         const auto& baseTimings = groove->getUnmodulatedTimings();
         copy.baseVelocities = covers (baseVelocities) ? baseVelocities : copy.velocities;
         copy.baseTimings = covers (baseTimings) ? baseTimings : copy.timings;
+        copy.patternId = groove->getVelocityPatternID();
 
         return copy;
     }
@@ -509,8 +511,11 @@ juce::ValueTree PluginState::createStateTree (const Settings& settings,
     const auto groove = copyPublishedGroove (engine);
     const auto blocks = engine.getGroupedBlocks();
 
+    // The pattern the saved groove plays, as it was applied; a groove without one plays none.
+    const auto pattern = groove.has_value() ? groove->patternId : juce::String();
+
     juce::ValueTree state (stateType);
-    state.setProperty (Names::selectedVelocityPattern, settings.selectedVelocityPattern, nullptr);
+    state.setProperty (Names::selectedVelocityPattern, pattern.isNotEmpty() ? pattern : juce::String ("None"), nullptr);
     state.setProperty (Names::timingParadigm, (int) engine.getTimingParadigm(), nullptr);
     state.setProperty (Names::pluginScale, (double) settings.pluginScale, nullptr);
     state.setProperty (Names::swingAmount, (double) engine.getSwingAmount(), nullptr);

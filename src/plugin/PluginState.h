@@ -9,9 +9,10 @@ class LiveGrooveEditor;
 class VelocityPatterns;
 
 /** The plug-in state the host keeps in its project: the editable groove as the editing engine
-    holds it (size, division, active steps, per-step velocities, timings and mutes, grouped blocks),
-    the engine's live modulation, the velocity pattern depth and the processor's selections, as a
-    value tree "PulseWeaverState" in a StateChunk.
+    holds it (size, division, active steps, per-step velocities, timings and mutes, grouped blocks,
+    the velocity pattern it plays as "selectedVelocityPattern", "None" for none), the engine's live
+    modulation, the velocity pattern depth and the processor's selections, as a value tree
+    "PulseWeaverState" in a StateChunk.
 
     Saving reads the published groove and the block list without the engine's edit lock; restoring
     edits only through the engine, which serialises with the message thread's edits under its own
@@ -24,7 +25,6 @@ public:
     struct Settings
     {
         juce::String currentTemplate;               // name of the groove last loaded or made
-        juce::String selectedVelocityPattern;       // id or display name of the pattern last applied
         juce::String selectedGroove2;               // the name chosen for groove B
         int selectedCombinationMethod = 0;          // combination method 1..28, 0 for none
         float pluginScale = 1.0f;                   // editor scale; the editor uses 0.5..1

@@ -541,12 +541,13 @@ void PulseWeaverAudioProcessor::applyVelocityPattern (const juce::String& patter
     if (liveGrooveEditor == nullptr || velocityPatterns == nullptr)
         return;
 
-    if (const auto applied = VelocityPatternApplier::apply (patternIdOrName, *liveGrooveEditor, *velocityPatterns))
-    {
-        changeSettings ([&applied] (PluginState::Settings& s) { s.selectedVelocityPattern = *applied; });
-
+    if (VelocityPatternApplier::apply (patternIdOrName, *liveGrooveEditor, *velocityPatterns).has_value())
         signalChange (GrooveChangeMessage::GrooveChanged);
-    }
+}
+
+juce::String PulseWeaverAudioProcessor::getVelocityPattern() const
+{
+    return liveGrooveEditor != nullptr ? liveGrooveEditor->getVelocityPatternID() : juce::String();
 }
 
 //==============================================================================

@@ -142,9 +142,14 @@ public:
     void clearAllGroupedBlocks();
 
     /** Lays a velocity pattern over the groove or resets it with "None" (see
-        VelocityPatternApplier::apply), records it as the selected pattern and raises
-        GrooveChanged; a text that names no pattern with values changes nothing. */
+        VelocityPatternApplier::apply), which records it on the groove, and raises GrooveChanged; a
+        text that names no pattern with values changes nothing. */
     void applyVelocityPattern (const juce::String& patternIdOrName);
+
+    /** The velocity pattern the playing groove carries, as it was applied (an id or a display
+        name): undo and redo, loads and restores bring it with the groove. Empty when it plays
+        none or there is no engine. */
+    juce::String getVelocityPattern() const;
 
     //==============================================================================
     // External MIDI output. Devices are opened, replaced and closed on the message thread only,
@@ -307,7 +312,7 @@ private:
 
     /** Guards settings. A leaf lock: hold it only to copy or assign. */
     juce::CriticalSection settingsLock;
-    PluginState::Settings settings { "Default", {}, {}, 0, 1.0f };  // groove last loaded, combined or restored first
+    PluginState::Settings settings { "Default", {}, 0, 1.0f };  // groove last loaded, combined or restored first
 
     GrooveNotePlacer notePlacer;                    // the audio thread's note storage, reserved in prepareToPlay
     juce::uint32 playedGrooveReplacements = 0;      // the engine's replacement count the last block saw; audio thread

@@ -24,8 +24,8 @@ public:
 
         A pattern or a reset is one undo step, a switch of the division included.
 
-        Returns the name to record as the selected pattern ("None" for a reset, else the text as
-        given), or nothing, with nothing changed, when the text names no pattern with values.
+        Returns the name the groove now records as its pattern ("None" for a reset, else the text
+        as given), or nothing, with nothing changed, when the text names no pattern with values.
         The laid velocities become the base of the engine's live velocity depth, which then scales
         them as it scales any groove's. */
     static std::optional<juce::String> apply (const juce::String& patternIdOrName,

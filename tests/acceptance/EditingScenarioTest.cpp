@@ -191,9 +191,9 @@ namespace
             return processor.getSettings().currentTemplate;
         }
 
-        juce::String selectedVelocityPattern() const
+        juce::String playingVelocityPattern() const
         {
-            return processor.getSettings().selectedVelocityPattern;
+            return processor.getVelocityPattern();
         }
 
         //==============================================================================
@@ -500,7 +500,7 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
     ASSERT_NE (browser, nullptr);
     ASSERT_TRUE (clickPresetRow (*browser, "Eighth Notes")) << presetRows (*browser).joinIntoString (", ");
     ASSERT_TRUE (waitUntilBrowserGone());
-    ASSERT_TRUE (pumpUntil ([this] { return selectedVelocityPattern() == "Eighth Notes"; }));
+    ASSERT_TRUE (pumpUntil ([this] { return playingVelocityPattern() == "Eighth Notes"; }));
     pump (50);
 
     EXPECT_FALSE (UiTest::getOpenAlert().has_value()) << "a pattern on the same grid asked to erase the groove";
@@ -536,13 +536,13 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
     EXPECT_EQ (played(), eighthNotes);
     EXPECT_EQ (mutedStepCount(), 32);
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
-    EXPECT_EQ (selectedVelocityPattern(), "Eighth Notes");
+    EXPECT_EQ (playingVelocityPattern(), "Eighth Notes");
     EXPECT_EQ (child<juce::ComboBox> ("VelocityPatternSelector").getText(), "Eighth Notes")
         << "the selector did not go back to the pattern that plays";
 
     pickTripletPulse();
     ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
-    ASSERT_TRUE (pumpUntil ([this] { return selectedVelocityPattern() == "Triplet Pulse"; }));
+    ASSERT_TRUE (pumpUntil ([this] { return playingVelocityPattern() == "Triplet Pulse"; }));
     pump (50);
 
     EXPECT_EQ (engine().getTimingParadigm(), Swingloom::EighthTriplets);

@@ -15,7 +15,7 @@ namespace
     {
         LiveGrooveEditor engine;
         juce::MemoryBlock chunk;
-        PluginState::write ({ "Default", "None", "", 0, scale }, engine, *PatternTests::buildQuietly(), chunk);
+        PluginState::write ({ "Default", "", 0, scale }, engine, *PatternTests::buildQuietly(), chunk);
 
         juce::XmlElement state ("VST3PluginState");
         state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());

@@ -27,7 +27,7 @@ namespace
         engine.updateGroupedBlock (engine.createGroupedBlock ({ 8, 9, 10, 11 }), 3, 0.0f, 0.0f, 80.0f, 40.0f, 0);
 
         juce::MemoryBlock chunk;
-        PluginState::write ({ "Changed", "None", "", 0, 1.0f }, engine, *PatternTests::buildQuietly(), chunk);
+        PluginState::write ({ "Changed", "", 0, 1.0f }, engine, *PatternTests::buildQuietly(), chunk);
         return chunk;
     }
 

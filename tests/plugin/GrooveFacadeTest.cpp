@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     constexpr juce::uint64 bit (GrooveChangeMessage::ChangeType type) { return (juce::uint64) 1 << (int) type; }
@@ -42,9 +44,9 @@ namespace
             return processor.getSettings().currentTemplate;
         }
 
-        juce::String selectedVelocityPattern()
+        juce::String playingPattern()
         {
-            return processor.getSettings().selectedVelocityPattern;
+            return processor.getVelocityPattern();
         }
 
         static void pumpMessages()
@@ -285,18 +287,49 @@ TEST_F (GrooveFacadeTest, AppliedPatternsAreRecordedAndAnnounced)
     const auto& [id, pattern] = *processor.getVelocityPatterns()->getPatterns().begin();
 
     processor.applyVelocityPattern (pattern->name);
-    EXPECT_EQ (selectedVelocityPattern(), pattern->name);
+    EXPECT_EQ (playingPattern(), pattern->name);
     EXPECT_EQ (published()->getVelocityPatternID(), pattern->name);
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
 
     processor.applyVelocityPattern ("No Such Pattern");
-    EXPECT_EQ (selectedVelocityPattern(), pattern->name);
+    EXPECT_EQ (playingPattern(), pattern->name);
     EXPECT_EQ (processor.takePendingChanges(), 0u);
 
     processor.applyVelocityPattern ({});
-    EXPECT_EQ (selectedVelocityPattern(), "None");
+    EXPECT_TRUE (playingPattern().isEmpty());
     EXPECT_EQ (published()->getStepVelocities(), std::vector<float> (64, 0.8f));
     EXPECT_NE (processor.takePendingChanges() & bit (GrooveChangeMessage::GrooveChanged), 0u);
+}
+
+TEST_F (GrooveFacadeTest, ThePlayingPatternIsTheOneTheGrooveThatPlaysCarries)
+{
+    const auto& pattern = processor.getVelocityPatterns()->getPatterns().begin()->second;
+    ASSERT_TRUE (processor.loadTemplate ("Swing58"));
+    processor.applyVelocityPattern (pattern->name);
+    ASSERT_EQ (playingPattern(), pattern->name);
+
+    // Each step names the pattern of the groove it leaves playing.
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        bool patterned;
+    } steps[] = {
+        { "undo of the pattern",           [this] { processor.undoEdit(); },                   false },
+        { "redo of the pattern",           [this] { processor.redoEdit(); },                   true },
+        { "a load of a groove without one", [this] { processor.loadTemplate ("Swing62"); },   false },
+        { "undo of the load",              [this] { processor.undoEdit(); },                   true },
+        { "a division switch",             [this] { processor.getLiveGrooveEditor()->setTimingParadigm (Swingloom::EighthNotes); }, false },
+        { "undo of the switch",            [this] { processor.undoEdit(); },                   true },
+        { "a combination",                 [this] { processor.combineGrooves ("Swing58", "Swing62", 1); }, false },
+        { "undo of the combination",       [this] { processor.undoEdit(); },                   true },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.step();
+        EXPECT_EQ (playingPattern(), s.patterned ? pattern->name : juce::String()) << s.what;
+    }
 }
 
 //==============================================================================
@@ -331,7 +364,6 @@ TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
         processor.changeSettings ([&] (PluginState::Settings& s)
         {
             s.currentTemplate = "Mine";
-            s.selectedVelocityPattern = "Accent";
             s.selectedGroove2 = "Swing51";
             s.selectedCombinationMethod = 12;
             s.pluginScale = 0.5f;
@@ -339,6 +371,8 @@ TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
     }
 
     processor.setStateInformation (nullptr, 0);     // switches the writer on
+    const auto& pattern = processor.getVelocityPatterns()->getPatterns().begin()->second;
+    processor.applyVelocityPattern (pattern->name);
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
 
@@ -347,7 +381,7 @@ TEST_F (GrooveFacadeTest, ARestoreSetsTheSettingsItCarries)
 
     const auto restored = other.getSettings();
     EXPECT_EQ (restored.currentTemplate, "Mine");
-    EXPECT_EQ (restored.selectedVelocityPattern, "Accent");
+    EXPECT_EQ (other.getVelocityPattern(), pattern->name);
     EXPECT_EQ (restored.selectedGroove2, "Swing51");
     EXPECT_EQ (restored.selectedCombinationMethod, 12);
     EXPECT_EQ (restored.pluginScale, 0.5f);

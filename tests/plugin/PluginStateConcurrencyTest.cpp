@@ -25,12 +25,13 @@ namespace
         first.toggleStepMute (5);
         first.setSwingAmount (0.4f);
         first.updateGroupedBlock (first.createGroupedBlock ({ 12, 13, 14 }), 4, 0.2f, 0.1f, 60.0f, 20.0f, 2);
-        PluginState::write ({ "First", "None", "", 3, 0.75f }, first, patterns, states[0]);
+        PluginState::write ({ "First", "", 3, 0.75f }, first, patterns, states[0]);
 
         LiveGrooveEditor second;
         second.setVelocityDepth (1.5f);
         second.setActiveStepCount (20);
-        PluginState::write ({ "Second", "Basic Accent", "First", 0, 1.0f }, second, patterns, states[1]);
+        second.changeEditingGroove ("Basic Accent", [] (GrooveTemplate& groove) { groove.restoreVelocityPatternID ("Basic Accent"); });
+        PluginState::write ({ "Second", "First", 0, 1.0f }, second, patterns, states[1]);
 
         return states;
     }
@@ -135,8 +136,7 @@ TEST (PluginStateConcurrency, TheProcessorsSettingsAreRestoredOnAHostThreadWhile
             s.selectedCombinationMethod = round % 29;
         });
 
-        const auto settings = processor.getSettings();
-        const auto shown = settings.currentTemplate + settings.selectedVelocityPattern;
+        const auto shown = processor.getSettings().currentTemplate + processor.getVelocityPattern();
 
         EXPECT_TRUE (shown.isNotEmpty());
     }

@@ -56,6 +56,12 @@ namespace
             return StateTests::publishedCopy (engine);
         }
 
+        /** Records a velocity pattern on the groove as an application does, leaving the steps alone. */
+        void recordPattern (const juce::String& id)
+        {
+            engine.changeEditingGroove ("Record", [&id] (GrooveTemplate& groove) { groove.restoreVelocityPatternID (id); });
+        }
+
         static std::vector<juce::String> attributeNames (const juce::XmlElement& element)
         {
             std::vector<juce::String> names;
@@ -68,7 +74,7 @@ namespace
 
         LiveGrooveEditor engine;
         std::unique_ptr<VelocityPatterns> patterns = PatternTests::buildQuietly();
-        PluginState::Settings settings { "Swing67", "Funk Hats", "Straight", 5, 0.75f };
+        PluginState::Settings settings { "Swing67", "Straight", 5, 0.75f };
         int grooveChanges = 0;
     };
 
@@ -96,7 +102,6 @@ namespace
     {
         ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (restored->currentTemplate, expected.currentTemplate);
-        EXPECT_EQ (restored->selectedVelocityPattern, expected.selectedVelocityPattern);
         EXPECT_EQ (restored->selectedGroove2, expected.selectedGroove2);
         EXPECT_EQ (restored->selectedCombinationMethod, expected.selectedCombinationMethod);
         EXPECT_EQ (restored->pluginScale, expected.pluginScale);
@@ -118,6 +123,7 @@ TEST_F (PluginStateTest, WritesEveryRootAttributeInOrder)
     engine.setActiveStepCount (30);
     engine.setSwingAmount (0.25f);
     patterns->setVelocityPatternDepth (0.5f);
+    recordPattern ("Funk Hats");
 
     const auto xml = saveAsXml();
     ASSERT_NE (xml, nullptr);
@@ -399,13 +405,41 @@ TEST_F (PluginStateTest, RoundTripKeepsTheSettings)
     expectSettings (restore (save()), settings);
 }
 
+TEST_F (PluginStateTest, TheVelocityPatternTravelsWithTheGrooveThatPlaysIt)
+{
+    // A fresh groove plays none, and says so as the attribute always has.
+    EXPECT_EQ (saveAsXml()->getStringAttribute ("selectedVelocityPattern"), "None");
+
+    recordPattern ("Funk Hats");
+    const auto patterned = save();
+    EXPECT_EQ (StateChunk::read (patterned.getData(), (int) patterned.getSize())->getStringAttribute ("selectedVelocityPattern"),
+               "Funk Hats");
+
+    // Restored, the groove carries it again (without laying it a second time: the steps hold it).
+    engine.setTimingParadigm (Swingloom::EighthNotes);
+    ASSERT_TRUE (engine.getVelocityPatternID().isEmpty()) << "a fresh grid carried the pattern over";
+    restore (patterned);
+    EXPECT_EQ (engine.getVelocityPatternID(), "Funk Hats");
+    EXPECT_EQ (saveAsXml()->getStringAttribute ("selectedVelocityPattern"), "Funk Hats");
+
+    // "None", and a state without a groove of its own, restore a groove that plays none.
+    for (const auto* attributes : { "selectedVelocityPattern=\"None\" hasCustomGroove=\"1\"",
+                                    "selectedVelocityPattern=\"Funk Hats\" hasCustomGroove=\"0\"" })
+    {
+        recordPattern ("Funk Hats");
+        ASSERT_TRUE (restoreText (stateText (attributes)).has_value()) << attributes;
+        EXPECT_TRUE (engine.getVelocityPatternID().isEmpty()) << attributes;
+        EXPECT_EQ (saveAsXml()->getStringAttribute ("selectedVelocityPattern"), "None") << attributes;
+    }
+}
+
 TEST_F (PluginStateTest, MissingAttributesTakeTheirDefaults)
 {
     engine.setTimingParadigm (Swingloom::QuarterTriplets);
     engine.setSwingAmount (0.5f);
     patterns->setVelocityPatternDepth (0.3f);
 
-    expectSettings (restoreText (stateText ("")), { "", "None", "", 0, 1.0f });
+    expectSettings (restoreText (stateText ("")), { "", "", 0, 1.0f });
 
     EXPECT_EQ (engine.getTimingParadigm(), Swingloom::SixteenthNotes);
     EXPECT_EQ (engine.getActiveStepCount(), 64);
@@ -648,7 +682,8 @@ TEST_F (PluginStateTest, TheLargestStateStaysFarBelowTheChunkCap)
         engine.createGroupedBlock ({ step });
 
     const juce::String longName (std::string (256, 'n'));
-    settings = { longName, longName, longName, 28, 0.75f };
+    settings = { longName, longName, 28, 0.75f };
+    recordPattern (longName);
 
     EXPECT_LT ((int) save().getSize() * 2, StateChunk::maxTextBytes);
 }

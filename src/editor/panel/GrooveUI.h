@@ -104,7 +104,7 @@ public:
     // User actions. Each runs on the message thread and is one undo step of the engine at most.
 
     /** Applies the pattern, after the step editor's question when the pattern needs another
-        timing division; a cancel puts the selector back on the pattern applied before. */
+        timing division; a cancel puts the selector back on the pattern the groove plays. */
     void requestVelocityPattern (const juce::String& name);
 
     /** Groups the step editor's selection (two steps at least) into one block, then clears it. */

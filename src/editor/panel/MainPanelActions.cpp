@@ -128,7 +128,6 @@ void MainPanelActions::clear (const juce::String& grooveName)
     {
         s.selectedGroove2 = {};
         s.selectedCombinationMethod = 0;
-        s.selectedVelocityPattern = {};
     });
 
     if (display.grooveCleared)
@@ -251,7 +250,7 @@ void MainPanelActions::showCombineRefusal (const juce::String& reason, juce::Com
 
 //==============================================================================
 void MainPanelActions::requestVelocityPattern (const juce::String& name, PatternApplier apply,
-                                               std::function<void (const juce::String& previous)> cancelled)
+                                               std::function<void()> cancelled)
 {
     if (name.isEmpty() || processor == nullptr)
         return;
@@ -263,7 +262,6 @@ void MainPanelActions::requestVelocityPattern (const juce::String& name, Pattern
 
     if (division.has_value() && stepGrid != nullptr && *division != processor->getTimingDivision())
     {
-        const auto previous = processor->getSettings().selectedVelocityPattern;
         const juce::WeakReference<MainPanelActions> weakThis (this);
 
         stepGrid->confirmTimingParadigmChange (*division,
@@ -272,10 +270,10 @@ void MainPanelActions::requestVelocityPattern (const juce::String& name, Pattern
                 if (auto* actions = weakThis.get())
                     actions->applyVelocityPattern (name, apply);
             },
-            [weakThis, previous, cancelled]
+            [weakThis, cancelled]
             {
                 if (weakThis != nullptr && cancelled)
-                    cancelled (previous);
+                    cancelled();
             });
         return;
     }

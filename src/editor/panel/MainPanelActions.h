@@ -58,8 +58,8 @@ public:
     /** The groove Clear loads when Groove A lists it. */
     static constexpr const char* clearedGrooveName = "Straight";
 
-    /** The Clear button: loads the named groove with no blocks and forgets the stored Groove B,
-        method and velocity pattern; the panel shows it with neutral knobs. */
+    /** The Clear button: loads the named groove with no blocks and forgets the stored Groove B and
+        method; the panel shows it with neutral knobs. */
     void clear (const juce::String& grooveName);
 
     /** Groups the step grid's selection (two steps at least) into one block, then clears it. */
@@ -79,10 +79,9 @@ public:
     using PatternApplier = std::function<void (const juce::String& name)>;
 
     /** Applies the pattern, after the step grid's question when the pattern needs another timing
-        division; a cancel hands cancelled the pattern applied before. Both functions are called
-        only while these actions exist. */
-    void requestVelocityPattern (const juce::String& name, PatternApplier apply,
-                                 std::function<void (const juce::String& previous)> cancelled);
+        division; a cancel, which leaves the groove as it was, calls cancelled. Both functions are
+        called only while these actions exist. */
+    void requestVelocityPattern (const juce::String& name, PatternApplier apply, std::function<void()> cancelled);
 
     /** A dropped file: a MIDI file through the importer, an audio file by onset detection; the
         new groove is loaded, a failure is shown. Other files are ignored. */

@@ -24,8 +24,7 @@ PanelControlFactory::Selectors PanelControlFactory::makeSelectors()
     selectors.grooveA = makeSelector ("GrooveTemplateSelector", grooveATooltip);
     selectors.grooveA->getProperties().set ("leadGlyphInset", 16);
 
-    selectors.velocityPattern = makeSelector ("VelocityPatternSelector",
-        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor");
+    selectors.velocityPattern = makeSelector ("VelocityPatternSelector", velocityPatternTooltip);
 
     selectors.grooveB = makeSelector ("Groove2Selector",
         "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
@@ -103,10 +102,11 @@ PanelControlFactory::Knobs PanelControlFactory::makeKnobs()
 
     Knobs knobs;
 
-    // Swing and magnetism run -1..1 in the engine and read as the percentage they set.
+    // Swing and magnetism run -1..1 in the engine and read as the percentage they set. All three
+    // move in whole percent, a pixel of drag each, and read alike: "0%", "100%".
     knobs.swing = makeKnob ("Swing", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Swing - adjusts the timing of even-numbered sixteenth notes. Positive values delay these steps, negative values rush them. 0% = straight timing.");
-    knobs.velocityDepth = makeKnob ("Velocity Depth", 0.0f, 200.0f, 0.1f, 1.0f, 100.0f,
+    knobs.velocityDepth = makeKnob ("Velocity Depth", 0.0f, 200.0f, 1.0f, 1.0f, 100.0f,
         "Velocity Depth - controls the dynamic range of velocity variations in the groove. 100% = original dynamics, 0% = all notes at equal velocity, 200% = exaggerated dynamics.");
     knobs.magnetism = makeKnob ("Magnetism", -1.0f, 1.0f, 0.01f, 100.0f, 0.0f,
         "Beat Magnetism -- turn left to set downbeats as attractors and draw even-numbered sixteenth notes closer to the nearest downbeat. Turn right to set upbeats as attractors and draw even-numbered sixteenth notes closer to the nearest upbeat.");

@@ -22,6 +22,10 @@ public:
     static constexpr const char* grooveATooltip =
         "Groove A - Select a groove from this dropdown to load it into the Groove Editor below";
 
+    /** Velocity Pattern's tooltip while the groove plays no pattern. */
+    static constexpr const char* velocityPatternTooltip =
+        "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor";
+
     struct Selectors
     {
         std::unique_ptr<BrowserTriggerComboBox> grooveA, velocityPattern, grooveB, combination;

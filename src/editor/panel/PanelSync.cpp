@@ -83,8 +83,25 @@ void PanelSync::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (has (GrooveChangeMessage::TimingParadigmChanged))
         resyncTimingDivision();
 
-    // Loads, undo, a division switch and a host's restore all may rename what plays.
+    // Loads, Clear, Combine, imports, patterns, undo and redo, a division switch and a host's
+    // restore all may change what plays: its name, its pattern and its active steps.
+    showPlayingGroove();
+}
+
+void PanelSync::showPlayingGroove()
+{
     controls.selectors.showCurrentGroove();
+    controls.selectors.showPlayingVelocityPattern();
+    showActiveSteps();
+}
+
+void PanelSync::showActiveSteps()
+{
+    auto& slider = controls.activeSteps;
+
+    // While the user drags the slider, the count follows the slider rather than the other way round.
+    if (processor != nullptr && ! slider.isMouseButtonDown())
+        slider.setValue (processor->getActiveSteps(), juce::dontSendNotification);
 }
 
 void PanelSync::resyncTimingDivision()
@@ -138,7 +155,7 @@ void PanelSync::handleGrooveChangeMessage (const juce::Message& message)
     if (change == nullptr || change->type != GrooveChangeMessage::TemplateLoaded)
         return;
 
-    controls.selectors.showCurrentGroove();
+    showPlayingGroove();
 
     if (controls.stepGrid != nullptr)
     {
@@ -220,10 +237,7 @@ void PanelSync::refreshAllDisplays()
 {
     refreshGrooveDisplay();
     repaintStepGrid();
-
-    if (processor != nullptr)
-        controls.activeSteps.setValue (processor->getActiveSteps(), juce::dontSendNotification);
-
+    showActiveSteps();
     repaintStepGrid();
     call (display.repaintPanel);
 }
@@ -234,12 +248,7 @@ void PanelSync::showCurrentState()
         return;
 
     updateParameterControls();
-    controls.activeSteps.setValue (processor->getActiveSteps(), juce::dontSendNotification);
-
-    const auto pattern = processor->getSettings().selectedVelocityPattern;
-
-    controls.selectors.showCurrentGroove();
-    controls.selectors.showStoredVelocityPattern (pattern);
+    showPlayingGroove();
 
     if (controls.stepGrid != nullptr)
         controls.stepGrid->refreshFromLiveEditor();

@@ -196,10 +196,10 @@ void SelectorActions::requestVelocityPattern (const juce::String& name)
                                         else if (self->processor != nullptr)
                                             self->processor->applyVelocityPattern (pattern);
                                     },
-                                    [weakThis] (const juce::String& previous)
+                                    [weakThis]
                                     {
                                         if (auto* self = weakThis.get())
-                                            self->selectors.restoreVelocityPattern (previous);
+                                            self->selectors.showPlayingVelocityPattern();
                                     });
 }
 

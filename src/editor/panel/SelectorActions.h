@@ -47,7 +47,7 @@ public:
 
     /** Applies the pattern through the hook (or the processor when none is bound), after the step
         grid's question when the pattern needs another timing division; a cancel puts the selector
-        back on the pattern applied before. */
+        back on the pattern the groove plays. */
     void requestVelocityPattern (const juce::String& name);
 
     /** The Combine button: combines Groove A and Groove B by the chosen method; the combined

@@ -173,26 +173,27 @@ void SelectorRow::showPickedItem (juce::ComboBox& box, const juce::String& name)
     box.setTooltip (name);
 }
 
-void SelectorRow::restoreVelocityPattern (const juce::String& previous)
+void SelectorRow::showPlayingVelocityPattern()
 {
-    const auto shown = previous.isNotEmpty() ? previous : juce::String ("None");
-    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
+    auto& box = controls.velocityPattern;
+    const auto* patterns = processor != nullptr ? processor->getVelocityPatterns() : nullptr;
+    const auto recorded = patterns != nullptr ? processor->getVelocityPattern() : juce::String();
 
-    if (! GrooveSelectorLists::selectItemWithText (controls.velocityPattern, shown))
-        controls.velocityPattern.setSelectedId (1, juce::dontSendNotification);
-
-    controls.velocityPattern.setTooltip (shown);
-}
-
-void SelectorRow::showStoredVelocityPattern (const juce::String& name)
-{
-    if (name.isEmpty() || name == "None")
+    // Most changes leave the pattern alone: then there is nothing to look up.
+    if (box.getSelectedId() != 0 ? box.getText() == recorded : recorded.isEmpty())
         return;
 
-    const auto index = GrooveSelectorLists::findItemIndex (controls.velocityPattern, name);
+    // The groove records the pattern as it was applied, by id or by name; the list holds names.
+    const auto name = patterns != nullptr ? patterns->getDisplayName (recorded) : juce::String();
+    const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (box, name) : -1;
+    const auto id = index >= 0 ? box.getItemId (index) : 0;
 
-    if (index >= 0)
-        controls.velocityPattern.setSelectedId (index + 1, juce::dontSendNotification);
+    if (box.getSelectedId() == id)
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true);
+    box.setSelectedId (id, juce::dontSendNotification);
+    box.setTooltip (index >= 0 ? name : juce::String (PanelControlFactory::velocityPatternTooltip));
 }
 
 void SelectorRow::showCombined (const juce::String& combined, const juce::String& nameB)
@@ -215,10 +216,10 @@ void SelectorRow::showCleared (const juce::String& loaded)
     {
         const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
         controls.grooveB.setSelectedId (0, juce::dontSendNotification);
-        controls.velocityPattern.setSelectedId (0, juce::dontSendNotification);
         controls.method.setSelectedId (0, juce::dontSendNotification);
     }
 
+    showPlayingVelocityPattern();
     updateCombineButtonState();
 }
 

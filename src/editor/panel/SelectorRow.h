@@ -67,18 +67,16 @@ public:
     /** Selects a browser's pick in its box and shows it as the tooltip. */
     void showPickedItem (juce::ComboBox& box, const juce::String& name);
 
-    /** Puts the velocity pattern selector back on the pattern applied before ("None" when none). */
-    void restoreVelocityPattern (const juce::String& previous);
-
-    /** Selects the stored velocity pattern as the window opens; "None" or an unknown name leaves
-        the selector as it is. */
-    void showStoredVelocityPattern (const juce::String& name);
+    /** Shows in Velocity Pattern, with its name as the tooltip, the pattern the processor's groove
+        plays, or nothing when it plays none (or one the list does not hold); the guard is raised
+        and then lowered. */
+    void showPlayingVelocityPattern();
 
     /** After a combination: Groove A lists and shows the combined groove, Groove B keeps nameB. */
     void showCombined (const juce::String& combined, const juce::String& nameB);
 
-    /** After Clear: Groove A shows the loaded groove (none when the load failed), the other three
-        selectors are empty. */
+    /** After Clear: Groove A shows the loaded groove (none when the load failed), Groove B and
+        the method are empty and Velocity Pattern names the loaded groove's pattern. */
     void showCleared (const juce::String& loaded);
 
     /** The name when Groove A lists it, else Groove A's first item; the name when the list is empty. */

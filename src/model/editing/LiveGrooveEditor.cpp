@@ -278,7 +278,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
 
     // Everything is read from the source first, under its lock alone: the source may even be one
     // of the double buffer's own records.
-    juce::String name;
+    juce::String name, patternId;
     int steps, bars, active, total;
     std::vector<float> velocities, timings, baseVelocities, baseTimings;
     std::vector<GroupedBlock> sourceBlocks;
@@ -293,6 +293,7 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
         }
 
         name = source.getName();
+        patternId = source.getVelocityPatternID();
         steps = source.getNumSteps();
         bars = source.getNumBars();
         active = source.getActiveSteps();
@@ -315,6 +316,9 @@ void LiveGrooveEditor::loadGroove (const GrooveTemplate& source, const std::opti
     {
         const auto grooveLock = groove->lock();
         groove->setActiveSteps (active);
+
+        // The pattern goes with the groove that carries it, and none stays from the groove before.
+        groove->restoreVelocityPatternID (patternId);
 
         for (int i = 0; i < total; ++i)
         {
@@ -383,6 +387,17 @@ int LiveGrooveEditor::getActiveStepCount() const
     return active > 0 ? active : published->getTotalSteps();
 }
 
+juce::String LiveGrooveEditor::getVelocityPatternID() const
+{
+    const GrooveTemplateManager::ScopedReader published (*templateManager);
+
+    if (published.get() == nullptr)
+        return {};
+
+    const auto id = published->getVelocityPatternID();
+    return id == "None" ? juce::String() : id;
+}
+
 void LiveGrooveEditor::setActiveStepCount (int count)
 {
     const juce::ScopedLock sl (editLock);
@@ -430,6 +445,7 @@ void LiveGrooveEditor::setTimingParadigm (Swingloom::TimingDivision division)
     // mute toggle keeps the other flags).
     groove->setTimingDivision (division);
     groove->expandStepArrays (stepsPerBar);
+    groove->restoreVelocityPatternID ({});
 
     // The default pattern covers four bars; the resizing setters leave a shorter groove at its own
     // size and ignore the steps it does not have.

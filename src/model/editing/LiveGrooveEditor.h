@@ -182,12 +182,16 @@ public:
     /** The published groove's active steps (its total when 0 or less); 64 when nothing is published. */
     int getActiveStepCount() const;
 
+    /** The velocity pattern recorded on the published groove, as it was applied (an id or a
+        display name); empty when it plays none or nothing is published. */
+    juce::String getVelocityPatternID() const;
+
     /** Clamps to 1..total and publishes. */
     void setActiveStepCount (int count);
 
     /** Switches the editing groove to a division with its default grid over four bars (velocity
-        0.8, the division's timing offsets, unmuted), rescaling the active steps, and drops every
-        grouped block. Publishes without re-applying the modulation; one replacement of the whole
+        0.8, the division's timing offsets, unmuted, no velocity pattern), rescaling the active
+        steps, and drops every grouped block. Publishes without re-applying the modulation; one replacement of the whole
         groove (see beginGrooveReplacement). */
     void setTimingParadigm (Swingloom::TimingDivision division);
 

@@ -1,13 +1,16 @@
 #include "editor/panel/PanelActionsFixture.h"
 #include "editor/stepgrid/GrooveEditor.h"
 #include "editor/panel/GrooveHumaniser.h"
+#include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/KnobModulation.h"
+#include "editor/panel/PanelControlFactory.h"
 #include "editor/panel/UserGuide.h"
 #include "model/GrooveExpectations.h"
 #include "model/MidiTestFiles.h"
 #include "model/TestAudio.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/StateChunk.h"
+#include "ui/controls/ActiveStepsSlider.h"
 #include "ui/exchange/FileDropZone.h"
 #include "ui/blocks/GroupedBlockMicrotimingPanel.h"
 #include "TestFiles.h"
@@ -167,7 +170,7 @@ TEST_F (PanelActions, ClearForgetsTheStoredChoicesThatTheSessionWouldBringBack)
 
     ASSERT_EQ (processor.getSettings().selectedGroove2, "Swing62");
     ASSERT_EQ (processor.getSettings().selectedCombinationMethod, 3);
-    ASSERT_EQ (selectedPattern(), pattern);
+    ASSERT_EQ (playingPattern(), pattern);
 
     clickCentre (button ("ClearGrooveButton"));
     pump (100);
@@ -176,7 +179,8 @@ TEST_F (PanelActions, ClearForgetsTheStoredChoicesThatTheSessionWouldBringBack)
     EXPECT_EQ (settings.currentTemplate, "Straight");
     EXPECT_TRUE (settings.selectedGroove2.isEmpty());
     EXPECT_EQ (settings.selectedCombinationMethod, 0);
-    EXPECT_TRUE (settings.selectedVelocityPattern.isEmpty());
+    EXPECT_TRUE (playingPattern().isEmpty());
+    EXPECT_EQ (patterns().getSelectedId(), 0);
     EXPECT_FALSE (panel().isGrooveBReady());
 }
 
@@ -201,6 +205,56 @@ TEST_F (PanelActions, ClearWithoutStraightLoadsTheFirstListedGroove)
 //==============================================================================
 // Velocity patterns.
 
+namespace
+{
+    /** The panel with the Velocity Pattern box read as the user reads it, and the state as a host
+        saves it. */
+    class PatternBox : public PanelActions
+    {
+    protected:
+        /** What the box names; empty when it names nothing. */
+        juce::String shownPattern()
+        {
+            return patterns().getSelectedId() != 0 ? patterns().getText() : juce::String();
+        }
+
+        /** A choice in the box's list, reported as a user's choice is. */
+        void choosePattern (const juce::String& name)
+        {
+            const auto index = GrooveSelectorLists::findItemIndex (patterns(), name);
+            ASSERT_GE (index, 0) << name;
+            patterns().setSelectedId (patterns().getItemId (index), juce::sendNotificationSync);
+            pump (50);
+        }
+
+        juce::MemoryBlock saveState()
+        {
+            processor.stateReady = true;        // as a second after the host prepared the plug-in
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            return state;
+        }
+
+        /** The pattern the state a host saves now names. */
+        juce::String savedPattern()
+        {
+            const auto state = saveState();
+            const auto xml = StateChunk::read (state.getData(), (int) state.getSize());
+            return xml != nullptr ? xml->getStringAttribute ("selectedVelocityPattern") : "(no state)";
+        }
+
+        void pressUndo()    { pressWhenEnabled ("UndoButton"); }
+        void pressRedo()    { pressWhenEnabled ("RedoButton"); }
+
+        void pressWhenEnabled (const juce::String& name)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return button (name).isEnabled(); })) << name;
+            clickCentre (button (name));
+            pump (50);
+        }
+    };
+}
+
 TEST_F (PanelActions, APatternOnTheCurrentDivisionIsAppliedAtOnceAndHeldByName)
 {
     loadThroughGrooveA ("Swing58");
@@ -212,53 +266,105 @@ TEST_F (PanelActions, APatternOnTheCurrentDivisionIsAppliedAtOnceAndHeldByName)
     pump (50);
 
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
-    EXPECT_EQ (selectedPattern(), name);
+    EXPECT_EQ (playingPattern(), name);
+    EXPECT_EQ (patterns().getText(), name);
     EXPECT_NE (publishedVelocities (processor), before);
 
-    // "None" goes straight through too.
+    // "None" goes straight through too, and leaves a groove that plays no pattern.
     panel().requestVelocityPattern ("None");
     pump (50);
     EXPECT_FALSE (UiTest::getOpenAlert().has_value());
-    EXPECT_EQ (selectedPattern(), "None");
+    EXPECT_TRUE (playingPattern().isEmpty());
+    EXPECT_EQ (patterns().getSelectedId(), 0);
 }
 
-TEST_F (PanelActions, APatternOnAnotherGridAsksFirstAndCancelPutsTheSelectorBack)
+TEST_F (PatternBox, APatternOnAnotherGridAsksFirstAndCancelPutsTheSelectorBackOnThePatternThatPlays)
 {
     auto& velocityPatterns = *processor.getVelocityPatterns();
     const auto name = findPatternName (velocityPatterns, [] (int division) { return division >= 0 && division != Swingloom::SixteenthNotes; });
-    ASSERT_TRUE (name.isNotEmpty());
+    const auto sameGrid = findPatternName (velocityPatterns, [] (int division) { return division < 0; });
+    ASSERT_TRUE (name.isNotEmpty() && sameGrid.isNotEmpty());
 
     loadThroughGrooveA ("Swing58");
-    const auto before = publishedVelocities (processor);
+    pump (50);      // the load's notices are in: nothing changes the box behind the question
 
-    // As a pick leaves it: the selector shows the pattern while the question is open.
-    for (int i = 0; i < patterns().getNumItems(); ++i)
-        if (patterns().getItemText (i) == name)
-            patterns().setSelectedId (patterns().getItemId (i), juce::dontSendNotification);
+    // Cancelled over a groove without a pattern, and then over one with a pattern.
+    for (const auto& playing : { juce::String(), sameGrid })
+    {
+        SCOPED_TRACE (playing);
 
-    ASSERT_EQ (patterns().getText(), name);
-    panel().requestVelocityPattern (name);
+        if (playing.isNotEmpty())
+            choosePattern (playing);
 
-    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
-    EXPECT_EQ (UiTest::getOpenAlert()->title, "Change timing paradigm?");
-    EXPECT_TRUE (UiTest::answerOpenAlert ("Cancel"));
-    pump (50);
+        const auto before = publishedVelocities (processor);
+        choosePattern (name);
+        ASSERT_EQ (patterns().getText(), name) << "the choice shows while the question is open";
 
-    EXPECT_EQ (patterns().getText(), "None");
-    EXPECT_EQ (patterns().getTooltip(), "None");
-    EXPECT_TRUE (selectedPattern().isEmpty());
-    EXPECT_EQ (publishedVelocities (processor), before);
-    EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
+        EXPECT_EQ (UiTest::getOpenAlert()->title, "Change timing paradigm?");
+        EXPECT_TRUE (UiTest::answerOpenAlert ("Cancel"));
+        pump (50);
 
-    // Confirmed, the pattern is applied with its grid.
-    panel().requestVelocityPattern (name);
+        EXPECT_EQ (shownPattern(), playing);
+        EXPECT_EQ (patterns().getTooltip(), playing.isNotEmpty() ? playing : juce::String (PanelControlFactory::velocityPatternTooltip));
+        EXPECT_EQ (playingPattern(), playing);
+        EXPECT_EQ (savedPattern(), playing.isNotEmpty() ? playing : juce::String ("None"));
+        EXPECT_EQ (publishedVelocities (processor), before);
+        EXPECT_EQ (engine().getTimingParadigm(), Swingloom::SixteenthNotes);
+    }
+
+    // Confirmed, the pattern is applied with its grid; undo gives back the pattern before it.
+    choosePattern (name);
     ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
     EXPECT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
     pump (50);
 
-    EXPECT_EQ (selectedPattern(), name);
+    EXPECT_EQ (playingPattern(), name);
+    EXPECT_EQ (shownPattern(), name);
     const auto* definition = velocityPatterns.getPatterns().at (velocityPatterns.findPatternIdByName (name)).get();
     EXPECT_EQ ((int) engine().getTimingParadigm(), definition->timingDivision);
+
+    processor.undoEdit();
+    EXPECT_TRUE (pumpUntil ([&] { return shownPattern() == sameGrid; })) << shownPattern();
+    EXPECT_EQ (savedPattern(), sameGrid);
+}
+
+TEST_F (PatternBox, NamesThePatternOfTheGrooveThatPlaysOrNothing)
+{
+    const auto pattern = findPatternName (*processor.getVelocityPatterns(), [] (int division) { return division < 0; });
+    ASSERT_TRUE (pattern.isNotEmpty());
+
+    loadThroughGrooveA ("Swing58");
+    choosePattern (pattern);
+    ASSERT_EQ (shownPattern(), pattern);
+    const auto patternedState = saveState();
+
+    // Each step leaves the box naming what plays: the groove's pattern, or nothing.
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+        bool patterned;
+    } steps[] = {
+        { "a groove without a pattern loaded", [this] { loadThroughGrooveA ("Swing62"); },          false },
+        { "the load undone",                   [this] { pressUndo(); },                              true },
+        { "the load redone",                   [this] { pressRedo(); },                              false },
+        { "back to the pattern",               [this] { pressUndo(); },                              true },
+        { "the pattern undone",                [this] { pressUndo(); },                              false },
+        { "the pattern redone",                [this] { pressRedo(); },                              true },
+        { "Clear",                             [this] { clickCentre (button ("ClearGrooveButton")); }, false },
+        { "the host restores the project",     [this, &patternedState]
+                                               { processor.setStateInformation (patternedState.getData(), (int) patternedState.getSize()); },
+                                                                                                     true },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.step();
+        const auto expected = s.patterned ? pattern : juce::String();
+        EXPECT_TRUE (pumpUntil ([&] { return shownPattern() == expected; })) << s.what << ": " << shownPattern();
+        EXPECT_EQ (savedPattern(), s.patterned ? pattern : juce::String ("None")) << s.what << ": the state keeps another";
+    }
 }
 
 TEST_F (PanelActions, TheVelocityListStartsWithNoneAndGroupsTenCategoriesAtMost)
@@ -518,9 +624,9 @@ TEST_F (FileImport, OtherFilesAreIgnored)
 
 namespace
 {
-    /** A Swing58 the musician has worked on: an edited and a muted step, a block, the three knobs
-        turned, some steps selected; the history starts after it, so that one undo step shows as
-        exactly one. */
+    /** A Swing58 the musician has worked on: a velocity pattern laid, an edited and a muted step, a
+        block, the three knobs turned, a shorter loop, some steps selected; the history starts after
+        it, so that one undo step shows as exactly one. */
     class ReplacingActions : public FileImport
     {
     protected:
@@ -532,11 +638,16 @@ namespace
             float swingShown, depthShown, magnetismShown;
             Swingloom::TimingDivision division;
             juce::String name;
+            int activeSteps;
+            juce::String pattern;
         };
 
         Worked workOnSwing58()
         {
             loadThroughGrooveA ("Swing58");
+            const auto pattern = findPatternName (*processor.getVelocityPatterns(), [] (int division) { return division < 0; });
+            panel().requestVelocityPattern (pattern);
+            processor.setActiveSteps (26);
             engine().editStep (3, 0.3f, 0.1f);
             engine().commitEdit();
             engine().toggleStepMute (6);
@@ -552,15 +663,29 @@ namespace
             EXPECT_TRUE (pumpUntil ([&] { return std::abs (knob ("Swing") - engine().getSwingAmount()) < 0.01f
                                                  && std::abs (knob ("Velocity Depth") - engine().getVelocityDepth() * 100.0f) < 0.5f
                                                  && std::abs (knob ("Magnetism") - engine().getBeatMagnetism()) < 0.01f; }));
+            EXPECT_TRUE (pumpUntil ([&] { return shownActiveSteps() == 26 && shownPattern() == pattern; }));
             selectSomeSteps();
 
             return { published(), engine().getGroupedBlocks(),
                      engine().getSwingAmount(), engine().getVelocityDepth(), engine().getBeatMagnetism(),
                      knob ("Swing"), knob ("Velocity Depth"), knob ("Magnetism"),
-                     engine().getTimingParadigm(), currentTemplate() };
+                     engine().getTimingParadigm(), currentTemplate(), 26, pattern };
         }
 
         float knob (const juce::String& name) { return findKnob (panel(), name)->getValue(); }
+
+        int shownActiveSteps() { return (int) findChild<ActiveStepsSlider> (panel(), "ActiveStepsSlider")->getValue(); }
+
+        juce::String shownPattern() { return patterns().getSelectedId() != 0 ? patterns().getText() : juce::String(); }
+
+        /** The slider and Velocity Pattern show the playing groove's own active steps and pattern. */
+        void expectShown (int activeSteps, const juce::String& pattern, const char* when)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return shownActiveSteps() == activeSteps; }))
+                << when << ": the slider shows " << shownActiveSteps() << " of " << activeSteps << " active steps";
+            EXPECT_TRUE (pumpUntil ([&] { return shownPattern() == pattern; }))
+                << when << ": Velocity Pattern names \"" << shownPattern() << "\" for \"" << pattern << "\"";
+        }
 
         void selectSomeSteps()
         {
@@ -605,6 +730,8 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
         std::function<void()> perform;
     };
 
+    const auto gridPattern = findPatternName (*processor.getVelocityPatterns(),
+                                              [] (int division) { return division >= 0 && division != Swingloom::SixteenthNotes; });
     const Action actions[] = {
         { "a Groove A pick in the browser", [this]
           {
@@ -623,11 +750,9 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
           } },
         { "a MIDI import", [this] { drop (writeNotes ("Swing.MID", 16)); } },
         { "an audio import", [this] { drop (fourOnTheFloor()); } },
-        { "a velocity pattern on another grid", [this]
+        { "a velocity pattern on another grid", [this, gridPattern]
           {
-              const auto name = findPatternName (*processor.getVelocityPatterns(),
-                                                 [] (int division) { return division >= 0 && division != Swingloom::SixteenthNotes; });
-              panel().requestVelocityPattern (name);
+              panel().requestVelocityPattern (gridPattern);
               answerTheDivisionQuestion();
           } },
         { "a division switch", [this]
@@ -653,6 +778,12 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
                      || replaced->getStepTimings() != worked.groove->getStepTimings()) << "the action replaced nothing";
         EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty()) << "the selection outlived its groove";
 
+        // Only the pattern on another grid leaves a pattern playing; every groove has its own count.
+        const auto replacedActiveSteps = processor.getActiveSteps();
+        const auto replacedPattern = juce::String (action.name) == "a velocity pattern on another grid" ? gridPattern : juce::String();
+        EXPECT_NE (replacedActiveSteps, worked.activeSteps) << "the slider cannot show it followed";
+        expectShown (replacedActiveSteps, replacedPattern, "after the action");
+
         selectSomeSteps();
         pressHistoryButton ("UndoButton");
 
@@ -669,6 +800,8 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
                                              && knob ("Magnetism") == worked.magnetismShown; }));
         EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty());
         EXPECT_FALSE (engine().canUndo()) << "more than one undo step";
+        EXPECT_EQ (processor.getActiveSteps(), worked.activeSteps);
+        expectShown (worked.activeSteps, worked.pattern, "after undo");
 
         selectSomeSteps();
         pressHistoryButton ("RedoButton");
@@ -679,5 +812,7 @@ TEST_F (ReplacingActions, EachIsOneUndoStepThatGivesBackTheWorkedGrooveAndRedoBr
         EXPECT_TRUE (pumpUntil ([&] { return grooveA().getText() == shownName; })) << grooveA().getText();
         EXPECT_TRUE (panel().getGrooveEditor()->getSelectedSteps().empty());
         EXPECT_FALSE (engine().canRedo());
+        EXPECT_EQ (processor.getActiveSteps(), replacedActiveSteps);
+        expectShown (replacedActiveSteps, replacedPattern, "after redo");
     }
 }

@@ -35,7 +35,7 @@ namespace
         engine.setSwingAmount (0.4f);
 
         juce::MemoryBlock chunk;
-        PluginState::write ({ "Restored", "None", "", 0, 1.0f }, engine, patterns, chunk);
+        PluginState::write ({ "Restored", "", 0, 1.0f }, engine, patterns, chunk);
         return chunk;
     }
 

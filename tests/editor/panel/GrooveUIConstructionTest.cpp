@@ -139,11 +139,12 @@ TEST_F (EditorFixture, MidiOutputControlsExistButTakeNoPlace)
 
 TEST_F (EditorFixture, KnobsEndInTheEngineUnitsAndTheSliderInTheDivisionRange)
 {
-    struct KnobCase { const char* name; float minimum, maximum, interval, value; };
+    // All three move in whole percent and read alike.
+    struct KnobCase { const char* name; float minimum, maximum, interval, value; const char* shown; };
     const KnobCase knobs[] = {
-        { "Swing", -1.0f, 1.0f, 0.01f, 0.0f },
-        { "Velocity Depth", 0.0f, 200.0f, 0.1f, 100.0f },
-        { "Magnetism", -1.0f, 1.0f, 0.01f, 0.0f },
+        { "Swing", -1.0f, 1.0f, 0.01f, 0.0f, "0%" },
+        { "Velocity Depth", 0.0f, 200.0f, 1.0f, 100.0f, "100%" },
+        { "Magnetism", -1.0f, 1.0f, 0.01f, 0.0f, "0%" },
     };
 
     for (const auto& k : knobs)
@@ -154,12 +155,13 @@ TEST_F (EditorFixture, KnobsEndInTheEngineUnitsAndTheSliderInTheDivisionRange)
         EXPECT_FLOAT_EQ (knob->getMaximum(), k.maximum) << k.name;
         EXPECT_FLOAT_EQ (knob->getInterval(), k.interval) << k.name;
         EXPECT_FLOAT_EQ (knob->getValue(), k.value) << k.name;
+        EXPECT_EQ (knob->getShownValueText(), k.shown) << k.name;
     }
 
     // Swing and magnetism hold engine units and read as the percentage they set.
     EXPECT_EQ (findKnob (panel(), "Swing")->getValueText (0.25f), "25%");
     EXPECT_EQ (findKnob (panel(), "Magnetism")->getValueText (-0.6f), "-60%");
-    EXPECT_EQ (findKnob (panel(), "Velocity Depth")->getValueText (150.0f), "150.0%");
+    EXPECT_EQ (findKnob (panel(), "Velocity Depth")->getValueText (150.0f), "150%");
 
     auto* slider = findChild<ActiveStepsSlider> (panel(), "ActiveStepsSlider");
     EXPECT_DOUBLE_EQ (slider->getMinimum(), 1.0);

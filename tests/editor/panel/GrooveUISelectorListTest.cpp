@@ -1,4 +1,5 @@
 #include "editor/EditorTestSupport.h"
+#include "editor/panel/PanelControlFactory.h"
 #include "ui/controls/ActiveStepsSlider.h"
 
 using namespace EditorTest;
@@ -110,26 +111,22 @@ TEST_F (SelectorLists, BecomingVisibleShowsTheProcessorSelections)
 {
     auto& patterns = box ("VelocityPatternSelector");
     const auto pattern = patterns.getItemText (3);
-    {
-        processor.changeSettings ([&] (PluginState::Settings& s)
-        {
-            s.selectedVelocityPattern = pattern;
-            s.currentTemplate = "Swing67";
-        });
-    }
+    processor.changeSettings ([&] (PluginState::Settings& s) { s.currentTemplate = "Swing67"; });
+    processor.applyVelocityPattern (pattern);
     engine().setActiveStepCount (20);
 
     panel().setVisible (false);
     panel().setVisible (true);
 
     EXPECT_EQ (patterns.getText(), pattern);
+    EXPECT_EQ (patterns.getTooltip(), pattern);
     EXPECT_EQ (box ("GrooveTemplateSelector").getText(), "Swing67");
     EXPECT_EQ ((int) findChild<ActiveStepsSlider> (panel(), "ActiveStepsSlider")->getValue(), 20);
 
-    // A stored "None" selects nothing.
-    patterns.setSelectedId (0, juce::dontSendNotification);
-    processor.changeSettings ([&] (PluginState::Settings& s) { s.selectedVelocityPattern = "None"; });
+    // A groove that plays no pattern selects nothing.
+    processor.applyVelocityPattern ("None");
     panel().setVisible (false);
     panel().setVisible (true);
     EXPECT_EQ (patterns.getSelectedId(), 0);
+    EXPECT_EQ (patterns.getTooltip(), PanelControlFactory::velocityPatternTooltip);
 }

@@ -72,9 +72,9 @@ namespace EditorTest
             return processor.getSettings().currentTemplate;
         }
 
-        juce::String selectedPattern()
+        juce::String playingPattern()
         {
-            return processor.getSettings().selectedVelocityPattern;
+            return processor.getVelocityPattern();
         }
 
         std::unique_ptr<GrooveTemplate> published()

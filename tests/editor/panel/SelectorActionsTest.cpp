@@ -1,5 +1,7 @@
+#include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/PanelActionsFixture.h"
 #include "plugin/UserGrooveSaver.h"
+#include "ui/controls/ActiveStepsSlider.h"
 #include "ui/look/ColorScheme.h"
 #include "ui/browser/SaveGrooveDialog.h"
 #include "TestFiles.h"
@@ -160,6 +162,42 @@ TEST_F (PanelActions, CombineLoadsAndSelectsTheGeneratedGroove)
     EXPECT_NE (processor.getTemplateLibrary().getTemplate (expected), nullptr);
     EXPECT_EQ (grooveA().getText(), expected);
     EXPECT_EQ (grooveB().getText(), "Swing62");
+}
+
+TEST_F (PanelActions, CombineShowsTheCombinedGroovesOwnActiveStepsAndUndoTheLoopBefore)
+{
+    loadThroughGrooveA ("Swing58");
+    pump (50);      // the load's notices are in: only the combination can move the slider
+    auto& slider = *findChild<ActiveStepsSlider> (panel(), "ActiveStepsSlider");
+    const auto text = [&slider] { return slider.getTextFromValue (slider.getValue()); };
+
+    // A shorter loop, set as a drag of the slider sets it.
+    slider.setValue (26, juce::sendNotificationSync);
+    ASSERT_EQ (processor.getActiveSteps(), 26);
+
+    // Groove B and the method chosen in their lists, as a user chooses them.
+    const auto swing62 = GrooveSelectorLists::findItemIndex (grooveB(), "Swing62");
+    ASSERT_GE (swing62, 0);
+    grooveB().setSelectedId (grooveB().getItemId (swing62), juce::sendNotificationSync);
+    methods().setSelectedId (PulseWeaverAudioProcessor::CombinationMethod (1), juce::sendNotificationSync);
+    ASSERT_TRUE (button ("CombineButton").isEnabled());
+
+    const auto expected = processor.generateCombinedTemplateName ("Swing58", "Swing62", 1);
+    clickCentre (button ("CombineButton"));
+    ASSERT_TRUE (pumpUntil ([&] { return currentTemplate() == expected; }));
+
+    // The combination keeps Groove A's own count: all four bars play, and the slider says so.
+    const auto* combined = processor.getTemplateLibrary().getTemplate (expected);
+    ASSERT_NE (combined, nullptr);
+    ASSERT_EQ (combined->getActiveSteps(), 64);
+    EXPECT_TRUE (pumpUntil ([&] { return (int) slider.getValue() == 64; })) << slider.getValue();
+    EXPECT_EQ (text(), "4 bars");
+    EXPECT_EQ (processor.getActiveSteps(), 64);
+
+    ASSERT_TRUE (pumpUntil ([&] { return button ("UndoButton").isEnabled(); }));
+    clickCentre (button ("UndoButton"));
+    EXPECT_TRUE (pumpUntil ([&] { return (int) slider.getValue() == 26; })) << slider.getValue();
+    EXPECT_EQ (text(), "1 bar + 10 steps");
 }
 
 TEST_F (PanelActions, CombineOnDifferentGridsShowsTheProcessorsRefusalAndChangesNothing)
