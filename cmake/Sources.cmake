@@ -34,6 +34,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/conversion/GuardedAudioFileStream.cpp
     src/model/conversion/MidiGrooveRenderer.cpp
     src/model/conversion/MidiGrooveExtractor.cpp
+    src/model/conversion/LoopStepPlacement.cpp
 )
 
 set(SWINGLOOM_PATTERNS_SOURCES

@@ -102,6 +102,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/panel/GrooveSaveFlowTest.cpp
     tests/editor/panel/GrooveFileImporterTest.cpp
     tests/editor/panel/SwungAudioImportTest.cpp
+    tests/editor/panel/MidiLoopImportTest.cpp
     tests/editor/panel/SelectorActionsTest.cpp
     tests/editor/panel/GrooveUIActionsTest.cpp
     tests/editor/panel/UserGuideTest.cpp

@@ -61,8 +61,12 @@ std::vector<DroppedFileFixture::PlayedNote> DroppedFileFixture::playBars (int nu
     playHead.bpm = hostTempo;
     playHead.sampleRate = sampleRate;
 
+    // A host tells the rate before it prepares; the processor places notes at the rate it was told.
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+
     const auto samplesPerSixteenth = sampleRate * 15.0 / hostTempo;
-    const auto length = (juce::int64) std::ceil (numBars * 16 * samplesPerSixteenth);
+    // Up to the sample where the next bar's first note would sound, and not including it.
+    const auto length = (juce::int64) std::floor (numBars * 16 * samplesPerSixteenth);
     std::vector<PlayedNote> notes;
 
     {

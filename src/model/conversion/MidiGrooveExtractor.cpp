@@ -1,5 +1,6 @@
 #include "model/conversion/MidiGrooveExtractor.h"
 
+#include "model/conversion/LoopStepPlacement.h"
 #include "model/groove/DiagnosticLine.h"
 
 #include <algorithm>
@@ -103,14 +104,6 @@ namespace
     }
 
     //==============================================================================
-    /** One note-on of any track, in ticks. */
-    struct TickNote
-    {
-        double tick;
-        int velocity;   // 1..127
-        int step;       // nearest sixteenth
-    };
-
     constexpr int stepsPerBar = 16;
     constexpr int barsExtracted = stepsExtracted / stepsPerBar;
 
@@ -122,6 +115,7 @@ namespace
         int bars;           // 1..4
         int steps;          // bars x 16
         int grooveBars;     // 3 for a three-bar loop, else 4
+        bool wrapsRound;    // false when the file goes on past the four bars taken
     };
 
     /** The loop's length in whole 4/4 bars: up to the bar of the last note-on, or up to the file's
@@ -132,8 +126,9 @@ namespace
         const auto ticksPerBar = stepsPerBar * ticksPerSixteenth;
         const auto byNotes = std::floor (lastNoteOnTick / ticksPerBar) + 1.0;
         const auto byEnd = std::ceil ((fileEndTick - ticksPerSixteenth) / ticksPerBar);
-        const auto bars = (int) juce::jlimit (1.0, (double) barsExtracted, std::max (byNotes, byEnd));
-        return { bars, bars * stepsPerBar, bars == 3 ? 3 : barsExtracted };
+        const auto length = std::max (byNotes, byEnd);
+        const auto bars = (int) juce::jlimit (1.0, (double) barsExtracted, length);
+        return { bars, bars * stepsPerBar, bars == 3 ? 3 : barsExtracted, length <= barsExtracted };
     }
 }
 
@@ -289,7 +284,7 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
         return false;
 
     const auto ticksPerSixteenth = timeFormat * 4 * 0.0625;
-    std::vector<TickNote> notes;
+    std::vector<LoopStepPlacement::Note> notes;
     auto fileEnd = 0.0;
 
     for (int i = 0; i < midiFile.getNumTracks(); ++i)
@@ -302,20 +297,18 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
             if (! message.isNoteOn())
                 continue;
 
-            const auto step = nearestWhole (message.getTimeStamp() / ticksPerSixteenth);
-
-            if (! step.has_value())
+            if (! nearestWhole (message.getTimeStamp() / ticksPerSixteenth).has_value())
                 return false;
 
-            notes.push_back ({ message.getTimeStamp(), (int) message.getVelocity(), *step });
+            notes.push_back ({ message.getTimeStamp(), (int) message.getVelocity() });
         }
     }
 
     if (notes.empty())
         return false;
 
-    // In time order, and loudest last among simultaneous notes: the last note written to a step wins.
-    std::sort (notes.begin(), notes.end(), [] (const TickNote& a, const TickNote& b)
+    // In time order, and loudest last among simultaneous notes, which the placement makes one.
+    std::sort (notes.begin(), notes.end(), [] (const LoopStepPlacement::Note& a, const LoopStepPlacement::Note& b)
     {
         return a.tick != b.tick ? a.tick < b.tick : a.velocity < b.velocity;
     });
@@ -333,21 +326,14 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
         groove.setStepTiming (step, 0.0f);
     }
 
-    for (const auto& note : notes)
+    for (const auto& note : LoopStepPlacement::place (notes, ticksPerSixteenth, loop.steps, loop.wrapsRound))
     {
-        // A note that rounds onto the loop's end is the next round's first step, played early.
-        const auto step = note.step == loop.steps && loop.steps < stepsExtracted ? 0 : note.step;
-
-        if (step < 0 || step >= loop.steps)
-            continue;
-
         const auto velocity = (float) note.velocity / 127.0f;
-        const auto timing = (float) ((note.tick - note.step * ticksPerSixteenth) / ticksPerSixteenth);
 
-        for (auto repeat = step; repeat < totalSteps; repeat += loop.steps)
+        for (auto repeat = note.step; repeat < totalSteps; repeat += loop.steps)
         {
             groove.setStepVelocity (repeat, velocity);
-            groove.setStepTiming (repeat, timing);
+            groove.setStepTiming (repeat, note.timing);
         }
     }
 

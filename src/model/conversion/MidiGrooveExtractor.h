@@ -37,10 +37,11 @@ namespace MidiGrooveExtractor
 
     /** The user import's extraction, of a file read with its times still in ticks: every note-on
         of every track and channel, tempo and time signatures ignored. The groove becomes 16 steps
-        by 4 bars with every step silent except those a note reaches; on a step reached twice the
-        later note wins, and of simultaneous notes the louder. A file shorter than four bars (up to
-        its last note-on, or its last event when that ends a quiet bar) is a loop: one or two bars
-        repeat across the four, three bars make a groove of three. False, with the groove
-        untouched, when no note-on is found or the file is refused. Writes nothing. */
+        by 4 bars with every step silent except those a note reaches. Each note goes to its nearest
+        sixteenth, or where another note holds that, to a free neighbour (see LoopStepPlacement);
+        simultaneous notes make one, the loudest. A file shorter than four bars (up to its last
+        note-on, or its last event when that ends a quiet bar) is a loop: one or two bars repeat
+        across the four, three bars make a groove of three. False, with the groove untouched, when
+        no note-on is found or the file is refused. Writes nothing. */
     bool extractByTicks (const juce::MidiFile& midiFile, GrooveTemplate& groove);
 }

@@ -333,6 +333,27 @@ namespace
         track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (endTick));
         return track;
     }
+
+    struct Sounding
+    {
+        int step;
+        int velocity;
+        float timing;
+    };
+
+    /** Expects exactly these steps to sound, with their velocities and timings. */
+    void expectSoundingSteps (const GrooveTemplate& g, const std::vector<Sounding>& sounding)
+    {
+        for (int s = 0; s < g.getTotalSteps(); ++s)
+        {
+            const auto found = std::find_if (sounding.begin(), sounding.end(), [s] (const Sounding& n) { return n.step == s; });
+
+            if (found != sounding.end())
+                expectVelocityAndTiming (g, s, (float) found->velocity / 127.0f, found->timing);
+            else
+                expectVelocityAndTiming (g, s, 0.0f, 0.0f);
+        }
+    }
 }
 
 TEST_F (MidiGrooveExtraction, ImportPlacesNotesOffTheGrid)
@@ -347,11 +368,12 @@ TEST_F (MidiGrooveExtraction, ImportPlacesNotesOffTheGrid)
 
     const Case cases[] = {
         { 480, 125, 1, 5.0f / 120.0f },
-        { 480, 60, 1, -0.5f },                  // exactly half-way goes away from zero
+        { 480, 60, 0, 0.5f },                   // exactly half-way stays on its own step, late
         { 96, 5 * 24 + 3, 5, 3.0f / 24.0f },
         { 96, 7 * 24 - 11, 7, -11.0f / 24.0f },
         { 960, 63 * 240 + 119, 63, 119.0f / 240.0f },
-        { 960, 63 * 240 + 120, -1, 0.0f },      // 63.5 sixteenths: beyond the last step
+        { 960, 63 * 240 + 120, 63, 0.5f },      // half-way through the last step
+        { 960, 63 * 240 + 150, 0, -0.375f },    // nearest the loop's end: the next round's first step, early
         { 480, 64 * 120 + 4, -1, 0.0f },        // bar five
     };
 
@@ -376,13 +398,6 @@ TEST_F (MidiGrooveExtraction, ImportPlaysAFileShorterThanFourBarsAsTheLoopItIs)
 {
     constexpr double sixteenth = 120.0;     // at 480 ticks per quarter note
     constexpr double bar = 16 * sixteenth;
-
-    struct Sounding
-    {
-        int step;
-        int velocity;
-        float timing;
-    };
 
     struct Case
     {
@@ -429,19 +444,87 @@ TEST_F (MidiGrooveExtraction, ImportPlaysAFileShorterThanFourBarsAsTheLoopItIs)
         EXPECT_EQ (g.getNumBars(), c.grooveBars);
         EXPECT_EQ (g.getActiveSteps(), 16 * c.grooveBars);
         ASSERT_EQ (g.getTotalSteps(), 16 * c.grooveBars);
-
-        for (int s = 0; s < g.getTotalSteps(); ++s)
-        {
-            const auto sounding = std::find_if (c.sounding.begin(), c.sounding.end(), [s] (const Sounding& n) { return n.step == s; });
-
-            if (sounding != c.sounding.end())
-                expectVelocityAndTiming (g, s, (float) sounding->velocity / 127.0f, sounding->timing);
-            else
-                expectVelocityAndTiming (g, s, 0.0f, 0.0f);
-        }
+        expectSoundingSteps (g, c.sounding);
 
         EXPECT_EQ (g.getUnmodulatedTimings(), g.getStepTimings());
         EXPECT_EQ (g.getUnmodulatedVelocities(), g.getStepVelocities());
+    }
+}
+
+TEST_F (MidiGrooveExtraction, ImportKeepsEveryNoteAFreeStepCanCarry)
+{
+    // Positions in sixteenths, at 480 ticks per quarter note; each file lasts four bars unless it
+    // is a one-bar loop, whose steps then sound in every bar.
+    struct Note
+    {
+        double at;
+        int velocity;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Note> notes;
+        bool oneBarLoop;
+        std::vector<Sounding> sounding;     // of the first bar (of every bar for a loop); every other step is silent
+    };
+
+    const Case cases[] = {
+        { "an off-beat half a step late keeps its own step beside the on-beat",
+          { { 0, 100 }, { 1.5, 60 }, { 2, 90 } }, false,
+          { { 0, 100, 0 }, { 1, 60, 0.5f }, { 2, 90, 0 } } },
+        { "an off-beat nearer the next, sounding, step stays on its own, clamped",
+          { { 0, 100 }, { 1.6, 60 }, { 2, 90 } }, false,
+          { { 0, 100, 0 }, { 1, 60, 0.5f }, { 2, 90, 0 } } },
+        { "an off-beat nearer the next, silent, step plays there early",
+          { { 0, 100 }, { 1.6, 60 }, { 3, 90 } }, false,
+          { { 0, 100, 0 }, { 2, 60, -0.4f }, { 3, 90, 0 } } },
+        { "of two notes on one step the nearer keeps it and the other takes the free step on its side",
+          { { 4, 100 }, { 4.35, 60 } }, false,
+          { { 4, 100, 0 }, { 5, 60, -0.5f } } },
+        { "an early note on a taken step moves back to the free step before it",
+          { { 3.65, 60 }, { 4, 100 } }, false,
+          { { 3, 60, 0.5f }, { 4, 100, 0 } } },
+        { "a note that would play as a beat of its own far from where it was written stays out",
+          { { 4, 100 }, { 4.25, 60 } }, false,
+          { { 4, 100, 0 } } },
+        { "a note with both steps in reach taken stays out",
+          { { 1, 100 }, { 1.6, 60 }, { 2, 90 } }, false,
+          { { 1, 100, 0 }, { 2, 90, 0 } } },
+        { "a note moves off its nearest step so that another can have it",
+          { { 3.675, 60 }, { 4.35, 70 }, { 5, 100 } }, false,
+          { { 3, 60, 0.5f }, { 4, 70, 0.35f }, { 5, 100, 0 } } },
+        { "the loop's last off-beat stays in the loop rather than displace its first note",
+          { { 0, 100 }, { 8, 90 }, { 15.6, 60 } }, true,
+          { { 0, 100, 0 }, { 8, 90, 0 }, { 15, 60, 0.5f } } },
+        { "the loop's first step goes to a note of the loop before one past its end",
+          { { 0.6, 60 }, { 1, 100 }, { 15.6, 70 } }, true,
+          { { 0, 60, 0.5f }, { 1, 100, 0 }, { 15, 70, 0.5f } } },
+        { "notes at one time make one step, the loudest",
+          { { 2, 40 }, { 2, 120 }, { 2, 80 }, { 2.2, 50 } }, false,
+          { { 2, 120, 0 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<TestNote> notes;
+
+        for (const auto& n : c.notes)
+            notes.push_back ({ n.at * 120.0, n.velocity, 1, 36 + (int) notes.size() });
+
+        const auto track = c.oneBarLoop ? makeTrack (notes) : lastingUntil (makeTrack (notes), 16 * 480.0);
+        GrooveTemplate g;
+        ASSERT_TRUE (extractImport (readMidiFile (write (makeMidiFile (480, { track }))), g));
+
+        auto sounding = c.sounding;
+
+        if (c.oneBarLoop)
+            for (const auto& n : c.sounding)
+                for (int bar = 1; bar < 4; ++bar)
+                    sounding.push_back ({ n.step + 16 * bar, n.velocity, n.timing });
+
+        expectSoundingSteps (g, sounding);
     }
 }
 
