@@ -289,18 +289,18 @@ TEST_F (BrowsingScenario, ReturnInEachBrowsersSearchPicksTheFirstMatchAsAClickWo
         const char* typed;
         bool loads;                  // the pick is a library groove, which then plays
         bool changesWhatPlays;       // then the pick is one undo step
-        std::function<juce::String (const PluginState::Settings&, const juce::ComboBox&)> stored;
+        std::function<juce::String (PulseWeaverAudioProcessor&, const juce::ComboBox&)> stored;
     };
 
     const std::vector<ReturnPick> picks {
         { "GrooveTemplateSelector", "swing6", true, true,
-          [] (const auto& settings, const auto&) { return settings.currentTemplate; } },
+          [] (auto& p, const auto&) { return p.getSettings().currentTemplate; } },
         { "Groove2Selector", "swing67", false, false,
-          [] (const auto& settings, const auto&) { return settings.selectedGroove2; } },
+          [] (auto& p, const auto&) { return p.getSettings().selectedGroove2; } },
         { "VelocityPatternSelector", "linear funk", false, true,
-          [] (const auto& settings, const auto&) { return settings.selectedVelocityPattern; } },
+          [] (auto& p, const auto&) { return p.getVelocityPatterns()->getDisplayName (p.getVelocityPattern()); } },
         { "CombinationSelector", "ease-in", false, false,
-          [] (const auto& settings, const auto& box) { return box.getItemText (box.indexOfItemId (settings.selectedCombinationMethod)); } },
+          [] (auto& p, const auto& box) { return box.getItemText (box.indexOfItemId (p.getSettings().selectedCombinationMethod)); } },
     };
 
     openFocusedEditor();
@@ -328,7 +328,7 @@ TEST_F (BrowsingScenario, ReturnInEachBrowsersSearchPicksTheFirstMatchAsAClickWo
         ASSERT_TRUE (press (juce::KeyPress::returnKey));
         ASSERT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; })) << "the browser stayed open";
         EXPECT_TRUE (pumpUntil ([&] { return selector.getText() == first; })) << "shows " << selector.getText() << ", not " << first;
-        EXPECT_EQ (p.stored (processor.getSettings(), selector), first);
+        EXPECT_EQ (p.stored (processor, selector), first);
 
         const auto after = played();
         EXPECT_EQ (after == before, ! p.changesWhatPlays);
