@@ -16,6 +16,7 @@ set(SWINGLOOM_TEST_SUPPORT
 set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
     tests/model/DrumLoops.cpp
+    tests/model/DrumLoopsTest.cpp
 
     tests/model/groove/GrooveNotePlacerTest.cpp
     tests/model/groove/PendingNoteOffsTest.cpp

@@ -42,11 +42,12 @@ namespace
         return shot;
     }
 
-    /** A kick of falling pitch: 160 Hz at the attack, within a hertz or two of 50 Hz after 50 ms. */
+    /** A kick of falling pitch: 160 Hz at the attack, within a hertz or two of 50 Hz after 50 ms.
+        It starts at the top of its wave, the click that gives a kick its attack. */
     OneShot synthesizedKick (double sampleRate)
     {
         constexpr double length = 0.3, pitchFall = 0.012;
-        auto phase = 0.0;
+        auto phase = juce::MathConstants<double>::halfPi;
         auto last = 0.0;
 
         return synthesize (sampleRate, length, [&] (double t)
