@@ -104,6 +104,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/panel/GrooveSaveFlowTest.cpp
     tests/editor/panel/GrooveFileImporterTest.cpp
     tests/editor/panel/SwungAudioImportTest.cpp
+    tests/editor/panel/DrumLoopImportTest.cpp
     tests/editor/panel/SelectorActionsTest.cpp
     tests/editor/panel/GrooveUIActionsTest.cpp
     tests/editor/panel/UserGuideTest.cpp
