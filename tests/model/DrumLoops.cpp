@@ -94,8 +94,10 @@ namespace
     //==============================================================================
     const juce::File drumkitsFolder { "/usr/share/hydrogen/data/drumkits" };
 
-    /** The file's channels mixed to one, from its attack (where it first reaches a hundredth of its
-        peak) on, normalised; empty when it cannot be read. */
+    /** The file's channels mixed to one, from its attack on, normalised; empty when it cannot be
+        read. The attack is where the sound first reaches a tenth of its peak: some recordings
+        start with a few milliseconds of bleed from the other microphones, far below the hit,
+        and a hit placed on the grid is heard where its attack is. */
     std::optional<OneShot> readOneShot (const juce::File& file)
     {
         juce::AudioFormatManager formats;
@@ -115,7 +117,7 @@ namespace
                 mono[i] += buffer.getSample (c, (int) i) / (float) buffer.getNumChannels();
 
         normalise (mono);
-        const auto attack = std::find_if (mono.begin(), mono.end(), [] (float x) { return std::abs (x) >= 0.01f; });
+        const auto attack = std::find_if (mono.begin(), mono.end(), [] (float x) { return std::abs (x) >= 0.1f; });
 
         if (attack == mono.end())
             return std::nullopt;
