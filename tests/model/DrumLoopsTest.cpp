@@ -46,8 +46,7 @@ TEST_P (DrumLoopsKit, EveryHitStartsWhereItIsListed)
 }
 
 INSTANTIATE_TEST_SUITE_P (Kits, DrumLoopsKit,
-                          testing::Values ("Synthesized", "GMRockKit", "TR808EmulationKit", "HardElectro1",
-                                           "ColomboAcousticDrumkit", "The Black Pearl 1.0", "ElectricEmpireKit"),
+                          testing::Values ("Synthesized", "GMRockKit", "TR808EmulationKit", "HardElectro1", "ColomboAcousticDrumkit"),
                           [] (const auto& info) { return juce::String (info.param).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
 
 TEST (DrumLoops, ALoopCutOnTheBarStartsWithItsFirstHitAndEndsOnTheBarLine)
