@@ -46,6 +46,9 @@ namespace
     // so the groove plays it where it was played.
     constexpr double nearestStepReach = 0.5;
 
+    // A hit this close to halfway between two steps may sit on either, its timing clamped.
+    constexpr double halfwayMargin = 0.05;
+
     // Enough frames per decoded chunk to keep reads efficient, few enough that a file claiming
     // thousands of channels still fits in memory.
     constexpr int samplesPerChunk = 1 << 18;
@@ -265,10 +268,36 @@ namespace
             if (winner == onsets.size())
                 return;
 
-            used[winner] = true;
-            assigned[(size_t) step] = true;
-            result.timings[(size_t) step] = juce::jlimit (-0.5f, 0.5f, (float) (((double) onsets[winner].position - target) / grid.step));
-            result.velocities[(size_t) step] = onsets[winner].amplitude;
+            place (winner, step);
+        }
+
+        /** Gives each hit still without a step the step nearest to it, when the hit there lies
+            about halfway to a free neighbour and moves over to it: a hat swung by half a step and
+            the ghost note on the step after it both sound, the hat as late as it was played. */
+        void makeRoomForUnplacedHits()
+        {
+            for (size_t i = 0; i < onsets.size(); ++i)
+            {
+                if (used[i])
+                    continue;
+
+                const auto nearest = (int) std::lround (((double) onsets[i].position - grid.origin) / grid.step);
+
+                if (nearest < 0 || nearest >= grid.loopSteps || ! isAssigned (nearest))
+                    continue;
+
+                const auto holder = holders[(size_t) nearest];
+                const auto holderOffset = ((double) onsets[holder].position - grid.position (nearest)) / grid.step;
+                const auto onsetOffset = ((double) onsets[i].position - grid.position (nearest)) / grid.step;
+                const auto neighbour = nearest + (holderOffset < 0.0 ? -1 : 1);
+
+                if (std::abs (holderOffset) < nearestStepReach - halfwayMargin || std::abs (onsetOffset) >= std::abs (holderOffset)
+                     || neighbour < 0 || neighbour >= grid.loopSteps || isAssigned (neighbour))
+                    continue;
+
+                place (holder, neighbour);
+                place (i, nearest);
+            }
         }
 
         bool isAssigned (int step) const { return assigned[(size_t) step]; }
@@ -325,10 +354,20 @@ namespace
         }
 
     private:
+        void place (size_t onset, int step)
+        {
+            used[onset] = true;
+            assigned[(size_t) step] = true;
+            holders[(size_t) step] = onset;
+            result.timings[(size_t) step] = juce::jlimit (-0.5f, 0.5f, (float) (((double) onsets[onset].position - grid.position (step)) / grid.step));
+            result.velocities[(size_t) step] = onsets[onset].amplitude;
+        }
+
         const std::vector<TransientDetector::Onset>& onsets;
         const Grid grid;
         std::vector<bool> used;
         std::array<bool, AudioGrooveExtractor::numGridSteps> assigned {};
+        std::array<size_t, AudioGrooveExtractor::numGridSteps> holders {};
         AudioGrooveExtractor::StepGrid result;
     };
 }
@@ -345,8 +384,9 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
     // Downbeats and third beats first, then the other beats, then the eighth-note off-beats, and
     // then whatever is still free, each pass with a narrower reach or a lower confidence. A step
     // takes only hits within half a step of it, so the off-beat of a hard swing goes to the step
-    // after its own, early. Last, a hit whose nearest step another hit took goes to a free step
-    // in reach, its timing clamped: as near as the grid can play it.
+    // after its own, early. Then a hit whose nearest step another hit took goes to a free step
+    // in reach, its timing clamped: as near as the grid can play it. Last, a hit still without a
+    // step takes its nearest one from a hit halfway to a free neighbour.
     for (int s = 0; s < numGridSteps; s += 8)
         assigner.assign (s, 0.75, nearestStepReach, 0.2f);
 
@@ -361,6 +401,7 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
             if (! assigner.isAssigned (s))
                 assigner.assign (s, 0.7, farthest, 0.05f);
 
+    assigner.makeRoomForUnplacedHits();
     assigner.smoothTimings();
     return assigner.loopedResult();
 }

@@ -1,299 +1,131 @@
 #include "model/conversion/TransientDetector.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <optional>
+#include <limits>
 
 namespace
 {
-    constexpr int frameLength = 2048;
-    constexpr int hopSize = 64;
-    constexpr int minimumFrames = 5;
+    // Fewer samples than this (some 50 ms) hold no loop worth reading.
+    constexpr int shortestSignal = 2368;
 
-    constexpr int nearWindowEnd = 256;   // first measure: samples 0..255 of the frame
-    constexpr int farWindowEnd = 1024;   // second measure: samples 256..1023
+    // The signal is measured by the peak of each block of about a millisecond: fine enough to
+    // place a hit within a small part of a step at any tempo.
+    constexpr double blockSeconds = 0.001;
 
-    // A peak of the strength is a candidate when it stands above the mean of its neighbourhood;
-    // whether it is a hit is for the rise below to say. How far it stands out, in units of
-    // confidenceScale standard deviations, is its confidence.
-    constexpr int statisticsReach = 50;  // frames before the frame; the frame and 49 after
-    constexpr float confidenceScale = 1.65f;
-    constexpr float thresholdFloor = 0.001f;
-    constexpr int peakReach = 2;
-    constexpr double minimumOnsetGapSeconds = 0.01;
+    // A hit rises clearly above the decay of what sounded before it: the peak of a block stands at
+    // least riseFactor times above the highest peak of the background that ends
+    // attackAllowanceSeconds before it (an attack may take that long to rise), in one of three
+    // views of the signal: the whole signal, its first differences (where a bright hat stands out
+    // of a kick's boom) and a running mean of lowPassSeconds (where a snare's body stands out of a
+    // hat's sizzle). The background spans a cycle of a kick's lowest pitch (the low view's one of
+    // 25 Hz), so that a drum's own ring and decay, whose envelope only falls however its pitch
+    // wanders, never rises so; and it is short enough that a ghost note half a step after a hat
+    // at 140 bpm rises above the hat's tail.
+    constexpr double backgroundSeconds = 0.025;
+    constexpr double lowBackgroundSeconds = 0.04;
+    constexpr double attackAllowanceSeconds = 0.003;
+    constexpr double lowPassSeconds = 0.002;
+    constexpr float riseFactor = 1.9f;
 
-    // A hit that starts on the signal's first sample rises only against the silence before it:
-    // the signal is analysed with a frame of silence on each side.
-    constexpr int silencePadding = frameLength;
-
-    // A hit must rise clearly above what sounds before its attack: the RMS of the window from its
-    // loudest sample on at least riseFactor times that of a window ending attackAllowance before,
-    // in the whole signal, in its first differences (where a bright hat stands out of a kick's
-    // boom) or in a running mean of lowPassSeconds (where a snare's body stands out of a hat's
-    // sizzle). A drum's own ring and decay, whose envelope only falls however its pitch wanders,
-    // never rises so.
-    constexpr double riseWindowSeconds = 0.01;
-    constexpr double attackAllowanceSeconds = 0.02;
-    constexpr double lowPassSeconds = 0.00035;
-    constexpr float riseFactor = 2.0f;
-
-    // Nor is a rise to less than this share of the signal's peak a hit: a steady hiss, which
-    // rises out of the silence before the signal, stays far below the hits over it.
-    constexpr float quietestShareOfPeak = 0.01f;
+    // Nor is a block quieter than this share of the signal's peak a hit, in any view: a steady
+    // hiss, which rises out of the silence before the signal, stays far below the hits over it.
+    constexpr float quietestShareOfLoudest = 0.01f;
     constexpr float silenceLevel = 1.0e-5f;
 
-    // The attack is the first sample, up to attackAllowance before the loudest, that reaches this
-    // share of the loudest (in the band that rose): a kick's loudest sample lies some milliseconds
-    // into it, a tenth of a step at a fast tempo.
-    constexpr float attackShareOfPeak = 0.7f;
+    // One drum's attack keeps rising for some milliseconds (a kick's body swells after its beater's
+    // click): rises closer than this to the last hit are that hit. A hat 40 ms after a kick is not.
+    constexpr double sameHitSeconds = 0.025;
 
-    // The three measures rise at different frames for one hit, each finding its attack anew:
-    // onsets closer than this are one hit.
-    constexpr double sameHitSeconds = 0.03;
+    // The attack is the first sample, from the allowance before the block that rose on, that
+    // stands this far above the background in any view: where something new starts to sound.
+    constexpr float attackFactor = 1.25f;
 
-    constexpr int positionSearchMargin = 128;
+    // How far a rise stands above its background sets the confidence: a rise of riseFactor gives
+    // the least, one of confidenceRange times more (or out of silence) the most.
+    constexpr float confidenceRange = 16.0f;
+
     constexpr int amplitudeWindow = 256;
     constexpr float amplitudeScale = 5.0f;
-    constexpr float deviationStabiliser = 0.0001f;
 
-    float sumOfSquares (const float* x, int count)
-    {
-        float sum = 0.0f;
+    enum View { whole, bright, low, numViews };
 
-        for (int i = 0; i < count; ++i)
-            sum += x[i] * x[i];
-
-        return sum;
-    }
-
-    /** RMS of the first differences across the frame: rises with bright, noisy attacks. */
-    float differenceLevel (const float* frame)
-    {
-        float sum = 0.0f;
-
-        for (int m = 1; m < frameLength; ++m)
-        {
-            const auto diff = frame[m] - frame[m - 1];
-            sum += diff * diff;
-        }
-
-        return std::sqrt (sum / (float) frameLength);
-    }
-
-    /** Onset strength per frame: the sum of the rises of the three measures. */
-    std::vector<float> computeStrength (const float* samples, int numFrames)
-    {
-        std::vector<float> strength ((size_t) numFrames, 0.0f);
-        float previous[3] = {};
-
-        for (int k = 0; k < numFrames; ++k)
-        {
-            const auto* frame = samples + (size_t) k * hopSize;
-            const float current[3] = { std::sqrt (sumOfSquares (frame, nearWindowEnd)),
-                                       std::sqrt (sumOfSquares (frame + nearWindowEnd, farWindowEnd - nearWindowEnd)),
-                                       differenceLevel (frame) };
-
-            if (k > 0)
-                for (int i = 0; i < 3; ++i)
-                    strength[(size_t) k] += juce::jmax (0.0f, current[i] - previous[i]);
-
-            std::copy (std::begin (current), std::end (current), std::begin (previous));
-        }
-
-        return strength;
-    }
-
-    /** Three-point median; at the ends, where only two values exist, the larger one.
-        Needs at least two values. */
-    std::vector<float> medianOfThree (const std::vector<float>& d)
-    {
-        const auto last = d.size() - 1;
-        std::vector<float> m (d.size());
-
-        m.front() = juce::jmax (d[0], d[1]);
-        m.back() = juce::jmax (d[last - 1], d[last]);
-
-        for (size_t k = 1; k < last; ++k)
-        {
-            const auto a = d[k - 1], b = d[k], c = d[k + 1];
-            m[k] = juce::jmax (juce::jmin (a, b), juce::jmin (juce::jmax (a, b), c));
-        }
-
-        return m;
-    }
-
-    struct LocalStatistics
-    {
-        float mean = 0.0f;
-        float deviation = 0.0f; // population standard deviation
-    };
-
-    LocalStatistics localStatistics (const std::vector<float>& m, int k)
-    {
-        const auto first = juce::jmax (0, k - statisticsReach);
-        const auto end = juce::jmin ((int) m.size(), k + statisticsReach);
-        const auto count = (float) (end - first);
-
-        float sum = 0.0f;
-
-        for (int j = first; j < end; ++j)
-            sum += m[(size_t) j];
-
-        const auto mean = sum / count;
-        float squares = 0.0f;
-
-        for (int j = first; j < end; ++j)
-            squares += (m[(size_t) j] - mean) * (m[(size_t) j] - mean);
-
-        return { mean, std::sqrt (squares / count) };
-    }
-
-    /** Higher than the two frames on each side, except that the next frame may equal it: the
-        three-point median turns the top of every isolated rise into two equal frames, so a
-        strictly higher peak would almost never be found. The first frame of such a pair counts. */
-    bool isLocalPeak (const std::vector<float>& m, int k)
-    {
-        const auto at = [&m] (int j) { return m[(size_t) j]; };
-
-        return at (k) > at (k - 2) && at (k) > at (k - 1) && at (k) >= at (k + 1) && at (k) > at (k + 2);
-    }
-
-    /** The loudest sample from a margin before the frame start to a margin past the end of the
-        second measure's window (the earlier one on a tie), or the frame start itself when that
-        stretch is silent. A measure rises when a hit enters the far end of its window, so the
-        hit behind an onset frame lies up to 1024 samples after the frame start: a search kept
-        near the frame start would only find the quiet before the hit. */
-    int loudestSampleOfFrame (const float* samples, int numSamples, int frameStart)
-    {
-        const auto first = juce::jmax (frameStart - positionSearchMargin, 0);
-        const auto end = juce::jmin (frameStart + farWindowEnd + positionSearchMargin, numSamples - 1);
-
-        auto position = frameStart;
-        float loudest = 0.0f;
-
-        for (int i = first; i < end; ++i)
-        {
-            if (std::abs (samples[i]) > loudest)
-            {
-                loudest = std::abs (samples[i]);
-                position = i;
-            }
-        }
-
-        return position;
-    }
-
-    /** The three views of a signal in which a hit can rise. */
-    enum class Band { whole, bright, low };
-
-    /** Sample i of a band: the sample itself, its first difference, or the running mean of the
-        lowPassLength samples up to it. Needs i >= lowPassLength. */
-    float bandSample (const float* samples, int i, Band band, int lowPassLength)
-    {
-        if (band == Band::whole)
-            return samples[i];
-
-        if (band == Band::bright)
-            return samples[i] - samples[i - 1];
-
-        float sum = 0.0f;
-
-        for (int j = i - lowPassLength + 1; j <= i; ++j)
-            sum += samples[j];
-
-        return sum / (float) lowPassLength;
-    }
-
-    /** Where and in which band a hit rises clearly above what sounds before its attack, in a
-        signal with at least a rise window and an allowance of silence on each side. */
-    class Rise
+    /** The three views of a signal in which a hit can rise, computed from the signal as they are
+        needed, so that the longest file costs no more memory than its samples. */
+    class Views
     {
     public:
-        Rise (const float* s, int n, double sampleRate)
-            : samples (s), numSamples (n), quietest (juce::jmax (silenceLevel, quietestShareOfPeak * peakOf (s, n))),
-              window (juce::jmax (2, (int) (sampleRate * riseWindowSeconds))),
-              allowance ((int) (sampleRate * attackAllowanceSeconds)),
-              lowPassLength (juce::jlimit (1, window, (int) (sampleRate * lowPassSeconds)))
+        /** signal must start with at least lowPassLength samples of silence. */
+        Views (const std::vector<float>& s, int lowPassSamples) : signal (s), lowPassLength (lowPassSamples) {}
+
+        /** The first sample of the view from first (>= lowPassLength) up to end whose magnitude
+            exceeds threshold, or end. */
+        int firstAbove (View view, int first, int end, float threshold) const
         {
-        }
+            double sum = 0.0;
 
-        /** The band in which the stretch from loudest on rises clearly, or nothing. */
-        std::optional<Band> bandRisingAt (int loudest) const
-        {
-            const auto beforeEnd = juce::jmax (window + lowPassLength, loudest - allowance);
-
-            for (const auto band : { Band::whole, Band::bright, Band::low })
-            {
-                const auto now = level (loudest, band);
-
-                if (now > quietest && now > riseFactor * level (beforeEnd - window, band))
-                    return band;
-            }
-
-            return std::nullopt;
-        }
-
-        /** The first sample up to the allowance before loudest that reaches attackShareOfPeak of
-            the band's peak in the rise window from loudest on. */
-        int attackBefore (int loudest, Band band) const
-        {
-            float peak = 0.0f;
-
-            for (int i = loudest; i < juce::jmin (numSamples, loudest + window); ++i)
-                peak = juce::jmax (peak, std::abs (bandSample (samples, i, band, lowPassLength)));
-
-            for (int i = juce::jmax (lowPassLength, loudest - allowance); i < loudest; ++i)
-                if (std::abs (bandSample (samples, i, band, lowPassLength)) >= attackShareOfPeak * peak)
-                    return i;
-
-            return loudest;
-        }
-
-    private:
-        /** The RMS of the band over the rise window from first on, cut at the signal's end. A
-            sample that is not finite counts as silence, so that one bad sample in a float file
-            does not hide the hit around it. */
-        float level (int first, Band band) const
-        {
-            const auto end = juce::jmin (numSamples, first + window);
-            float sum = 0.0f;
+            for (int j = first - lowPassLength; j < first; ++j)
+                sum += signal[(size_t) j];
 
             for (int i = first; i < end; ++i)
             {
-                const auto x = bandSample (samples, i, band, lowPassLength);
-                sum += std::isfinite (x) ? x * x : 0.0f;
+                sum += signal[(size_t) i] - signal[(size_t) (i - lowPassLength)];
+                const auto x = view == whole  ? signal[(size_t) i]
+                             : view == bright ? signal[(size_t) i] - signal[(size_t) i - 1]
+                                              : (float) (sum / lowPassLength);
+
+                if (std::abs (x) > threshold)
+                    return i;
             }
 
-            return std::sqrt (sum / (float) window);
+            return end;
         }
 
-        static float peakOf (const float* samples, int numSamples)
+        /** The largest magnitude of each view in each whole block of blockLength samples. */
+        std::array<std::vector<float>, numViews> blockPeaks (int blockLength) const
         {
-            float peak = 0.0f;
+            const auto numBlocks = signal.size() / (size_t) blockLength;
+            std::array<std::vector<float>, numViews> peaks;
 
-            for (int i = 0; i < numSamples; ++i)
-                if (std::isfinite (samples[i]))
-                    peak = juce::jmax (peak, std::abs (samples[i]));
+            for (auto& p : peaks)
+                p.assign (numBlocks, 0.0f);
 
-            return peak;
+            double runningSum = 0.0;
+
+            for (size_t i = 1; i < numBlocks * (size_t) blockLength; ++i)
+            {
+                runningSum += signal[i] - (i >= (size_t) lowPassLength ? signal[i - (size_t) lowPassLength] : 0.0f);
+                const auto b = i / (size_t) blockLength;
+                peaks[whole][b] = juce::jmax (peaks[whole][b], std::abs (signal[i]));
+                peaks[bright][b] = juce::jmax (peaks[bright][b], std::abs (signal[i] - signal[i - 1]));
+                peaks[low][b] = juce::jmax (peaks[low][b], std::abs ((float) (runningSum / lowPassLength)));
+            }
+
+            return peaks;
         }
 
-        const float* samples;
-        const int numSamples;
-        const float quietest;
-        const int window, allowance, lowPassLength;
+    private:
+        const std::vector<float>& signal;
+        const int lowPassLength;
     };
 
-    /** A score within 0.1..1, compared so that NaN (from samples that are not finite) gives the
-        lowest: juce::jlimit would pass it through. */
+    /** A score within 0.1..1, compared so that NaN gives the lowest: juce::jlimit would pass it
+        through. */
     float toScore (float value) noexcept
     {
         return value >= 0.1f ? juce::jmin (value, 1.0f) : 0.1f;
     }
 
-    float amplitudeAt (const float* samples, int numSamples, juce::int64 position)
+    float amplitudeAt (const std::vector<float>& signal, int position)
     {
-        const auto count = (int) juce::jmin<juce::int64> (amplitudeWindow, numSamples - position);
-        return amplitudeScale * std::sqrt (sumOfSquares (samples + position, count) / (float) amplitudeWindow);
+        const auto end = juce::jmin ((int) signal.size(), position + amplitudeWindow);
+        float sum = 0.0f;
+
+        for (int i = position; i < end; ++i)
+            sum += signal[(size_t) i] * signal[(size_t) i];
+
+        return amplitudeScale * std::sqrt (sum / (float) amplitudeWindow);
     }
 }
 
@@ -301,62 +133,84 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
                                                                        int numSamples,
                                                                        double sampleRate)
 {
-    if (samples == nullptr || numSamples < frameLength + minimumFrames * hopSize
-         || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    if (samples == nullptr || numSamples < shortestSignal || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return {};
 
-    // Clamped so that no sample rate overflows a conversion: a longer gap or window than the
+    // Clamped so that no sample rate overflows a conversion: a block or window longer than the
     // signal changes nothing.
-    const auto inSamples = [numSamples] (double seconds, double rate)
+    const auto inSamples = [numSamples, sampleRate] (double seconds)
     {
-        return (int) juce::jmin (rate * seconds, (double) numSamples);
+        return juce::jmax (1, (int) juce::jmin (sampleRate * seconds, (double) numSamples));
     };
 
-    const auto rate = juce::jmin (sampleRate, (double) numSamples / attackAllowanceSeconds);
-    const auto padding = juce::jmax (silencePadding, 2 * inSamples (riseWindowSeconds + attackAllowanceSeconds, rate));
+    const auto blockLength = inSamples (blockSeconds);
+    const auto inBlocks = [&] (double seconds) { return juce::jmax (1, inSamples (seconds) / blockLength); };
+    const std::array<int, numViews> backgroundBlocks { inBlocks (backgroundSeconds), inBlocks (backgroundSeconds),
+                                                       inBlocks (lowBackgroundSeconds) };
+    const auto longestBackground = backgroundBlocks[low];
+    const auto allowanceBlocks = inBlocks (attackAllowanceSeconds);
+    const auto sameHitBlocks = inBlocks (sameHitSeconds);
+    const auto sameHitLength = inSamples (sameHitSeconds);
+    const auto lowPassLength = inSamples (lowPassSeconds);
 
-    std::vector<float> padded ((size_t) numSamples + 2 * (size_t) padding, 0.0f);
-    std::copy (samples, samples + numSamples, padded.begin() + padding);
+    // A hit on the signal's first sample rises against the silence before it: the signal is
+    // analysed after a background, an allowance and a block of silence, and followed by a block
+    // of silence that completes its last block. A sample that is not finite counts as silence, so
+    // that one bad sample in a float file does not hide the hit around it.
+    const auto padding = (juce::int64) (longestBackground + allowanceBlocks + 1) * blockLength;
 
-    const auto* signal = padded.data();
-    const auto signalLength = (int) padded.size();
-    const auto numFrames = (signalLength - frameLength) / hopSize;
-    const auto smoothed = medianOfThree (computeStrength (signal, numFrames));
-    const Rise rise (signal, signalLength, rate);
+    if (padding + numSamples + blockLength > std::numeric_limits<int>::max())
+        return {};
 
-    const auto minimumGap = juce::jmin (inSamples (minimumOnsetGapSeconds, sampleRate) / hopSize, numFrames);
-    const auto sameHitGap = inSamples (sameHitSeconds, sampleRate);
+    std::vector<float> signal ((size_t) padding + (size_t) numSamples + (size_t) blockLength, 0.0f);
+    std::transform (samples, samples + numSamples, signal.begin() + padding,
+                    [] (float x) { return std::isfinite (x) ? x : 0.0f; });
 
+    const Views views (signal, lowPassLength);
+    const auto peaks = views.blockPeaks (blockLength);
+    const auto loudest = *std::max_element (peaks[whole].begin(), peaks[whole].end());
+    const auto quietest = juce::jmax (silenceLevel, quietestShareOfLoudest * loudest);
+    const auto numBlocks = (int) peaks[whole].size();
     std::vector<Onset> onsets;
-    auto lastAccepted = -minimumGap;
+    auto lastHit = -sameHitBlocks;
 
-    for (int k = peakReach; k < numFrames - peakReach; ++k)
+    for (int b = longestBackground + allowanceBlocks; b < numBlocks; ++b)
     {
-        if (! isLocalPeak (smoothed, k))
+        if (b - lastHit < sameHitBlocks)
             continue;
 
-        const auto stats = localStatistics (smoothed, k);
-        const auto strength = smoothed[(size_t) k];
+        std::array<float, numViews> backgrounds {};
+        auto rise = 0.0f;
 
-        if (! (strength > juce::jmax (thresholdFloor, stats.mean)) || k - lastAccepted < minimumGap)
+        for (int v = 0; v < numViews; ++v)
+        {
+            const auto& p = peaks[(size_t) v];
+            const auto backgroundEnd = p.begin() + (b - allowanceBlocks);
+            backgrounds[(size_t) v] = *std::max_element (backgroundEnd - backgroundBlocks[(size_t) v], backgroundEnd);
+
+            if (rise == 0.0f && p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v])
+                rise = backgrounds[(size_t) v] > 0.0f ? p[(size_t) b] / backgrounds[(size_t) v] : confidenceRange * riseFactor;
+        }
+
+        if (rise == 0.0f)
             continue;
 
-        const auto loudest = loudestSampleOfFrame (signal, signalLength, k * hopSize);
-        const auto band = rise.bandRisingAt (loudest);
+        lastHit = b;
+        auto attack = (b + 1) * blockLength;
 
-        if (! band.has_value())
-            continue;
-
-        lastAccepted = k;
+        for (int v = 0; v < numViews; ++v)
+            attack = views.firstAbove ((View) v, juce::jmax (lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
+                                       juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v]));
 
         Onset onset;
-        onset.position = juce::jlimit<juce::int64> (0, numSamples - 1, rise.attackBefore (loudest, *band) - padding);
+        onset.position = juce::jlimit<juce::int64> (0, numSamples - 1, attack - padding);
 
-        if (! onsets.empty() && std::abs (onsets.back().position - onset.position) < sameHitGap)
+        // Where the search for the attack reaches back into the last hit, both are one.
+        if (! onsets.empty() && onset.position - onsets.back().position < sameHitLength)
             continue;
 
-        onset.amplitude = toScore (amplitudeAt (samples, numSamples, onset.position));
-        onset.confidence = toScore ((strength - stats.mean) / (stats.deviation + deviationStabiliser) / confidenceScale);
+        onset.amplitude = toScore (amplitudeAt (signal, (int) (onset.position + padding)));
+        onset.confidence = toScore (std::log (rise / riseFactor) / std::log (confidenceRange));
         onsets.push_back (onset);
     }
 
