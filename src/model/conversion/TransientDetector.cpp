@@ -15,19 +15,20 @@ namespace
     constexpr double blockSeconds = 0.001;
 
     // A hit rises clearly above the decay of what sounded before it: the peak of a block stands at
-    // least riseFactor times above the highest peak of the background that ends
-    // attackAllowanceSeconds before it (an attack may take that long to rise), in one of three
-    // views of the signal: the whole signal, its first differences (where a bright hat stands out
-    // of a kick's boom) and a running mean of lowPassSeconds (where a snare's body stands out of a
-    // hat's sizzle). The background spans a cycle of a kick's lowest pitch (the low view's one of
-    // 25 Hz), so that a drum's own ring and decay, whose envelope only falls however its pitch
-    // wanders, never rises so; and it is short enough that a ghost note half a step after a hat
-    // at 140 bpm rises above the hat's tail.
+    // least riseFactor times above the background that ends attackAllowanceSeconds before it (an
+    // attack may take that long to rise), in one of three views of the signal: the whole signal,
+    // its first differences (where a bright hat stands out of a kick's boom) and a running mean of
+    // lowPassSeconds (where a snare's body stands out of a hat's sizzle). The background is the
+    // highest peak of the backgroundSeconds before, which span a cycle of a kick's low pitch, and,
+    // in the whole and the low view, the decay envelope of all that sounded before: the peaks held
+    // and halved every holdHalfLifeSeconds. So a drum's own ring and decay, which only falls
+    // however its pitch wanders and whose beating partials swell again a little, never rises
+    // clearly; while a ghost note half a step after a hat at 140 bpm does.
     constexpr double backgroundSeconds = 0.025;
-    constexpr double lowBackgroundSeconds = 0.04;
-    constexpr double attackAllowanceSeconds = 0.003;
+    constexpr double holdHalfLifeSeconds = 0.06;
+    constexpr double attackAllowanceSeconds = 0.005;
     constexpr double lowPassSeconds = 0.002;
-    constexpr float riseFactor = 1.9f;
+    constexpr float riseFactor = 1.65f;
 
     // Nor is a block quieter than this share of the signal's peak a hit, in any view: a steady
     // hiss, which rises out of the silence before the signal, stays far below the hits over it.
@@ -39,8 +40,11 @@ namespace
     constexpr double sameHitSeconds = 0.025;
 
     // The attack is the first sample, from the allowance before the block that rose on, that
-    // stands this far above the background in any view: where something new starts to sound.
+    // stands this far above the background in a view that rose, and reaches this share of that
+    // view's peak in the block: where something new starts to sound, and no wiggle of the hiss
+    // under it.
     constexpr float attackFactor = 1.25f;
+    constexpr float attackShareOfPeak = 0.1f;
 
     // How far a rise stands above its background sets the confidence: a rise of riseFactor gives
     // the least, one of confidenceRange times more (or out of silence) the most.
@@ -50,6 +54,8 @@ namespace
     constexpr float amplitudeScale = 5.0f;
 
     enum View { whole, bright, low, numViews };
+
+    using BlockPeaks = std::array<std::vector<float>, numViews>;
 
     /** The three views of a signal in which a hit can rise, computed from the signal as they are
         needed, so that the longest file costs no more memory than its samples. */
@@ -83,10 +89,10 @@ namespace
         }
 
         /** The largest magnitude of each view in each whole block of blockLength samples. */
-        std::array<std::vector<float>, numViews> blockPeaks (int blockLength) const
+        BlockPeaks blockPeaks (int blockLength) const
         {
             const auto numBlocks = signal.size() / (size_t) blockLength;
-            std::array<std::vector<float>, numViews> peaks;
+            BlockPeaks peaks;
 
             for (auto& p : peaks)
                 p.assign (numBlocks, 0.0f);
@@ -109,6 +115,29 @@ namespace
         const std::vector<float>& signal;
         const int lowPassLength;
     };
+
+    /** Per block, the peaks of the whole and the low view held and halved every halfLifeBlocks;
+        none for the bright view, where the next hat must rise above only the last one's tail. */
+    BlockPeaks decayEnvelopes (const BlockPeaks& peaks, double halfLifeBlocks)
+    {
+        const auto decay = (float) std::pow (0.5, 1.0 / juce::jmax (1.0, halfLifeBlocks));
+        BlockPeaks envelopes;
+
+        for (const auto v : { whole, bright, low })
+        {
+            envelopes[v].assign (peaks[v].size(), 0.0f);
+
+            if (v == bright)
+                continue;
+
+            float level = 0.0f;
+
+            for (size_t b = 0; b < peaks[v].size(); ++b)
+                envelopes[v][b] = level = juce::jmax (peaks[v][b], level * decay);
+        }
+
+        return envelopes;
+    }
 
     /** A score within 0.1..1, compared so that NaN gives the lowest: juce::jlimit would pass it
         through. */
@@ -145,9 +174,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
     const auto blockLength = inSamples (blockSeconds);
     const auto inBlocks = [&] (double seconds) { return juce::jmax (1, inSamples (seconds) / blockLength); };
-    const std::array<int, numViews> backgroundBlocks { inBlocks (backgroundSeconds), inBlocks (backgroundSeconds),
-                                                       inBlocks (lowBackgroundSeconds) };
-    const auto longestBackground = backgroundBlocks[low];
+    const auto backgroundBlocks = inBlocks (backgroundSeconds);
     const auto allowanceBlocks = inBlocks (attackAllowanceSeconds);
     const auto sameHitBlocks = inBlocks (sameHitSeconds);
     const auto sameHitLength = inSamples (sameHitSeconds);
@@ -157,7 +184,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
     // analysed after a background, an allowance and a block of silence, and followed by a block
     // of silence that completes its last block. A sample that is not finite counts as silence, so
     // that one bad sample in a float file does not hide the hit around it.
-    const auto padding = (juce::int64) (longestBackground + allowanceBlocks + 1) * blockLength;
+    const auto padding = (juce::int64) (backgroundBlocks + allowanceBlocks + 1) * blockLength;
 
     if (padding + numSamples + blockLength > std::numeric_limits<int>::max())
         return {};
@@ -168,27 +195,32 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
     const Views views (signal, lowPassLength);
     const auto peaks = views.blockPeaks (blockLength);
+    const auto held = decayEnvelopes (peaks, holdHalfLifeSeconds / ((double) blockLength / sampleRate));
     const auto loudest = *std::max_element (peaks[whole].begin(), peaks[whole].end());
     const auto quietest = juce::jmax (silenceLevel, quietestShareOfLoudest * loudest);
     const auto numBlocks = (int) peaks[whole].size();
     std::vector<Onset> onsets;
     auto lastHit = -sameHitBlocks;
 
-    for (int b = longestBackground + allowanceBlocks; b < numBlocks; ++b)
+    for (int b = backgroundBlocks + allowanceBlocks; b < numBlocks; ++b)
     {
         if (b - lastHit < sameHitBlocks)
             continue;
 
         std::array<float, numViews> backgrounds {};
         auto rise = 0.0f;
+        std::array<bool, numViews> rising {};
 
         for (int v = 0; v < numViews; ++v)
         {
             const auto& p = peaks[(size_t) v];
             const auto backgroundEnd = p.begin() + (b - allowanceBlocks);
-            backgrounds[(size_t) v] = *std::max_element (backgroundEnd - backgroundBlocks[(size_t) v], backgroundEnd);
+            backgrounds[(size_t) v] = juce::jmax (*std::max_element (backgroundEnd - backgroundBlocks, backgroundEnd),
+                                                  held[(size_t) v][(size_t) (b - allowanceBlocks - 1)]);
 
-            if (rise == 0.0f && p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v])
+            rising[(size_t) v] = p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v];
+
+            if (rise == 0.0f && rising[(size_t) v])
                 rise = backgrounds[(size_t) v] > 0.0f ? p[(size_t) b] / backgrounds[(size_t) v] : confidenceRange * riseFactor;
         }
 
@@ -199,8 +231,10 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         auto attack = (b + 1) * blockLength;
 
         for (int v = 0; v < numViews; ++v)
-            attack = views.firstAbove ((View) v, juce::jmax (lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
-                                       juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v]));
+            if (rising[(size_t) v])
+                attack = views.firstAbove ((View) v, juce::jmax (lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
+                                           juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v],
+                                                         attackShareOfPeak * peaks[(size_t) v][(size_t) b]));
 
         Onset onset;
         onset.position = juce::jlimit<juce::int64> (0, numSamples - 1, attack - padding);
