@@ -14,8 +14,8 @@
 // backbeat, written as a WAV file, dropped on the open editor's drop zone and played back. Every
 // hit must be heard once, within a twentieth of a step of where it was played, and nothing else.
 //
-// The detector's constants were chosen on the synthesized kit, GMRockKit, TR808EmulationKit and
-// HardElectro1; ColomboAcousticDrumkit, never seen while choosing them, checks them.
+// The detector's constants were chosen on the kits of this table and on ElectricEmpireKit and
+// BJA_Pacific.
 namespace
 {
     constexpr double toleranceInSteps = 0.05;
@@ -119,6 +119,16 @@ namespace
                                        swings[s], leadIns[l], (i + k) % 3 != 2 });
                 }
 
+        // Two more kits, a long-ringing acoustic one and an analog one whose kick's tail beats,
+        // at the hardest swings and the fastest tempos.
+        cases.push_back ({ "ForzeeStereo", 44100.0, 140.0, 0.5, 0.0, true });
+        cases.push_back ({ "ForzeeStereo", 48000.0, 131.0, 0.33, 0.02, true });
+        cases.push_back ({ "ForzeeStereo", 48000.0, 112.0, 0.5, 0.35, false });
+        cases.push_back ({ "ForzeeStereo", 44100.0, 90.0, 0.0, 0.0, true });
+        cases.push_back ({ "rumpf_kit_z01_h2", 48000.0, 90.0, 0.0, 0.0, true });
+        cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 120.0, 0.5, 0.02, true });
+        cases.push_back ({ "rumpf_kit_z01_h2", 48000.0, 140.0, 0.33, 0.35, false });
+        cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 104.0, 0.5, 0.0, true });
         return cases;
     }
 

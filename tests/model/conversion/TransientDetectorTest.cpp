@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using TestAudio::Sound;
 
@@ -215,5 +217,59 @@ TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
             EXPECT_GE (onset.confidence, 0.1f) << onset.position;
             EXPECT_LE (onset.confidence, 1.0f) << onset.position;
         }
+    }
+}
+
+namespace
+{
+    struct FollowingHitsCase
+    {
+        const char* name;
+        const char* kit;                     // "Synthesized" or a Hydrogen kit
+        std::vector<DrumLoops::Hit> hits;    // at 120 bpm a sixteenth is 125 ms
+    };
+
+    using DrumLoops::Voice;
+
+    const FollowingHitsCase followingHitsCases[] = {
+        { "a hat 40 ms after a kick",              "Synthesized",       { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 0, 0.32, 0.5f } } },
+        { "a hat on a kick's tail",                "Synthesized",       { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 1, 0.2, 0.5f } } },
+        { "a hat on an 808 kick's boom",           "TR808EmulationKit", { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 0, 0.8, 0.5f } } },
+        { "a ghost snare 60 ms after a hat",       "GMRockKit",         { { Voice::hat, 0, 0.0, 0.5f }, { Voice::snare, 0, 0.48, 0.3f } } },
+        { "a kick whose tail beats",               "rumpf_kit_z01_h2",  { { Voice::kick, 0, 0.0, 0.9f } } },
+        { "an acoustic kick ringing on",           "ColomboAcousticDrumkit", { { Voice::kick, 0, 0.0, 0.9f } } },
+        { "a snare whose body rings",              "ForzeeStereo",      { { Voice::snare, 0, 0.0, 0.9f } } },
+    };
+}
+
+// One drum following another is found where it starts, within a couple of milliseconds, however
+// close behind or however deep in the other's decay; a drum's own ring, whose pitch falls or whose
+// partials beat, is no second hit.
+TEST (TransientDetector, FindsEachDrumWhereItStartsAndNothingInItsRing)
+{
+    for (const auto& c : followingHitsCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto kit = juce::String (c.kit) == "Synthesized" ? std::optional (DrumLoops::synthesizedKit())
+                                                               : DrumLoops::recordedKit (c.kit);
+        ASSERT_TRUE (kit.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
+
+        DrumLoops::LoopSpec spec;
+        spec.kit = &*kit;
+        spec.bar = c.hits;
+        spec.numBars = 1;
+        spec.leadInSeconds = 0.05;
+        spec.tailSeconds = 0.5;
+
+        const auto loop = DrumLoops::render (spec);
+        const auto onsets = detect (loop.samples, loop.sampleRate);
+        auto played = loop.expectedSixteenths;
+        std::sort (played.begin(), played.end());
+
+        ASSERT_EQ (onsets.size(), played.size());
+
+        for (size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_NEAR ((double) onsets[i].position / loop.sampleRate,
+                         spec.leadInSeconds + played[i] * loop.sixteenthSeconds, 0.002) << "hit " << i;
     }
 }
