@@ -50,8 +50,9 @@ public:
         sixteenth at the tempo. The loop is as many whole bars as the file holds from the grid's
         start, one to four, a bar line missed by less than a sixteenth still counted; one or two
         bars repeat across four, three make a groove of three. An onset lands on the step nearest
-        to it while that one is free, so that the step plays it where it was played; one softer
-        than an eighth of the loudest is no hit. Needs at least one onset, in ascending order. */
+        to it while that one is free, so that the step plays it where it was played, and one about
+        halfway between two steps gives way to a hit on the nearer of them; one softer than an
+        eighth of the loudest is no hit. Needs at least one onset, in ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                                  juce::int64 fileLength);
 };
