@@ -5,6 +5,7 @@ find_package(benchmark REQUIRED)
 add_executable(swingloom_benchmarks
     benchmarks/BenchmarkMain.cpp
     benchmarks/model/FactoryInstallBenchmark.cpp
+    benchmarks/model/AudioImportBenchmark.cpp
     benchmarks/plugin/ProcessBlockBenchmark.cpp
     benchmarks/plugin/ProcessorConstructionBenchmark.cpp
     benchmarks/plugin/BundleLoadBenchmark.cpp
@@ -14,6 +15,7 @@ add_executable(swingloom_benchmarks
     benchmarks/editor/IdleCostBenchmark.cpp
     benchmarks/editor/WindowPaintBenchmark.cpp
     tests/TestFiles.cpp
+    tests/model/TestAudio.cpp
     tests/host/BlockDriver.cpp
     tests/host/PluginHost.cpp
     tests/ui/VirtualDisplay.cpp
@@ -24,7 +26,10 @@ swingloom_precompile_headers(swingloom_benchmarks <benchmark/benchmark.h>)
 target_include_directories(swingloom_benchmarks PRIVATE
     "${CMAKE_CURRENT_SOURCE_DIR}/benchmarks"
     "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-target_link_libraries(swingloom_benchmarks PRIVATE benchmark::benchmark)
+# The audio import's benchmark renders its loop with the tests' audio helper, which reports a file
+# it cannot write through GoogleTest.
+find_package(GTest REQUIRED)
+target_link_libraries(swingloom_benchmarks PRIVATE benchmark::benchmark GTest::gtest)
 
 # The bundle-load benchmark loads Swingloom's bundle and, beside it, an empty JUCE plug-in's. The
 # empty one compiles JUCE's modules a second time, so it is built only on request

@@ -15,6 +15,8 @@ set(SWINGLOOM_TEST_SUPPORT
 
 set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
+    tests/model/DrumLoops.cpp
+    tests/model/DrumLoopsTest.cpp
 
     tests/model/groove/GrooveNotePlacerTest.cpp
     tests/model/groove/PendingNoteOffsTest.cpp
@@ -103,6 +105,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/panel/GrooveFileImporterTest.cpp
     tests/editor/panel/SwungAudioImportTest.cpp
     tests/editor/panel/MidiLoopImportTest.cpp
+    tests/editor/panel/DrumLoopImportTest.cpp
     tests/editor/panel/SelectorActionsTest.cpp
     tests/editor/panel/GrooveUIActionsTest.cpp
     tests/editor/panel/UserGuideTest.cpp

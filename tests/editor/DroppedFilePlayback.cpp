@@ -23,6 +23,13 @@ namespace
     }
 }
 
+DroppedFileFixture::DroppedFileFixture()
+{
+    // Without the rate the processor has nothing to place its notes by, and plays none.
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
 void DroppedFileFixture::setHostTempo (double bpm)
 {
     hostTempo = bpm;
@@ -61,19 +68,17 @@ std::vector<DroppedFileFixture::PlayedNote> DroppedFileFixture::playBars (int nu
     playHead.bpm = hostTempo;
     playHead.sampleRate = sampleRate;
 
-    // A host tells the rate before it prepares; the processor places notes at the rate it was told.
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-
     const auto samplesPerSixteenth = sampleRate * 15.0 / hostTempo;
-    // Up to the sample where the next bar's first note would sound, and not including it.
-    const auto length = (juce::int64) std::floor (numBars * 16 * samplesPerSixteenth);
+    const auto end = numBars * 16 * samplesPerSixteenth;
     std::vector<PlayedNote> notes;
 
     {
         BlockDriver driver (processor, playHead, blockSize);
 
-        for (const auto& event : driver.run (length, { blockSize }))
-            if (event.message.isNoteOn())
+        // A note lands on a whole sample: the downbeat after the last bar can fall on the sample
+        // before the bar line, and belongs to the bars after these.
+        for (const auto& event : driver.run ((juce::int64) std::ceil (end), { blockSize }))
+            if (event.message.isNoteOn() && (double) event.samplePosition + 1.0 < end)
                 notes.push_back ({ (double) event.samplePosition / samplesPerSixteenth, event.message.getVelocity() });
     }
 

@@ -9,6 +9,9 @@
 class DroppedFileFixture : public EditorFixture
 {
 protected:
+    /** Tells the processor its rate and block size, as a host does before it prepares it. */
+    DroppedFileFixture();
+
     /** One note-on as the processor played it. */
     struct PlayedNote
     {

@@ -1,165 +1,160 @@
 #include "model/conversion/TransientDetector.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
-    constexpr int frameLength = 2048;
-    constexpr int hopSize = 64;
-    constexpr int minimumFrames = 5;
+    // Fewer samples than this (some 50 ms) hold no loop worth reading.
+    constexpr int shortestSignal = 2368;
 
-    constexpr int nearWindowEnd = 256;   // first measure: samples 0..255 of the frame
-    constexpr int farWindowEnd = 1024;   // second measure: samples 256..1023
+    // The signal is measured by the peak of each block of about a millisecond: fine enough to
+    // place a hit within a small part of a step at any tempo.
+    constexpr double blockSeconds = 0.001;
 
-    constexpr int statisticsReach = 50;  // frames before the frame; the frame and 49 after
-    constexpr float thresholdFactor = 1.65f;
-    constexpr float thresholdFloor = 0.001f;
-    constexpr int peakReach = 2;
-    constexpr double minimumOnsetGapSeconds = 0.01;
+    // A hit rises clearly above the decay of what sounded before it: the peak of a block stands at
+    // least riseFactor times above the background that ends attackAllowanceSeconds before it (an
+    // attack may take that long to rise), in one of three views of the signal: the whole signal,
+    // its first differences (where a bright hat stands out of a kick's boom) and a running mean of
+    // lowPassSeconds (where a snare's body stands out of a hat's sizzle). The background is the
+    // highest peak of the backgroundSeconds before, which span a cycle of a kick's low pitch, and,
+    // in the whole and the low view, the decay envelope of all that sounded before: the peaks held
+    // and halved every holdHalfLifeSeconds. So a drum's own ring and decay, which only falls
+    // however its pitch wanders and whose beating partials swell again a little, never rises
+    // clearly; while a ghost note half a step after a hat at 140 bpm does.
+    constexpr double backgroundSeconds = 0.025;
+    constexpr double holdHalfLifeSeconds = 0.06;
+    constexpr double attackAllowanceSeconds = 0.005;
+    constexpr double lowPassSeconds = 0.002;
+    constexpr float riseFactor = 1.65f;
 
-    constexpr int positionSearchMargin = 128;
+    // Nor is a block quieter than this share of the signal's peak a hit, in any view: a steady
+    // hiss, which rises out of the silence before the signal, stays far below the hits over it.
+    constexpr float quietestShareOfLoudest = 0.01f;
+    constexpr float silenceLevel = 1.0e-5f;
+
+    // One drum's attack keeps rising for some milliseconds (a kick's body swells after its beater's
+    // click): rises closer than this to the last hit are that hit. A hat 40 ms after a kick is not.
+    constexpr double sameHitSeconds = 0.025;
+
+    // The attack is the first sample, from the allowance before the block that rose on, that
+    // stands this far above the background in a view that rose, and reaches this share of that
+    // view's peak in the block: where something new starts to sound, and no wiggle of the hiss
+    // under it.
+    constexpr float attackFactor = 1.25f;
+    constexpr float attackShareOfPeak = 0.1f;
+
+    // How far a rise stands above its background sets the confidence: a rise of riseFactor gives
+    // the least, one of confidenceRange times more (or out of silence) the most.
+    constexpr float confidenceRange = 16.0f;
+
     constexpr int amplitudeWindow = 256;
     constexpr float amplitudeScale = 5.0f;
-    constexpr float deviationStabiliser = 0.0001f;
 
-    float sumOfSquares (const float* x, int count)
+    enum View { whole, bright, low, numViews };
+
+    using BlockPeaks = std::array<std::vector<float>, numViews>;
+
+    /** The three views of a signal in which a hit can rise, computed from the signal as they are
+        needed, so that the longest file costs no more memory than its samples. */
+    class Views
     {
-        float sum = 0.0f;
+    public:
+        /** signal must start with at least lowPassLength samples of silence. */
+        Views (const std::vector<float>& s, int lowPassSamples) : signal (s), lowPassLength (lowPassSamples) {}
 
-        for (int i = 0; i < count; ++i)
-            sum += x[i] * x[i];
-
-        return sum;
-    }
-
-    /** RMS of the first differences across the frame: rises with bright, noisy attacks. */
-    float differenceLevel (const float* frame)
-    {
-        float sum = 0.0f;
-
-        for (int m = 1; m < frameLength; ++m)
+        /** The first sample of the view from first (>= lowPassLength) up to end whose magnitude
+            exceeds threshold, or end. */
+        int firstAbove (View view, int first, int end, float threshold) const
         {
-            const auto diff = frame[m] - frame[m - 1];
-            sum += diff * diff;
+            double sum = 0.0;
+
+            for (int j = first - lowPassLength; j < first; ++j)
+                sum += signal[(size_t) j];
+
+            for (int i = first; i < end; ++i)
+            {
+                sum += signal[(size_t) i] - signal[(size_t) (i - lowPassLength)];
+                const auto x = view == whole  ? signal[(size_t) i]
+                             : view == bright ? signal[(size_t) i] - signal[(size_t) i - 1]
+                                              : (float) (sum / lowPassLength);
+
+                if (std::abs (x) > threshold)
+                    return i;
+            }
+
+            return end;
         }
 
-        return std::sqrt (sum / (float) frameLength);
-    }
-
-    /** Onset strength per frame: the sum of the rises of the three measures. */
-    std::vector<float> computeStrength (const float* samples, int numFrames)
-    {
-        std::vector<float> strength ((size_t) numFrames, 0.0f);
-        float previous[3] = {};
-
-        for (int k = 0; k < numFrames; ++k)
+        /** The largest magnitude of each view in each whole block of blockLength samples. */
+        BlockPeaks blockPeaks (int blockLength) const
         {
-            const auto* frame = samples + (size_t) k * hopSize;
-            const float current[3] = { std::sqrt (sumOfSquares (frame, nearWindowEnd)),
-                                       std::sqrt (sumOfSquares (frame + nearWindowEnd, farWindowEnd - nearWindowEnd)),
-                                       differenceLevel (frame) };
+            const auto numBlocks = signal.size() / (size_t) blockLength;
+            BlockPeaks peaks;
 
-            if (k > 0)
-                for (int i = 0; i < 3; ++i)
-                    strength[(size_t) k] += juce::jmax (0.0f, current[i] - previous[i]);
+            for (auto& p : peaks)
+                p.assign (numBlocks, 0.0f);
 
-            std::copy (std::begin (current), std::end (current), std::begin (previous));
+            double runningSum = 0.0;
+
+            for (size_t i = 1; i < numBlocks * (size_t) blockLength; ++i)
+            {
+                runningSum += signal[i] - (i >= (size_t) lowPassLength ? signal[i - (size_t) lowPassLength] : 0.0f);
+                const auto b = i / (size_t) blockLength;
+                peaks[whole][b] = juce::jmax (peaks[whole][b], std::abs (signal[i]));
+                peaks[bright][b] = juce::jmax (peaks[bright][b], std::abs (signal[i] - signal[i - 1]));
+                peaks[low][b] = juce::jmax (peaks[low][b], std::abs ((float) (runningSum / lowPassLength)));
+            }
+
+            return peaks;
         }
 
-        return strength;
-    }
-
-    /** Three-point median; at the ends, where only two values exist, the larger one.
-        Needs at least two values. */
-    std::vector<float> medianOfThree (const std::vector<float>& d)
-    {
-        const auto last = d.size() - 1;
-        std::vector<float> m (d.size());
-
-        m.front() = juce::jmax (d[0], d[1]);
-        m.back() = juce::jmax (d[last - 1], d[last]);
-
-        for (size_t k = 1; k < last; ++k)
-        {
-            const auto a = d[k - 1], b = d[k], c = d[k + 1];
-            m[k] = juce::jmax (juce::jmin (a, b), juce::jmin (juce::jmax (a, b), c));
-        }
-
-        return m;
-    }
-
-    struct LocalStatistics
-    {
-        float mean = 0.0f;
-        float deviation = 0.0f; // population standard deviation
+    private:
+        const std::vector<float>& signal;
+        const int lowPassLength;
     };
 
-    LocalStatistics localStatistics (const std::vector<float>& m, int k)
+    /** Per block, the peaks of the whole and the low view held and halved every halfLifeBlocks;
+        none for the bright view, where the next hat must rise above only the last one's tail. */
+    BlockPeaks decayEnvelopes (const BlockPeaks& peaks, double halfLifeBlocks)
     {
-        const auto first = juce::jmax (0, k - statisticsReach);
-        const auto end = juce::jmin ((int) m.size(), k + statisticsReach);
-        const auto count = (float) (end - first);
+        const auto decay = (float) std::pow (0.5, 1.0 / juce::jmax (1.0, halfLifeBlocks));
+        BlockPeaks envelopes;
 
-        float sum = 0.0f;
-
-        for (int j = first; j < end; ++j)
-            sum += m[(size_t) j];
-
-        const auto mean = sum / count;
-        float squares = 0.0f;
-
-        for (int j = first; j < end; ++j)
-            squares += (m[(size_t) j] - mean) * (m[(size_t) j] - mean);
-
-        return { mean, std::sqrt (squares / count) };
-    }
-
-    /** Higher than the two frames on each side, except that the next frame may equal it: the
-        three-point median turns the top of every isolated rise into two equal frames, so a
-        strictly higher peak would almost never be found. The first frame of such a pair counts. */
-    bool isLocalPeak (const std::vector<float>& m, int k)
-    {
-        const auto at = [&m] (int j) { return m[(size_t) j]; };
-
-        return at (k) > at (k - 2) && at (k) > at (k - 1) && at (k) >= at (k + 1) && at (k) > at (k + 2);
-    }
-
-    /** The loudest sample from a margin before the frame start to a margin past the end of the
-        second measure's window (the earlier one on a tie), or the frame start itself when that
-        stretch is silent. A measure rises when a hit enters the far end of its window, so the
-        hit behind an onset frame lies up to 1024 samples after the frame start: a search kept
-        near the frame start would only find the quiet before the hit. */
-    juce::int64 loudestSampleOfFrame (const float* samples, int numSamples, int frameStart)
-    {
-        const auto first = juce::jmax (frameStart - positionSearchMargin, 0);
-        const auto end = juce::jmin (frameStart + farWindowEnd + positionSearchMargin, numSamples - 1);
-
-        juce::int64 position = frameStart;
-        float loudest = 0.0f;
-
-        for (int i = first; i < end; ++i)
+        for (const auto v : { whole, bright, low })
         {
-            if (std::abs (samples[i]) > loudest)
-            {
-                loudest = std::abs (samples[i]);
-                position = i;
-            }
+            envelopes[v].assign (peaks[v].size(), 0.0f);
+
+            if (v == bright)
+                continue;
+
+            float level = 0.0f;
+
+            for (size_t b = 0; b < peaks[v].size(); ++b)
+                envelopes[v][b] = level = juce::jmax (peaks[v][b], level * decay);
         }
 
-        return position;
+        return envelopes;
     }
 
-    /** A score within 0.1..1, compared so that NaN (from samples that are not finite) gives the
-        lowest: juce::jlimit would pass it through. */
+    /** A score within 0.1..1, compared so that NaN gives the lowest: juce::jlimit would pass it
+        through. */
     float toScore (float value) noexcept
     {
         return value >= 0.1f ? juce::jmin (value, 1.0f) : 0.1f;
     }
 
-    float amplitudeAt (const float* samples, int numSamples, juce::int64 position)
+    float amplitudeAt (const std::vector<float>& signal, int position)
     {
-        const auto count = (int) juce::jmin<juce::int64> (amplitudeWindow, numSamples - position);
-        return amplitudeScale * std::sqrt (sumOfSquares (samples + position, count) / (float) amplitudeWindow);
+        const auto end = juce::jmin ((int) signal.size(), position + amplitudeWindow);
+        float sum = 0.0f;
+
+        for (int i = position; i < end; ++i)
+            sum += signal[(size_t) i] * signal[(size_t) i];
+
+        return amplitudeScale * std::sqrt (sum / (float) amplitudeWindow);
     }
 }
 
@@ -167,45 +162,89 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
                                                                        int numSamples,
                                                                        double sampleRate)
 {
-    const auto numFrames = numSamples >= frameLength ? (numSamples - frameLength) / hopSize : 0;
-
-    if (samples == nullptr || numFrames < minimumFrames || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    if (samples == nullptr || numSamples < shortestSignal || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return {};
 
-    const auto smoothed = medianOfThree (computeStrength (samples, numFrames));
-
-    // Clamped so that no sample rate overflows the conversion; a longer gap blocks the same frames.
-    const auto minimumGap = (int) juce::jmin (sampleRate * minimumOnsetGapSeconds / hopSize, (double) numFrames);
-
-    std::vector<Onset> onsets;
-    auto lastAccepted = -minimumGap;
-
-    for (int k = peakReach; k < numFrames - peakReach; ++k)
+    // Clamped so that no sample rate overflows a conversion: a block or window longer than the
+    // signal changes nothing.
+    const auto inSamples = [numSamples, sampleRate] (double seconds)
     {
-        if (! isLocalPeak (smoothed, k))
+        return juce::jmax (1, (int) juce::jmin (sampleRate * seconds, (double) numSamples));
+    };
+
+    const auto blockLength = inSamples (blockSeconds);
+    const auto inBlocks = [&] (double seconds) { return juce::jmax (1, inSamples (seconds) / blockLength); };
+    const auto backgroundBlocks = inBlocks (backgroundSeconds);
+    const auto allowanceBlocks = inBlocks (attackAllowanceSeconds);
+    const auto sameHitBlocks = inBlocks (sameHitSeconds);
+    const auto sameHitLength = inSamples (sameHitSeconds);
+    const auto lowPassLength = inSamples (lowPassSeconds);
+
+    // A hit on the signal's first sample rises against the silence before it: the signal is
+    // analysed after a background, an allowance and a block of silence, and followed by a block
+    // of silence that completes its last block. A sample that is not finite counts as silence, so
+    // that one bad sample in a float file does not hide the hit around it.
+    const auto padding = (juce::int64) (backgroundBlocks + allowanceBlocks + 1) * blockLength;
+
+    if (padding + numSamples + blockLength > std::numeric_limits<int>::max())
+        return {};
+
+    std::vector<float> signal ((size_t) padding + (size_t) numSamples + (size_t) blockLength, 0.0f);
+    std::transform (samples, samples + numSamples, signal.begin() + padding,
+                    [] (float x) { return std::isfinite (x) ? x : 0.0f; });
+
+    const Views views (signal, lowPassLength);
+    const auto peaks = views.blockPeaks (blockLength);
+    const auto held = decayEnvelopes (peaks, holdHalfLifeSeconds / ((double) blockLength / sampleRate));
+    const auto loudest = *std::max_element (peaks[whole].begin(), peaks[whole].end());
+    const auto quietest = juce::jmax (silenceLevel, quietestShareOfLoudest * loudest);
+    const auto numBlocks = (int) peaks[whole].size();
+    std::vector<Onset> onsets;
+    auto lastHit = -sameHitBlocks;
+
+    for (int b = backgroundBlocks + allowanceBlocks; b < numBlocks; ++b)
+    {
+        if (b - lastHit < sameHitBlocks)
             continue;
 
-        const auto stats = localStatistics (smoothed, k);
-        const auto strength = smoothed[(size_t) k];
+        std::array<float, numViews> backgrounds {};
+        auto rise = 0.0f;
+        std::array<bool, numViews> rising {};
 
-        if (! (strength > juce::jmax (thresholdFloor, stats.mean + thresholdFactor * stats.deviation)))
+        for (int v = 0; v < numViews; ++v)
+        {
+            const auto& p = peaks[(size_t) v];
+            const auto backgroundEnd = p.begin() + (b - allowanceBlocks);
+            backgrounds[(size_t) v] = juce::jmax (*std::max_element (backgroundEnd - backgroundBlocks, backgroundEnd),
+                                                  held[(size_t) v][(size_t) (b - allowanceBlocks - 1)]);
+
+            rising[(size_t) v] = p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v];
+
+            if (rise == 0.0f && rising[(size_t) v])
+                rise = backgrounds[(size_t) v] > 0.0f ? p[(size_t) b] / backgrounds[(size_t) v] : confidenceRange * riseFactor;
+        }
+
+        if (rise == 0.0f)
             continue;
 
-        if (k - lastAccepted < minimumGap)
-            continue;
+        lastHit = b;
+        auto attack = (b + 1) * blockLength;
 
-        lastAccepted = k;
+        for (int v = 0; v < numViews; ++v)
+            if (rising[(size_t) v])
+                attack = views.firstAbove ((View) v, juce::jmax (lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
+                                           juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v],
+                                                         attackShareOfPeak * peaks[(size_t) v][(size_t) b]));
 
         Onset onset;
-        onset.position = loudestSampleOfFrame (samples, numSamples, k * hopSize);
+        onset.position = juce::jlimit<juce::int64> (0, numSamples - 1, attack - padding);
 
-        // The second measure rises about 768 samples before the first for the same hit; where
-        // that is more than the minimum gap both frames find the hit's loudest sample: one onset.
-        if (! onsets.empty() && onsets.back().position == onset.position)
+        // Where the search for the attack reaches back into the last hit, both are one.
+        if (! onsets.empty() && onset.position - onsets.back().position < sameHitLength)
             continue;
 
-        onset.amplitude = toScore (amplitudeAt (samples, numSamples, onset.position));
-        onset.confidence = toScore ((strength - stats.mean) / (stats.deviation + deviationStabiliser) / thresholdFactor);
+        onset.amplitude = toScore (amplitudeAt (signal, (int) (onset.position + padding)));
+        onset.confidence = toScore (std::log (rise / riseFactor) / std::log (confidenceRange));
         onsets.push_back (onset);
     }
 

@@ -26,6 +26,7 @@ namespace
 
     constexpr double plainTempo = 60.0;
     constexpr double plainRate = 4000.0;
+    constexpr juce::int64 plainBar = 16000;
 
     Onset at (double step, float amplitude = 0.8f, float confidence = 1.0f)
     {
@@ -95,6 +96,15 @@ namespace
           { at (0.0), at (6.0), at (16.0), at (22.4), at (32.0), at (37.6) },
           { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.4f },
             { 32, 0.8f, 0.0f }, { 38, 0.8f, -0.4f } } },
+        { "an onset far softer than the loudest fills no free step",
+          { at (0.0), at (4.0), at (5.6, 0.09f), at (8.0), at (10.3, 0.08f, 0.3f) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.0f } } },
+        { "a ghost note at a third of the accent is a hit",
+          { at (0.0), at (4.0), at (7.0, 0.27f, 0.1f), at (8.0) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 0.27f, 0.0f }, { 8, 0.8f, 0.0f } } },
+        { "a hat swung by half a step makes room on the step after it for the ghost note played there",
+          { at (0.0), at (4.0), at (6.51, 0.5f), at (7.0, 0.3f, 0.1f), at (8.0) },
+          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 6, 0.5f, 0.5f }, { 7, 0.3f, 0.0f }, { 8, 0.8f, 0.0f } } },
         { "a hit with only one other bar to compare with stays as played",
           { at (0.0), at (6.0), at (16.0), at (22.45) },
           { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.45f } } },
@@ -106,7 +116,7 @@ TEST (AudioGrooveExtractor, PlacesOnsetsByGridAndWeight)
     for (const auto& c : placementCases)
     {
         SCOPED_TRACE (c.name);
-        const auto grid = AudioGrooveExtractor::placeOnsets (c.onsets, plainTempo, plainRate);
+        const auto grid = AudioGrooveExtractor::placeOnsets (c.onsets, plainTempo, plainRate, 4 * plainBar);
 
         for (int s = 0; s < gridSteps; ++s)
         {
@@ -117,6 +127,65 @@ TEST (AudioGrooveExtractor, PlacesOnsetsByGridAndWeight)
 
             EXPECT_FLOAT_EQ (grid.velocities[(size_t) s], velocity) << "step " << s;
             EXPECT_NEAR (grid.timings[(size_t) s], timing, 1.0e-5f) << "step " << s;
+        }
+    }
+}
+
+namespace
+{
+    struct LoopLengthCase
+    {
+        const char* name;
+        double firstHit;            // steps from the file's start
+        juce::int64 fileLength;     // samples
+        int loopBars;
+        int grooveBars;
+    };
+
+    const LoopLengthCase loopLengthCases[] = {
+        { "one bar repeats across four",                         0.0, plainBar,                 1, 4 },
+        { "two bars repeat across four",                         0.0, 2 * plainBar,             2, 4 },
+        { "three bars are a groove of three",                    0.0, 3 * plainBar,             3, 3 },
+        { "four bars are the groove",                            0.0, 4 * plainBar,             4, 4 },
+        { "more than four bars give their first four",           0.0, 7 * plainBar,             4, 4 },
+        { "a bar cut a little short is still a bar",             0.0, plainBar - 900,           1, 4 },
+        { "a bar and a little more is one bar",                  0.0, plainBar + 900,           1, 4 },
+        { "a tail of decay after the bar adds none",             0.0, plainBar + 12000,         1, 4 },
+        { "a file a sixteenth and more short of two bars is one", 0.0, 2 * plainBar - 1100,     1, 4 },
+        { "bars count from the first hit, after a lead-in",      2.5, 2 * plainBar + 2500,      2, 4 },
+        { "a file shorter than a bar is a bar",                  0.0, plainBar / 2,             1, 4 },
+    };
+}
+
+// A loop is the whole bars the file holds from its first hit, as a MIDI loop is: one or two bars
+// fill the four by repeating, three stay three, and an export a little off the bar line or with a
+// ringing tail counts as the bars it was cut to.
+TEST (AudioGrooveExtractor, LoopsTheBarsTheFileHolds)
+{
+    for (const auto& c : loopLengthCases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // A kick on every beat and a soft off-beat, through every bar the file holds.
+        std::vector<Onset> onsets;
+
+        for (double step = 0.0; (step + c.firstHit) * 1000.0 < (double) c.fileLength; step += 2.0)
+            onsets.push_back (at (c.firstHit + step + (std::fmod (step, 4.0) == 2.0 ? 0.2 : 0.0),
+                                  std::fmod (step, 4.0) == 0.0 ? 0.8f : 0.4f));
+
+        const auto grid = AudioGrooveExtractor::placeOnsets (onsets, plainTempo, plainRate, c.fileLength);
+        EXPECT_EQ (grid.numBars, c.grooveBars);
+
+        const auto loopSteps = c.loopBars * 16;
+
+        for (int s = 0; s < c.grooveBars * 16; ++s)
+        {
+            const auto inLoop = s % loopSteps;
+            const auto played = (double) inLoop + c.firstHit < (double) c.fileLength / 1000.0 - 0.5;
+            const auto expected = ! played || inLoop % 2 != 0 ? 0.0f : inLoop % 4 == 0 ? 0.8f : 0.4f;
+
+            EXPECT_FLOAT_EQ (grid.velocities[(size_t) s], expected) << "step " << s;
+            EXPECT_NEAR (grid.timings[(size_t) s], expected == 0.4f ? 0.2f : 0.0f, 1.0e-5f) << "step " << s;
         }
     }
 }
@@ -304,23 +373,27 @@ TEST_F (AudioImport, TheHostTempoChoosesTheGrid)
     const std::vector<Note> kicks { { 0 }, { 4 }, { 8 }, { 12 } };
     const auto file = writeLoop ("kicks.wav", 44100.0, 120.0, Sound::drum, std::vector<Note> (kicks), 0.0f);
 
-    // The file holds four bars at 120 (about 8.5 s); the grid at 60 and 90 reaches past it, and
-    // only the steps within the file can sound.
+    // The file holds four bars at 120 (about 8.5 s): at 90 that is three bars and a bit, a groove
+    // of three; at 60 two bars and a bit, repeated across the four.
     struct TempoCase
     {
         double hostTempo;
         int kickEvery;
+        int grooveBars;
+        int loopSteps;
     };
 
-    for (const auto& c : { TempoCase { 120.0, 4 }, TempoCase { 90.0, 3 }, TempoCase { 60.0, 2 } })
+    for (const auto& c : { TempoCase { 120.0, 4, 4, 64 }, TempoCase { 90.0, 3, 3, 48 }, TempoCase { 60.0, 2, 4, 32 } })
     {
         SCOPED_TRACE (c.hostTempo);
         GrooveTemplate groove;
         ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, c.hostTempo));
+        EXPECT_EQ (groove.getNumBars(), c.grooveBars);
+        EXPECT_EQ (groove.getActiveSteps(), c.grooveBars * 16);
 
-        for (int s = 0; s < gridSteps && s / c.kickEvery < 16; ++s)
+        for (int s = 0; s < c.grooveBars * 16; ++s)
         {
-            EXPECT_EQ (groove.getStepVelocity (s) > 0.0f, s % c.kickEvery == 0) << "step " << s;
+            EXPECT_EQ (groove.getStepVelocity (s) > 0.0f, (s % c.loopSteps) % c.kickEvery == 0) << "step " << s;
             EXPECT_NEAR (groove.getStepTiming (s), 0.0f, 0.02f) << "step " << s;
         }
     }
@@ -382,13 +455,16 @@ TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
     expectSameContent (groove, GrooveTemplate());
 
     // A loop played back at another rate keeps its samples per beat when the tempo scales with it.
+    // At 768 kHz that is 2090 beats per minute, a sixteenth of 14 ms, shorter than the ring a hit
+    // must rise above: such a file is read and imported, but not bar for bar.
     struct RateCase
     {
         juce::uint32 rate;
         bool accepted;
+        bool playsAsItWasPlayed;
     };
 
-    const RateCase rates[] = { { 7999, false }, { 8000, true }, { 768000, true }, { 768001, false } };
+    const RateCase rates[] = { { 7999, false, false }, { 8000, true, true }, { 768000, true, false }, { 768001, false, false } };
 
     for (const auto& c : rates)
     {
@@ -399,8 +475,10 @@ TEST_F (AudioImport, ImplausibleRatesAndLengthsAreRefusedBeforeAnythingIsRead)
         GrooveTemplate scaled;
         EXPECT_EQ (AudioGrooveExtractor::extractGrooveFromAudio (file, scaled, 120.0 * c.rate / 44100.0), c.accepted);
 
-        if (c.accepted)
+        if (c.playsAsItWasPlayed)
             expectBarOnEveryStep (scaled, fourOnTheFloor);
+        else if (c.accepted)
+            EXPECT_GT (scaled.getStepVelocity (0), 0.0f);
         else
             expectSameContent (scaled, GrooveTemplate());
     }

@@ -1,10 +1,13 @@
 #include "model/conversion/TransientDetector.h"
+#include "model/DrumLoops.h"
 #include "model/TestAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using TestAudio::Sound;
 
@@ -66,6 +69,80 @@ TEST (TransientDetector, FindsEveryHitOnceAtTheHit)
             EXPECT_LE (onsets[i].confidence, 1.0f);
             EXPECT_LE (onsets[i].amplitude, 1.0f);
             EXPECT_GT (onsets[i].amplitude, hits[i].gain > 0.5f ? 0.8f : 0.15f) << "hit " << i;
+        }
+    }
+}
+
+// A loop cut on the bar has its first hit on its first sample: it rises against the silence before
+// the signal as any other hit does against the quiet before it.
+TEST (TransientDetector, FindsAHitOnTheFirstSample)
+{
+    for (const auto sound : { Sound::click, Sound::drum })
+    {
+        for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+        {
+            SCOPED_TRACE (juce::String (rate) + (sound == Sound::click ? " click" : " drum"));
+            const auto hits = TestAudio::repeatBar (busyBar, 120.0, 1, 0.0);
+            const auto onsets = detect (TestAudio::render (hits, sound, rate, 2.5), rate);
+
+            ASSERT_EQ (onsets.size(), hits.size());
+            EXPECT_LT (onsets.front().position, 64);
+            EXPECT_GT (onsets.front().amplitude, 0.8f);
+        }
+    }
+}
+
+namespace
+{
+    struct KitLoopCase
+    {
+        const char* name;
+        double sampleRate;
+        double tempo;
+        double swing;           // of the off-beat hats, in sixteenths
+        double leadInSeconds;
+    };
+
+    const KitLoopCase kitLoopCases[] = {
+        { "straight, cut on the bar",          48000.0, 120.0, 0.0,  0.0 },
+        { "swung by a third, cut on the bar",  44100.0, 140.0, 0.33, 0.0 },
+        { "swung by a half, with a lead-in",   48000.0,  90.0, 0.5,  0.02 },
+        { "swung by a third, with a lead-in",  44100.0, 105.0, 0.33, 0.3 },
+        { "swung by a half, cut on the bar",   44100.0, 131.0, 0.5,  0.0 },
+    };
+}
+
+// A producer's kit: a kick whose pitch falls from 160 to 50 Hz, a snare with a 190 Hz body, closed
+// hats on the off-beats and a ghost snare at a third of the accent. Each hit is one onset at its
+// attack, within a twentieth of a step: the kick's and the snare's rings rise nowhere, a swung hat
+// on a kick's tail is not split in two, and the soft ghost note is kept.
+TEST (TransientDetector, FindsEachDrumOnceAtItsAttack)
+{
+    const auto kit = DrumLoops::synthesizedKit();
+
+    for (const auto& c : kitLoopCases)
+    {
+        SCOPED_TRACE (c.name);
+        DrumLoops::LoopSpec spec;
+        spec.kit = &kit;
+        spec.sampleRate = c.sampleRate;
+        spec.tempo = c.tempo;
+        spec.bar = DrumLoops::backbeatBar (c.swing, true);
+        spec.numBars = 2;
+        spec.leadInSeconds = c.leadInSeconds;
+        spec.tailSeconds = 0.3;
+
+        const auto loop = DrumLoops::render (spec);
+        const auto onsets = detect (loop.samples, loop.sampleRate);
+        const auto sixteenth = loop.sixteenthSeconds * loop.sampleRate;
+
+        ASSERT_EQ (onsets.size(), loop.expectedSixteenths.size());
+
+        for (size_t i = 0; i < onsets.size(); ++i)
+        {
+            const auto played = c.leadInSeconds * loop.sampleRate + loop.expectedSixteenths[i] * sixteenth;
+            EXPECT_NEAR ((double) onsets[i].position / sixteenth, played / sixteenth, 0.05)
+                << "hit " << i << " at " << loop.expectedSixteenths[i];
         }
     }
 }
@@ -140,5 +217,59 @@ TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
             EXPECT_GE (onset.confidence, 0.1f) << onset.position;
             EXPECT_LE (onset.confidence, 1.0f) << onset.position;
         }
+    }
+}
+
+namespace
+{
+    struct FollowingHitsCase
+    {
+        const char* name;
+        const char* kit;                     // "Synthesized" or a Hydrogen kit
+        std::vector<DrumLoops::Hit> hits;    // at 120 bpm a sixteenth is 125 ms
+    };
+
+    using DrumLoops::Voice;
+
+    const FollowingHitsCase followingHitsCases[] = {
+        { "a hat 40 ms after a kick",              "Synthesized",       { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 0, 0.32, 0.5f } } },
+        { "a hat on a kick's tail",                "Synthesized",       { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 1, 0.2, 0.5f } } },
+        { "a hat on an 808 kick's boom",           "TR808EmulationKit", { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 0, 0.8, 0.5f } } },
+        { "a ghost snare 60 ms after a hat",       "GMRockKit",         { { Voice::hat, 0, 0.0, 0.5f }, { Voice::snare, 0, 0.48, 0.3f } } },
+        { "a kick whose tail beats",               "rumpf_kit_z01_h2",  { { Voice::kick, 0, 0.0, 0.9f } } },
+        { "an acoustic kick ringing on",           "ColomboAcousticDrumkit", { { Voice::kick, 0, 0.0, 0.9f } } },
+        { "a snare whose body rings",              "ForzeeStereo",      { { Voice::snare, 0, 0.0, 0.9f } } },
+    };
+}
+
+// One drum following another is found where it starts, within a couple of milliseconds, however
+// close behind or however deep in the other's decay; a drum's own ring, whose pitch falls or whose
+// partials beat, is no second hit.
+TEST (TransientDetector, FindsEachDrumWhereItStartsAndNothingInItsRing)
+{
+    for (const auto& c : followingHitsCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto kit = juce::String (c.kit) == "Synthesized" ? std::optional (DrumLoops::synthesizedKit())
+                                                               : DrumLoops::recordedKit (c.kit);
+        ASSERT_TRUE (kit.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
+
+        DrumLoops::LoopSpec spec;
+        spec.kit = &*kit;
+        spec.bar = c.hits;
+        spec.numBars = 1;
+        spec.leadInSeconds = 0.05;
+        spec.tailSeconds = 0.5;
+
+        const auto loop = DrumLoops::render (spec);
+        const auto onsets = detect (loop.samples, loop.sampleRate);
+        auto played = loop.expectedSixteenths;
+        std::sort (played.begin(), played.end());
+
+        ASSERT_EQ (onsets.size(), played.size());
+
+        for (size_t i = 0; i < onsets.size(); ++i)
+            EXPECT_NEAR ((double) onsets[i].position / loop.sampleRate,
+                         spec.leadInSeconds + played[i] * loop.sixteenthSeconds, 0.002) << "hit " << i;
     }
 }
