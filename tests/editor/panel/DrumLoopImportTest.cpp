@@ -50,10 +50,10 @@ namespace
         /** Writes the loop, drops it on the editor at the loop's tempo and checks that playing
             numBarsPlayed bars sounds every hit of the loop, repeated every loopBars bars, once and
             where it was played, and nothing else. */
-        void expectEveryHitHeardOnce (const DrumLoops::LoopSpec& spec, int loopBars, int numBarsPlayed, const juce::String& name)
+        void expectEveryHitHeardOnce (const DrumLoops::LoopRecipe& recipe, int loopBars, int numBarsPlayed, const juce::String& name)
         {
-            const auto loop = DrumLoops::render (spec);
-            setHostTempo (spec.tempo);
+            const auto loop = DrumLoops::render (recipe);
+            setHostTempo (recipe.tempo);
             ASSERT_TRUE (dropAndLoad (DrumLoops::write (loop, temp.getChildFile (name + ".wav")))) << "the import failed";
 
             std::vector<double> expected;
