@@ -14,8 +14,8 @@
 // backbeat, written as a WAV file, dropped on the open editor's drop zone and played back. Every
 // hit must be heard once, within a twentieth of a step of where it was played, and nothing else.
 //
-// The detector's constants were chosen on the kits of this table and on ElectricEmpireKit and
-// BJA_Pacific.
+// The detector's constants were chosen on the kits of this table and on ElectricEmpireKit,
+// BJA_Pacific and Audiophob.
 namespace
 {
     constexpr double toleranceInSteps = 0.05;
@@ -129,6 +129,15 @@ namespace
         cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 120.0, 0.5, 0.02, true });
         cases.push_back ({ "rumpf_kit_z01_h2", 48000.0, 140.0, 0.33, 0.35, false });
         cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 104.0, 0.5, 0.0, true });
+
+        // An acoustic kit whose long closed hat swells in its lows, the ghost snare under it.
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 112.0, 0.33, 0.0, true });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 112.0, 0.33, 0.02, false });
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 90.0, 0.0, 0.35, true });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 120.0, 0.5, 0.0, true });
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 140.0, 0.33, 0.02, false });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 131.0, 0.5, 0.35, false });
+
         return cases;
     }
 
