@@ -133,7 +133,8 @@ namespace
         {
             case Voice::kick:  return name.contains ("kick") || name.contains ("bassdrum") || name.contains ("bass drum");
             case Voice::snare: return name.contains ("snare") && ! name.contains ("rim") && ! name.contains ("roll");
-            case Voice::hat:   return name.contains ("closed");
+            case Voice::hat:   return name.contains ("closed")
+                                    || (name.contains ("hat") && juce::StringArray::fromTokens (name, false).contains ("cl"));
         }
 
         return false;

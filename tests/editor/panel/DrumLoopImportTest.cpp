@@ -14,8 +14,8 @@
 // backbeat, written as a WAV file, dropped on the open editor's drop zone and played back. Every
 // hit must be heard once, within a twentieth of a step of where it was played, and nothing else.
 //
-// The detector's constants were chosen on the kits of this table and on ElectricEmpireKit,
-// BJA_Pacific and Audiophob.
+// The detector's constants were chosen on the kits of this table, but for VariBreaks and
+// Millo_MultiLayered3, and on ElectricEmpireKit, BJA_Pacific and Audiophob.
 namespace
 {
     constexpr double toleranceInSteps = 0.05;
@@ -138,6 +138,15 @@ namespace
         cases.push_back ({ "Millo-Drums_v.1", 48000.0, 140.0, 0.33, 0.02, false });
         cases.push_back ({ "Millo-Drums_v.1", 44100.0, 131.0, 0.5, 0.35, false });
 
+        // Two kits the constants were never tuned on: a breakbeat kit and a multi-layered acoustic one.
+        cases.push_back ({ "VariBreaks", 48000.0, 96.0, 0.5, 0.0, true });
+        cases.push_back ({ "VariBreaks", 44100.0, 118.0, 0.0, 0.02, true });
+        cases.push_back ({ "VariBreaks", 48000.0, 136.0, 0.33, 0.35, true });
+        cases.push_back ({ "VariBreaks", 44100.0, 140.0, 0.5, 0.02, false });
+        cases.push_back ({ "Millo_MultiLayered3", 44100.0, 92.0, 0.33, 0.0, true });
+        cases.push_back ({ "Millo_MultiLayered3", 48000.0, 108.0, 0.5, 0.35, true });
+        cases.push_back ({ "Millo_MultiLayered3", 44100.0, 127.0, 0.0, 0.02, false });
+        cases.push_back ({ "Millo_MultiLayered3", 48000.0, 138.0, 0.33, 0.0, true });
         return cases;
     }
 
