@@ -133,7 +133,8 @@ namespace
         {
             case Voice::kick:  return name.contains ("kick") || name.contains ("bassdrum") || name.contains ("bass drum");
             case Voice::snare: return name.contains ("snare") && ! name.contains ("rim") && ! name.contains ("roll");
-            case Voice::hat:   return name.contains ("closed");
+            case Voice::hat:   return name.contains ("closed")
+                                    || (name.contains ("hat") && juce::StringArray::fromTokens (name, false).contains ("cl"));
         }
 
         return false;
@@ -277,33 +278,33 @@ std::vector<Hit> backbeatBar (double swing, bool withGhostSnare)
     return bar;
 }
 
-Loop render (const LoopSpec& spec)
+Loop render (const LoopRecipe& recipe)
 {
-    jassert (spec.kit != nullptr);
+    jassert (recipe.kit != nullptr);
 
-    const auto sixteenth = 15.0 / spec.tempo;
-    const auto lengthSeconds = spec.leadInSeconds + spec.numBars * stepsPerBar * sixteenth + spec.tailSeconds;
-    Loop loop { std::vector<float> ((size_t) std::max<juce::int64> (0, std::llround (lengthSeconds * spec.sampleRate))),
-                spec.sampleRate, sixteenth, {} };
+    const auto sixteenth = 15.0 / recipe.tempo;
+    const auto lengthSeconds = recipe.leadInSeconds + recipe.numBars * stepsPerBar * sixteenth + recipe.tailSeconds;
+    Loop loop { std::vector<float> ((size_t) std::max<juce::int64> (0, std::llround (lengthSeconds * recipe.sampleRate))),
+                recipe.sampleRate, sixteenth, {} };
 
-    for (int b = 0; b < spec.numBars; ++b)
+    for (int b = 0; b < recipe.numBars; ++b)
     {
-        for (const auto& hit : spec.bar)
+        for (const auto& hit : recipe.bar)
         {
             const auto position = b * stepsPerBar + hit.sixteenth + hit.offset;
-            const auto start = spec.leadInSeconds + position * sixteenth;
-            const auto& shot = spec.kit->sample (hit.voice, hit.level);
-            const auto first = (size_t) std::max (0.0, std::ceil (start * spec.sampleRate));
+            const auto start = recipe.leadInSeconds + position * sixteenth;
+            const auto& shot = recipe.kit->sample (hit.voice, hit.level);
+            const auto first = (size_t) std::max (0.0, std::ceil (start * recipe.sampleRate));
 
             if (first >= loop.samples.size())
                 continue;
 
             loop.expectedSixteenths.push_back (position);
             const auto last = std::min (loop.samples.size(),
-                                        first + (size_t) std::ceil ((double) shot.samples.size() / shot.sampleRate * spec.sampleRate) + 1);
+                                        first + (size_t) std::ceil ((double) shot.samples.size() / shot.sampleRate * recipe.sampleRate) + 1);
 
             for (auto i = first; i < last; ++i)
-                loop.samples[i] += hit.level * valueAt (shot, (double) i / spec.sampleRate - start);
+                loop.samples[i] += hit.level * valueAt (shot, (double) i / recipe.sampleRate - start);
         }
     }
 

@@ -71,7 +71,7 @@ namespace DrumLoops
         of the main snare's level on the last sixteenth of beat 2, a step of its own. */
     std::vector<Hit> backbeatBar (double swing, bool withGhostSnare);
 
-    struct LoopSpec
+    struct LoopRecipe
     {
         const Kit* kit = nullptr;
         double sampleRate = 48000.0;
@@ -92,7 +92,7 @@ namespace DrumLoops
 
     /** The bar played numBars times, each one-shot resampled to the loop's rate and scaled to its
         hit's level, the mix scaled down where it would clip. */
-    Loop render (const LoopSpec& spec);
+    Loop render (const LoopRecipe& recipe);
 
     /** Writes the loop as a 24-bit mono WAV file, replacing the file. Returns the file. */
     juce::File write (const Loop& loop, const juce::File& file);

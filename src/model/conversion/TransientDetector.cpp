@@ -17,13 +17,16 @@ namespace
     // A hit rises clearly above the decay of what sounded before it: the peak of a block stands at
     // least riseFactor times above the background that ends attackAllowanceSeconds before it (an
     // attack may take that long to rise), in one of three views of the signal: the whole signal,
-    // its first differences (where a bright hat stands out of a kick's boom) and a running mean of
-    // lowPassSeconds (where a snare's body stands out of a hat's sizzle). The background is the
-    // highest peak of the backgroundSeconds before, which span a cycle of a kick's low pitch, and,
-    // in the whole and the low view, the decay envelope of all that sounded before: the peaks held
-    // and halved every holdHalfLifeSeconds. So a drum's own ring and decay, which only falls
-    // however its pitch wanders and whose beating partials swell again a little, never rises
-    // clearly; while a ghost note half a step after a hat at 140 bpm does.
+    // its first differences (where a bright hat stands out of a kick's boom) and its lows, two
+    // running means of lowPassSeconds in a row (where a snare's body stands out of a hat's sizzle;
+    // one mean alone lets enough sizzle through that a long hat's swells pass for a hit). The
+    // attack of a rise in the lows is placed in the sharper single mean, which lags less. The
+    // background is the highest peak of the backgroundSeconds before, which span a cycle of a
+    // kick's low pitch, and, in the whole signal and the lows, the decay envelope of all that
+    // sounded before: the peaks held and halved every holdHalfLifeSeconds. So a drum's own ring
+    // and decay, which only falls however its pitch wanders and whose beating partials swell
+    // again a little, never rises clearly; while a ghost note half a step after a hat at 140 bpm
+    // does.
     constexpr double backgroundSeconds = 0.025;
     constexpr double holdHalfLifeSeconds = 0.06;
     constexpr double attackAllowanceSeconds = 0.005;
@@ -53,33 +56,31 @@ namespace
     constexpr int amplitudeWindow = 256;
     constexpr float amplitudeScale = 5.0f;
 
-    enum View { whole, bright, low, numViews };
+    enum View { whole, bright, low, sharpLow, numViews };
 
     using BlockPeaks = std::array<std::vector<float>, numViews>;
 
-    /** The three views of a signal in which a hit can rise, computed from the signal as they are
-        needed, so that the longest file costs no more memory than its samples. */
+    /** The views of a signal in which a hit can rise or be placed, computed from the signal as
+        they are needed, so that the longest file costs no more memory than its samples. */
     class Views
     {
     public:
-        /** signal must start with at least lowPassLength samples of silence. */
+        /** signal must start with at least 3 lowPassLength samples of silence. */
         Views (const std::vector<float>& s, int lowPassSamples) : signal (s), lowPassLength (lowPassSamples) {}
 
-        /** The first sample of the view from first (>= lowPassLength) up to end whose magnitude
+        /** The first sample of the view from first (>= 3 lowPassLength) up to end whose magnitude
             exceeds threshold, or end. */
         int firstAbove (View view, int first, int end, float threshold) const
         {
-            double sum = 0.0;
-
-            for (int j = first - lowPassLength; j < first; ++j)
-                sum += signal[(size_t) j];
+            auto lows = lowPass (first);
 
             for (int i = first; i < end; ++i)
             {
-                sum += signal[(size_t) i] - signal[(size_t) (i - lowPassLength)];
+                lows.next ((size_t) i);
                 const auto x = view == whole  ? signal[(size_t) i]
                              : view == bright ? signal[(size_t) i] - signal[(size_t) i - 1]
-                                              : (float) (sum / lowPassLength);
+                             : view == low    ? lows.twice()
+                                              : lows.once();
 
                 if (std::abs (x) > threshold)
                     return i;
@@ -97,33 +98,77 @@ namespace
             for (auto& p : peaks)
                 p.assign (numBlocks, 0.0f);
 
-            double runningSum = 0.0;
+            auto lows = lowPass (3 * lowPassLength);
 
-            for (size_t i = 1; i < numBlocks * (size_t) blockLength; ++i)
+            for (size_t i = (size_t) (3 * lowPassLength); i < numBlocks * (size_t) blockLength; ++i)
             {
-                runningSum += signal[i] - (i >= (size_t) lowPassLength ? signal[i - (size_t) lowPassLength] : 0.0f);
                 const auto b = i / (size_t) blockLength;
                 peaks[whole][b] = juce::jmax (peaks[whole][b], std::abs (signal[i]));
                 peaks[bright][b] = juce::jmax (peaks[bright][b], std::abs (signal[i] - signal[i - 1]));
-                peaks[low][b] = juce::jmax (peaks[low][b], std::abs ((float) (runningSum / lowPassLength)));
+                lows.next (i);
+                peaks[low][b] = juce::jmax (peaks[low][b], std::abs (lows.twice()));
+                peaks[sharpLow][b] = juce::jmax (peaks[sharpLow][b], std::abs (lows.once()));
             }
 
             return peaks;
         }
 
     private:
+        /** A running mean of lowPassLength (once) and a running mean of that (twice), fed sample
+            by sample from where it was primed. */
+        struct LowPass
+        {
+            const std::vector<float>& x;
+            const size_t length;
+            double sum = 0.0, lateSum = 0.0, sumOfSums = 0.0;
+
+            void next (size_t i)
+            {
+                sum += x[i] - x[i - length];
+                lateSum += x[i - length] - x[i - 2 * length];
+                sumOfSums += sum - lateSum;
+            }
+
+            float once() const { return (float) (sum / (double) length); }
+            float twice() const { return (float) (sumOfSums / (double) (length * length)); }
+        };
+
+        /** A low-pass primed to give its first output for sample first (>= 3 lowPassLength). */
+        LowPass lowPass (int first) const
+        {
+            const auto length = (size_t) lowPassLength;
+            LowPass lows { signal, length };
+            const auto start = (size_t) first - length;
+
+            for (size_t j = start - 2 * length; j < start - length; ++j)
+                lows.sum += signal[j];
+
+            lows.lateSum = lows.sum;
+
+            for (auto k = start - length; k < start; ++k)
+            {
+                lows.sum += signal[k] - signal[k - length];
+                lows.sumOfSums += lows.sum;
+            }
+
+            for (auto k = start; k < (size_t) first; ++k)
+                lows.next (k);
+
+            return lows;
+        }
+
         const std::vector<float>& signal;
         const int lowPassLength;
     };
 
-    /** Per block, the peaks of the whole and the low view held and halved every halfLifeBlocks;
+    /** Per block, the peaks of the whole and the low views held and halved every halfLifeBlocks;
         none for the bright view, where the next hat must rise above only the last one's tail. */
     BlockPeaks decayEnvelopes (const BlockPeaks& peaks, double halfLifeBlocks)
     {
         const auto decay = (float) std::pow (0.5, 1.0 / juce::jmax (1.0, halfLifeBlocks));
         BlockPeaks envelopes;
 
-        for (const auto v : { whole, bright, low })
+        for (const auto v : { whole, bright, low, sharpLow })
         {
             envelopes[v].assign (peaks[v].size(), 0.0f);
 
@@ -184,7 +229,8 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
     // analysed after a background, an allowance and a block of silence, and followed by a block
     // of silence that completes its last block. A sample that is not finite counts as silence, so
     // that one bad sample in a float file does not hide the hit around it.
-    const auto padding = (juce::int64) (backgroundBlocks + allowanceBlocks + 1) * blockLength;
+    const auto padding = juce::jmax ((juce::int64) (backgroundBlocks + allowanceBlocks + 1) * blockLength,
+                                     (juce::int64) 3 * lowPassLength);
 
     if (padding + numSamples + blockLength > std::numeric_limits<int>::max())
         return {};
@@ -218,7 +264,9 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
             backgrounds[(size_t) v] = juce::jmax (*std::max_element (backgroundEnd - backgroundBlocks, backgroundEnd),
                                                   held[(size_t) v][(size_t) (b - allowanceBlocks - 1)]);
 
-            rising[(size_t) v] = p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v];
+            // The sharper lows place an attack the smooth lows found; they find none of their own.
+            rising[(size_t) v] = v == sharpLow ? rising[low]
+                                               : p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v];
 
             if (rise == 0.0f && rising[(size_t) v])
                 rise = backgrounds[(size_t) v] > 0.0f ? p[(size_t) b] / backgrounds[(size_t) v] : confidenceRange * riseFactor;
@@ -232,7 +280,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
         for (int v = 0; v < numViews; ++v)
             if (rising[(size_t) v])
-                attack = views.firstAbove ((View) v, juce::jmax (lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
+                attack = views.firstAbove ((View) v, juce::jmax (3 * lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
                                            juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v],
                                                          attackShareOfPeak * peaks[(size_t) v][(size_t) b]));
 

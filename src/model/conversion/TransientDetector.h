@@ -6,12 +6,12 @@
 
 /** Finds the attacks (drum hits and the like) in a mono signal. The signal is followed block by
     block, a millisecond each, in three views: as it is, its first differences (its highs) and a
-    running mean (its lows). A hit is where one view's peak rises clearly above the highest peak
-    of the moment before, so that a drum's own ring and decay, which only falls however its pitch
-    wanders, never is one, while a hat on a kick's tail or a ghost note after a hat is; the hit
-    sits at the first sample that stands above what sounded before it. The signal is analysed as
-    if silence came before it, so that a hit on its first sample is found. Keeps no state; any
-    thread may call it. */
+    running mean smoothed twice (its lows). A hit is where one view's peak rises clearly above the
+    highest peak of the moment before, so that a drum's own ring and decay, which only falls
+    however its pitch wanders, never is one, while a hat on a kick's tail or a ghost note after a
+    hat is; the hit sits at the first sample that stands above what sounded before it. The signal
+    is analysed as if silence came before it, so that a hit on its first sample is found. Keeps no
+    state; any thread may call it. */
 class TransientDetector
 {
 public:

@@ -14,8 +14,8 @@
 // backbeat, written as a WAV file, dropped on the open editor's drop zone and played back. Every
 // hit must be heard once, within a twentieth of a step of where it was played, and nothing else.
 //
-// The detector's constants were chosen on the kits of this table and on ElectricEmpireKit and
-// BJA_Pacific.
+// The detector's constants were chosen on the kits of this table, but for VariBreaks and
+// Millo_MultiLayered3, and on ElectricEmpireKit, BJA_Pacific and Audiophob.
 namespace
 {
     constexpr double toleranceInSteps = 0.05;
@@ -50,10 +50,10 @@ namespace
         /** Writes the loop, drops it on the editor at the loop's tempo and checks that playing
             numBarsPlayed bars sounds every hit of the loop, repeated every loopBars bars, once and
             where it was played, and nothing else. */
-        void expectEveryHitHeardOnce (const DrumLoops::LoopSpec& spec, int loopBars, int numBarsPlayed, const juce::String& name)
+        void expectEveryHitHeardOnce (const DrumLoops::LoopRecipe& recipe, int loopBars, int numBarsPlayed, const juce::String& name)
         {
-            const auto loop = DrumLoops::render (spec);
-            setHostTempo (spec.tempo);
+            const auto loop = DrumLoops::render (recipe);
+            setHostTempo (recipe.tempo);
             ASSERT_TRUE (dropAndLoad (DrumLoops::write (loop, temp.getChildFile (name + ".wav")))) << "the import failed";
 
             std::vector<double> expected;
@@ -129,6 +129,24 @@ namespace
         cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 120.0, 0.5, 0.02, true });
         cases.push_back ({ "rumpf_kit_z01_h2", 48000.0, 140.0, 0.33, 0.35, false });
         cases.push_back ({ "rumpf_kit_z01_h2", 44100.0, 104.0, 0.5, 0.0, true });
+
+        // An acoustic kit whose long closed hat swells in its lows, the ghost snare under it.
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 112.0, 0.33, 0.0, true });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 112.0, 0.33, 0.02, false });
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 90.0, 0.0, 0.35, true });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 120.0, 0.5, 0.0, true });
+        cases.push_back ({ "Millo-Drums_v.1", 48000.0, 140.0, 0.33, 0.02, false });
+        cases.push_back ({ "Millo-Drums_v.1", 44100.0, 131.0, 0.5, 0.35, false });
+
+        // Two kits the constants were never tuned on: a breakbeat kit and a multi-layered acoustic one.
+        cases.push_back ({ "VariBreaks", 48000.0, 96.0, 0.5, 0.0, true });
+        cases.push_back ({ "VariBreaks", 44100.0, 118.0, 0.0, 0.02, true });
+        cases.push_back ({ "VariBreaks", 48000.0, 136.0, 0.33, 0.35, true });
+        cases.push_back ({ "VariBreaks", 44100.0, 140.0, 0.5, 0.02, false });
+        cases.push_back ({ "Millo_MultiLayered3", 44100.0, 92.0, 0.33, 0.0, true });
+        cases.push_back ({ "Millo_MultiLayered3", 48000.0, 108.0, 0.5, 0.35, true });
+        cases.push_back ({ "Millo_MultiLayered3", 44100.0, 127.0, 0.0, 0.02, false });
+        cases.push_back ({ "Millo_MultiLayered3", 48000.0, 138.0, 0.33, 0.0, true });
         return cases;
     }
 

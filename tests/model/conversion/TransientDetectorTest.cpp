@@ -123,16 +123,16 @@ TEST (TransientDetector, FindsEachDrumOnceAtItsAttack)
     for (const auto& c : kitLoopCases)
     {
         SCOPED_TRACE (c.name);
-        DrumLoops::LoopSpec spec;
-        spec.kit = &kit;
-        spec.sampleRate = c.sampleRate;
-        spec.tempo = c.tempo;
-        spec.bar = DrumLoops::backbeatBar (c.swing, true);
-        spec.numBars = 2;
-        spec.leadInSeconds = c.leadInSeconds;
-        spec.tailSeconds = 0.3;
+        DrumLoops::LoopRecipe recipe;
+        recipe.kit = &kit;
+        recipe.sampleRate = c.sampleRate;
+        recipe.tempo = c.tempo;
+        recipe.bar = DrumLoops::backbeatBar (c.swing, true);
+        recipe.numBars = 2;
+        recipe.leadInSeconds = c.leadInSeconds;
+        recipe.tailSeconds = 0.3;
 
-        const auto loop = DrumLoops::render (spec);
+        const auto loop = DrumLoops::render (recipe);
         const auto onsets = detect (loop.samples, loop.sampleRate);
         const auto sixteenth = loop.sixteenthSeconds * loop.sampleRate;
 
@@ -254,14 +254,14 @@ TEST (TransientDetector, FindsEachDrumWhereItStartsAndNothingInItsRing)
                                                                : DrumLoops::recordedKit (c.kit);
         ASSERT_TRUE (kit.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
-        DrumLoops::LoopSpec spec;
-        spec.kit = &*kit;
-        spec.bar = c.hits;
-        spec.numBars = 1;
-        spec.leadInSeconds = 0.05;
-        spec.tailSeconds = 0.5;
+        DrumLoops::LoopRecipe recipe;
+        recipe.kit = &*kit;
+        recipe.bar = c.hits;
+        recipe.numBars = 1;
+        recipe.leadInSeconds = 0.05;
+        recipe.tailSeconds = 0.5;
 
-        const auto loop = DrumLoops::render (spec);
+        const auto loop = DrumLoops::render (recipe);
         const auto onsets = detect (loop.samples, loop.sampleRate);
         auto played = loop.expectedSixteenths;
         std::sort (played.begin(), played.end());
@@ -270,6 +270,6 @@ TEST (TransientDetector, FindsEachDrumWhereItStartsAndNothingInItsRing)
 
         for (size_t i = 0; i < onsets.size(); ++i)
             EXPECT_NEAR ((double) onsets[i].position / loop.sampleRate,
-                         spec.leadInSeconds + played[i] * loop.sixteenthSeconds, 0.002) << "hit " << i;
+                         recipe.leadInSeconds + played[i] * loop.sixteenthSeconds, 0.002) << "hit " << i;
     }
 }
