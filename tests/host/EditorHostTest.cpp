@@ -25,6 +25,19 @@ namespace
         return hostState;
     }
 
+    /** The scale the plug-in stored in a state the host saved; 0 when there is none. */
+    float storedScaleIn (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock chunk;
+
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                chunk.fromBase64Encoding (component->getAllSubText());
+
+        const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        return state != nullptr ? (float) state->getDoubleAttribute ("pluginScale") : 0.0f;
+    }
+
     struct HostedEditorCase
     {
         const char* name;
@@ -85,9 +98,14 @@ TEST (EditorHost, AHostsResizeOfTheViewComesBackWithTheProject)
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         const UiTest::ScopedDesktopWindow window (*editor);
-        UiTest::pumpFor (50);
-        editor->setSize (900, 525);
-        UiTest::pumpFor (50);
+
+        // On a busy machine the window may reach the screen, and the view hand the resize on,
+        // only some time later: the host resizes until the plug-in has taken it.
+        EXPECT_TRUE (UiTest::pumpUntil ([&]
+        {
+            editor->setSize (900, 525);
+            return storedScaleIn (host.getState()) == 0.75f;
+        }, 5000));
         EXPECT_EQ (editor->getWidth(), 900);
         instance.editorBeingDeleted (editor.get());
     }
