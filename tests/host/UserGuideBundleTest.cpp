@@ -37,6 +37,7 @@ namespace
             EXPECT_TRUE (html.contains ("<strong>" + juce::String (paragraph) + "</strong>")) << paragraph;
 
         EXPECT_FALSE (html.contains ("For developers"));
+        EXPECT_FALSE (html.contains ("Licence")) << "the licence is the project's, not the guide's";
         EXPECT_FALSE (html.contains ("**")) << "Markdown left in the page";
 
         // Every picture the page shows lies beside it.
