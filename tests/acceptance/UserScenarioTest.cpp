@@ -74,12 +74,24 @@ namespace
         return nullptr;
     }
 
-    std::string sizeOf (const juce::Component& window)
+    std::string sizeText (int width, int height)
     {
-        return (juce::String (window.getWidth()) + " x " + juce::String (window.getHeight())).toStdString();
+        return std::to_string (width) + " x " + std::to_string (height);
     }
 
-    /** Opens an editor for the processor, as a host does, reads its size and closes it again. */
+    std::string sizeOf (const juce::Component& window)
+    {
+        return sizeText (window.getWidth(), window.getHeight());
+    }
+
+    double storedScaleIn (const juce::MemoryBlock& project)
+    {
+        const auto xml = StateChunk::read (project.getData(), (int) project.getSize());
+        return xml != nullptr ? xml->getDoubleAttribute ("pluginScale") : 0.0;
+    }
+
+    /** Opens an editor for the processor, as a host does, on the screen, reads its size and
+        closes it again. */
     std::string openedSize (PulseWeaverAudioProcessor& owner)
     {
         std::unique_ptr<juce::AudioProcessorEditor> window (owner.createEditorIfNeeded());
@@ -87,56 +99,99 @@ namespace
         if (window == nullptr)
             return "no window";
 
-        const auto size = sizeOf (*window);
+        std::string size;
+
+        {
+            const UiTest::ScopedDesktopWindow desktop (*window);
+            EditorTest::pump (30);
+            size = sizeOf (*window);
+        }
+
         owner.editorBeingDeleted (window.get());
         return size;
     }
-}
 
-TEST_F (UserScenario, TheWindowReopensAtTheSizeItsCornerWasDraggedTo)
-{
-    // Drags the corner the way a hand does, in the window's own coordinates: the corner itself
-    // moves with the mouse.
-    const auto dragCornerBy = [this] (juce::Point<float> distance)
+    /** The state the host saves in its project, as it hands it to the plug-in. */
+    juce::MemoryBlock projectOf (PulseWeaverAudioProcessor& owner)
     {
-        auto* corner = findCorner (*editorWindow);
-        ASSERT_NE (corner, nullptr);
-        ASSERT_TRUE (corner->isVisible());
-        const auto grip = corner->getBoundsInParent().getCentre().toFloat();
-        UiTest::drag (*editorWindow, grip, grip + distance);
-        pump (30);
-    };
-
-    openEditor();
-    ASSERT_EQ (sizeOf (*editorWindow), "1200 x 700");
-
-    dragCornerBy ({ -300.0f, -175.0f });
-    ASSERT_EQ (sizeOf (*editorWindow), "900 x 525");
-    screenshot ("corner-dragged-to-900");
-
-    closeEditor();
-    openEditor();
-    EXPECT_EQ (sizeOf (*editorWindow), "900 x 525") << "closed and opened again";
-
-    // The host saves the project and opens it in a new instance of the plug-in.
-    processor.stateReady = true;           // as a second after the host prepared the plug-in
-    juce::MemoryBlock project;
-    processor.getStateInformation (project);
-    const auto xml = StateChunk::read (project.getData(), (int) project.getSize());
-    ASSERT_NE (xml, nullptr);
-    EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("pluginScale"), 0.75);
-
-    {
-        PulseWeaverAudioProcessor reopened;
-        reopened.setStateInformation (project.getData(), (int) project.getSize());
-        EXPECT_EQ (openedSize (reopened), "900 x 525") << "restored from the project";
+        juce::MemoryBlock project;
+        owner.getStateInformation (project);
+        return project;
     }
 
-    // Back to full size is a size to come back to as well.
-    dragCornerBy ({ 300.0f, 175.0f });
-    ASSERT_EQ (sizeOf (*editorWindow), "1200 x 700");
+    struct CornerDrag
+    {
+        int dragWidth, dragHeight;      // where the hand lets go of the corner
+        int width, height;              // where the window lands, on the 12:7 line
+    };
+
+    void PrintTo (const CornerDrag& c, std::ostream* os)
+    {
+        *os << "let go at " << sizeText (c.dragWidth, c.dragHeight) << ", lands at " << sizeText (c.width, c.height);
+    }
+
+    class DraggedCorner : public UserScenario, public testing::WithParamInterface<CornerDrag> {};
+}
+
+TEST_P (DraggedCorner, TheWindowReopensAtTheSizeItsCornerWasDraggedTo)
+{
+    const auto& c = GetParam();
+    const auto expected = sizeText (c.width, c.height);
+    restoreState ("pluginScale=\"0.75\"");
+    openEditor();
+    ASSERT_EQ (sizeOf (*editorWindow), "900 x 525");
+
+    // Drags the corner the way a hand does, in the window's own coordinates: the corner itself
+    // moves with the mouse.
+    auto* corner = findCorner (*editorWindow);
+    ASSERT_NE (corner, nullptr);
+    ASSERT_TRUE (corner->isVisible());
+    const auto grip = corner->getBoundsInParent().getCentre().toFloat();
+    UiTest::drag (*editorWindow, grip, grip + juce::Point<int> (c.dragWidth - 900, c.dragHeight - 525).toFloat());
+    pump (30);
+    ASSERT_EQ (sizeOf (*editorWindow), expected) << "let go at " << c.dragWidth << " x " << c.dragHeight;
+
     closeEditor();
     openEditor();
-    EXPECT_EQ (sizeOf (*editorWindow), "1200 x 700") << "closed and opened again at full size";
-    EXPECT_EQ (processor.getSettings().pluginScale, 1.0f);
+    EXPECT_EQ (sizeOf (*editorWindow), expected) << "closed and opened again";
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (sizeOf (*editorWindow), expected) << "closed and opened a second time";
+    closeEditor();
+
+    // The host saves the project and opens it in a new instance of the plug-in, twice over: the
+    // size is where reopening rests, not one pixel less each time.
+    const auto project = projectOf (processor);
+    EXPECT_NEAR (storedScaleIn (project) * 1200.0, c.width, 0.01) << "a scale, as older projects hold it";
+
+    PulseWeaverAudioProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_EQ (openedSize (reopened), expected) << "restored from the project";
+    EXPECT_EQ (openedSize (reopened), expected) << "restored, closed and opened again";
+
+    const auto resaved = projectOf (reopened);
+    PulseWeaverAudioProcessor reopenedAgain;
+    reopenedAgain.setStateInformation (resaved.getData(), (int) resaved.getSize());
+    EXPECT_EQ (openedSize (reopenedAgain), expected) << "restored from the project saved again";
+    EXPECT_EQ (storedScaleIn (resaved), storedScaleIn (project)) << "saving again changed the scale";
+
+    // Back in the first instance, the window opens at the size once more.
+    openEditor();
+    EXPECT_EQ (sizeOf (*editorWindow), expected) << "opened after the project was saved";
+    screenshot ("corner-dragged-to-" + juce::String (c.dragWidth) + "x" + juce::String (c.dragHeight));
 }
+
+INSTANTIATE_TEST_SUITE_P (UserScenario, DraggedCorner, testing::Values (
+    CornerDrag { 910, 531, 910, 531 },
+    CornerDrag { 1037, 605, 1037, 605 },
+    CornerDrag { 600, 350, 600, 350 },
+    CornerDrag { 1200, 700, 1200, 700 },
+    CornerDrag { 777, 453, 777, 453 },
+    CornerDrag { 1001, 584, 1001, 584 },
+    CornerDrag { 1199, 699, 1199, 699 },
+    CornerDrag { 601, 350, 601, 351 },      // too wide for its height: the height follows
+    CornerDrag { 853, 520, 891, 520 },      // too tall for its width: the width follows
+    CornerDrag { 1002, 560, 1002, 584 },    // 1002 x 7 / 12 is 584.5: the constrainer rounds to even
+    CornerDrag { 2000, 600, 1200, 700 },    // beyond the largest size
+    CornerDrag { 300, 100, 600, 350 }),     // and below the smallest
+    [] (const auto& info) { return std::to_string (info.param.dragWidth) + "x" + std::to_string (info.param.dragHeight); });

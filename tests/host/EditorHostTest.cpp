@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 namespace
 {
     /** The state as JUCE's VST3 hosting keeps it: the component's state, base64, in an XML chunk. */
@@ -86,39 +90,115 @@ TEST (EditorHost, FooterShowsTheVersionTheHostSees)
     EXPECT_EQ (GrooveUI::getVersionText(), "Swingloom v" + hostVersion);
 }
 
-TEST (EditorHost, AHostsResizeOfTheViewComesBackWithTheProject)
+namespace
 {
-    PluginHost host;
-    ASSERT_TRUE (host.createInstance (48000.0, 512)) << host.getLastError();
-    auto& instance = *host.getInstance();
-    host.setState (hostStateWithScale (1.0f));       // a project opens at full size; saving is on from here
-
+    struct HostResize
     {
-        // The host's view needs a window on the screen before it hands a resize to the plug-in.
+        int requestedWidth, requestedHeight;    // the size the host asks the view for
+        int width, height;                      // the size the view takes
+        int reopenedWidth, reopenedHeight;      // the size it opens at again
+    };
+
+    void PrintTo (const HostResize& c, std::ostream* os)
+    {
+        *os << "asked " << c.requestedWidth << " x " << c.requestedHeight << ", takes " << c.width << " x " << c.height
+            << ", opens again at " << c.reopenedWidth << " x " << c.reopenedHeight;
+    }
+
+    class HostResizedView : public testing::TestWithParam<HostResize> {};
+
+    /** Opens the instance's editor on the screen, as a host's plug-in window does, and calls back
+        with it while it shows. */
+    void withOpenEditor (juce::AudioPluginInstance& instance, const std::function<void (juce::AudioProcessorEditor&)>& use)
+    {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
         const UiTest::ScopedDesktopWindow window (*editor);
+        use (*editor);
 
+        // As a host closes its plug-in window: the view goes before the window it is embedded in,
+        // or the plug-in may still paint into a window the server has destroyed.
+        instance.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    std::string sizeOf (const juce::Component& c)
+    {
+        return std::to_string (c.getWidth()) + " x " + std::to_string (c.getHeight());
+    }
+}
+
+TEST_P (HostResizedView, AHostsResizeOfTheViewComesBackWithTheProject)
+{
+    const auto& c = GetParam();
+    const auto taken = std::to_string (c.width) + " x " + std::to_string (c.height);
+    const auto reopenedSize = std::to_string (c.reopenedWidth) + " x " + std::to_string (c.reopenedHeight);
+    const auto scaleTaken = [&] (const PluginHost& host)
+    {
+        return std::abs (storedScaleIn (host.getState()) * 1200.0f - (float) c.width) < 0.01f;
+    };
+
+    PluginHost host;
+    ASSERT_TRUE (host.createInstance (48000.0, 512)) << host.getLastError();
+    auto& instance = *host.getInstance();
+    host.setState (hostStateWithScale (0.75f));     // a project opens at 900 x 525; saving is on from here
+
+    withOpenEditor (instance, [&] (juce::AudioProcessorEditor& editor)
+    {
         // On a busy machine the window may reach the screen, and the view hand the resize on,
         // only some time later: the host resizes until the plug-in has taken it.
         EXPECT_TRUE (UiTest::pumpUntil ([&]
         {
-            editor->setSize (900, 525);
-            return storedScaleIn (host.getState()) == 0.75f;
-        }, 5000));
-        EXPECT_EQ (editor->getWidth(), 900);
-        instance.editorBeingDeleted (editor.get());
-    }
+            editor.setSize (c.requestedWidth, c.requestedHeight);
+            return scaleTaken (host);
+        }, 5000)) << "stored " << storedScaleIn (host.getState());
+        EXPECT_EQ (sizeOf (editor), taken) << "resized";
+    });
 
-    const auto project = host.getState();
+    // The view's attachment sends the size back through the plug-in's constraint: where that
+    // rounds differently, the window would shrink a pixel at every opening.
+    for (const auto* when : { "closed and opened again", "closed and opened a second time" })
+        withOpenEditor (instance, [&] (juce::AudioProcessorEditor& editor)
+        {
+            EXPECT_TRUE (UiTest::pumpUntil ([&] { return sizeOf (editor) == reopenedSize; })) << when << ": " << sizeOf (editor);
+        });
+
+    EXPECT_TRUE (scaleTaken (host)) << "stored " << storedScaleIn (host.getState());
+    auto project = host.getState();
     host.releaseInstance();
 
-    PluginHost reopened;
-    ASSERT_TRUE (reopened.createInstance (48000.0, 512)) << reopened.getLastError();
-    reopened.setState (project);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (reopened.getInstance()->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 900);
-    EXPECT_EQ (editor->getHeight(), 525);
-    reopened.getInstance()->editorBeingDeleted (editor.get());
+    // The project opens in a new instance, is saved and opens again: the same size each time.
+    for (const auto* when : { "restored from the project", "restored from the project saved again" })
+    {
+        PluginHost reopened;
+        ASSERT_TRUE (reopened.createInstance (48000.0, 512)) << reopened.getLastError();
+        reopened.setState (project);
+
+        for (int opening = 0; opening < 2; ++opening)
+            withOpenEditor (*reopened.getInstance(), [&] (juce::AudioProcessorEditor& editor)
+            {
+                EXPECT_TRUE (UiTest::pumpUntil ([&] { return sizeOf (editor) == reopenedSize; }))
+                    << when << ", opening " << opening + 1 << ": " << sizeOf (editor);
+            });
+
+        EXPECT_EQ (storedScaleIn (reopened.getState()), storedScaleIn (project)) << when;
+        project = reopened.getState();
+        reopened.releaseInstance();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (EditorHost, HostResizedView, testing::Values (
+    HostResize { 910, 531, 910, 531, 910, 531 },
+    HostResize { 1037, 605, 1037, 605, 1037, 605 },
+    HostResize { 600, 350, 600, 350, 600, 350 },
+    HostResize { 1200, 700, 1200, 700, 1200, 700 },
+    HostResize { 777, 453, 777, 453, 777, 453 },
+    HostResize { 1001, 584, 1001, 584, 1001, 584 },
+    HostResize { 1199, 699, 1199, 699, 1199, 699 },
+    HostResize { 601, 351, 601, 351, 601, 351 },
+    HostResize { 1002, 584, 1002, 584, 1002, 584 },
+    // Off the line, the framework's view rounds the height up where the window's constrainer
+    // rounds to the nearest: the window opens a pixel lower, and stays there.
+    HostResize { 1000, 600, 1000, 584, 1000, 583 },
+    HostResize { 1500, 700, 1200, 700, 1200, 700 }),
+    [] (const auto& info) { return std::to_string (info.param.requestedWidth) + "x" + std::to_string (info.param.requestedHeight); });

@@ -55,12 +55,8 @@ PulseWeaverEditor::PulseWeaverEditor (PulseWeaverAudioProcessor& processor)
         syncPanelWithProcessorSelections();
         resized();
 
-        const auto storedScale = processorRef.getSettings().pluginScale;
-
-        const auto scale = sanitiseScale (storedScale);
-
-        if (scale < 1.0f)
-            setSize ((int) ((float) designWidth * scale), (int) ((float) designHeight * scale));
+        const auto opening = sizeForWidth (widthForScale (processorRef.getSettings().pluginScale));
+        setSize (opening.getWidth(), opening.getHeight());
 
         storesScale = true;
     }
@@ -86,12 +82,23 @@ PulseWeaverEditor::~PulseWeaverEditor()
 }
 
 //==============================================================================
-float PulseWeaverEditor::sanitiseScale (float storedScale) noexcept
+int PulseWeaverEditor::widthForScale (float storedScale) noexcept
 {
     if (! std::isfinite (storedScale))
-        return 1.0f;
+        return designWidth;
 
-    return juce::jlimit (0.5f, 1.0f, storedScale);
+    // To the nearest pixel: the float a width was stored as may lie a hair below width / 1200.
+    return juce::roundToInt ((double) designWidth * (double) juce::jlimit (0.5f, 1.0f, storedScale));
+}
+
+juce::Rectangle<int> PulseWeaverEditor::sizeForWidth (int width)
+{
+    // The constrainer's own rounding, as for a drag that moves the right edge alone. A drag of
+    // the corner lands on that same size for its width, whichever side of the shape it came from,
+    // so a width stored alone brings the dragged size back.
+    juce::Rectangle<int> bounds (width, designHeight);
+    constrainer.checkBounds (bounds, bounds, {}, false, false, false, true);
+    return bounds.withZeroOrigin();
 }
 
 float PulseWeaverEditor::scaleForWidth (int width) noexcept

@@ -18,8 +18,8 @@ class PulseWeaverEditor : public juce::AudioProcessorEditor,
                           private juce::ChangeListener
 {
 public:
-    /** Builds the window at the processor's restored scale. Throws std::runtime_error when the
-        main panel cannot be built. */
+    /** Builds the window at the processor's restored scale, at the size the constrainer gives that
+        scale's width. Throws std::runtime_error when the main panel cannot be built. */
     explicit PulseWeaverEditor (PulseWeaverAudioProcessor& processor);
     ~PulseWeaverEditor() override;
 
@@ -36,9 +36,9 @@ public:
     /** A GrooveChangeMessage from the processor, handed on to the panel; never throws. */
     void handleMessage (const juce::Message&) override;
 
-    /** The scale the window opens at for a stored scale: 1 for anything not a number, else kept in
-        0.5..1. */
-    static float sanitiseScale (float storedScale) noexcept;
+    /** The width the window opens at for a stored scale: the scale, kept in 0.5..1, times 1200 to
+        the nearest pixel; 1200 for anything not a number. */
+    static int widthForScale (float storedScale) noexcept;
 
     /** The panel's scale for a window width: width / 1200, kept in 0.5..1. */
     static float scaleForWidth (int width) noexcept;
@@ -46,6 +46,10 @@ public:
     GrooveUI* getGrooveUI() const noexcept { return grooveUI.get(); }
 
 private:
+    /** The window's size for a width on the 12:7 line, as the window's constrainer gives it: the
+        size a drag of the corner to that width lands on. */
+    juce::Rectangle<int> sizeForWidth (int width);
+
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void connectUICallbacks();
     void syncPanelWithProcessorSelections();
