@@ -95,7 +95,9 @@ juce::Rectangle<int> PulseWeaverEditor::sizeForWidth (int width)
 {
     // The constrainer's own rounding, as for a drag that moves the right edge alone. A drag of
     // the corner lands on that same size for its width, whichever side of the shape it came from,
-    // so a width stored alone brings the dragged size back.
+    // so a width stored alone brings the dragged size back. The VST3 view checks the size again
+    // as a host embeds the window, rounding its own way: a size on the line passes unchanged, where
+    // one a pixel short of it lost a pixel of width at every opening.
     juce::Rectangle<int> bounds (width, designHeight);
     constrainer.checkBounds (bounds, bounds, {}, false, false, false, true);
     return bounds.withZeroOrigin();
