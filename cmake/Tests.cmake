@@ -107,6 +107,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/panel/MidiLoopImportTest.cpp
     tests/editor/panel/DrumLoopImportTest.cpp
     tests/editor/panel/SelectorActionsTest.cpp
+    tests/editor/panel/GrooveBChoiceTest.cpp
     tests/editor/panel/GrooveUIActionsTest.cpp
     tests/editor/panel/UserGuideTest.cpp
 

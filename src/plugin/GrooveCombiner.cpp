@@ -31,8 +31,7 @@ GrooveCombiner::GrooveCombiner (TemplateLibrary& libraryToUse, LiveGrooveEditor&
 }
 
 //==============================================================================
-bool GrooveCombiner::canCombine (const juce::String& nameA, const juce::String& nameB,
-                                 juce::String& reason, double librarySampleRate) const
+bool GrooveCombiner::canCombine (const juce::String& nameA, const juce::String& nameB, juce::String& reason) const
 {
     reason.clear();
 
@@ -42,19 +41,20 @@ bool GrooveCombiner::canCombine (const juce::String& nameA, const juce::String& 
         return false;
     }
 
-    GrooveTemplate a, b;
+    const auto stepsA = library.getStepsPerBar (nameA);
+    const auto stepsB = library.getStepsPerBar (nameB);
 
-    if (! library.loadTemplate (nameA, a, librarySampleRate) || ! library.loadTemplate (nameB, b, librarySampleRate))
+    if (stepsA <= 0 || stepsB <= 0)
     {
         reason = "One of the grooves could not be loaded.";
         return false;
     }
 
-    if (a.getNumSteps() == b.getNumSteps())
+    if (stepsA == stepsB)
         return true;
 
-    reason = "These grooves are on different timing grids - " + nameA + " has " + juce::String (a.getNumSteps())
-           + " steps per bar, " + nameB + " has " + juce::String (b.getNumSteps()) + ".\n\n"
+    reason = "These grooves are on different timing grids - " + nameA + " has " + juce::String (stepsA)
+           + " steps per bar, " + nameB + " has " + juce::String (stepsB) + ".\n\n"
            + "Combining lines the two up step by step, so it only makes sense when they share a grid. "
            + "Pick a pair on the same grid.";
     return false;
@@ -71,7 +71,7 @@ juce::String GrooveCombiner::combine (const juce::String& nameA, const juce::Str
 
     juce::String reason;
 
-    if (! canCombine (nameA, nameB, reason, playback.librarySampleRate))
+    if (! canCombine (nameA, nameB, reason))
     {
         writeDiagnosticLine (logPrefix + "refused - " + reason);
         return {};

@@ -35,10 +35,10 @@ public:
     GrooveCombiner (TemplateLibrary& library, LiveGrooveEditor& engine) noexcept;
 
     /** True when both grooves exist and share a grid (the same steps per bar); otherwise false
-        with the refusal for the user in reason. reason is emptied first in every case.
-        Copies both grooves out of the library, which raises its template-loaded callback. */
-    bool canCombine (const juce::String& nameA, const juce::String& nameB,
-                     juce::String& reason, double librarySampleRate) const;
+        with the refusal for the user in reason, whose first paragraph says what is wrong. reason
+        is emptied first in every case. Reads the grooves in place: cheap enough for an interface
+        to ask whenever a choice changes, and raises no library callback. */
+    bool canCombine (const juce::String& nameA, const juce::String& nameB, juce::String& reason) const;
 
     /** Combines, stores and loads; returns the new groove's name, or an empty string when
         nothing was done (the library and the engine are then untouched). Any method value is

@@ -273,7 +273,7 @@ GrooveCombiner PulseWeaverAudioProcessor::makeGrooveCombiner() const
 bool PulseWeaverAudioProcessor::canCombineGrooves (const juce::String& nameA, const juce::String& nameB,
                                                    juce::String& reason) const
 {
-    return makeGrooveCombiner().canCombine (nameA, nameB, reason, getEffectiveSampleRate());
+    return makeGrooveCombiner().canCombine (nameA, nameB, reason);
 }
 
 void PulseWeaverAudioProcessor::combineGrooves (const juce::String& nameA, const juce::String& nameB, int method)

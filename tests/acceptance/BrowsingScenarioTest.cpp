@@ -297,7 +297,7 @@ TEST_F (BrowsingScenario, ReturnInEachBrowsersSearchPicksTheFirstMatchAsAClickWo
           [] (auto& p, const auto&) { return p.getSettings().currentTemplate; } },
         { "Groove2Selector", "swing67", false, false,
           [] (auto& p, const auto&) { return p.getSettings().selectedGroove2; } },
-        { "VelocityPatternSelector", "linear funk", false, true,
+        { "VelocityPatternSelector", "samba", false, true,
           [] (auto& p, const auto&) { return p.getVelocityPatterns()->getDisplayName (p.getVelocityPattern()); } },
         { "CombinationSelector", "ease-in", false, false,
           [] (auto& p, const auto& box) { return box.getItemText (box.indexOfItemId (p.getSettings().selectedCombinationMethod)); } },
@@ -351,4 +351,43 @@ TEST_F (BrowsingScenario, ReturnInEachBrowsersSearchPicksTheFirstMatchAsAClickWo
     }
 
     screenshot ("return-picked-in-every-browser");
+}
+
+TEST_F (BrowsingScenario, ReturnAfterAWholeNameLoadsThatGrooveAndNotALongerOneHoldingIt)
+{
+    openFocusedEditor();
+
+    // A combination whose name holds Swing57 and which the library lists before it.
+    ASSERT_TRUE (processor.loadTemplate ("Straight"));
+    ASSERT_TRUE (pumpUntil ([this] { return grooveA().getText() == "Straight"; }));
+    panel().showGroove2Selection ("Swing57");
+    panel().showCombinationMethod (PulseWeaverAudioProcessor::CombinationMethod::Mix5050);
+    const auto combined = processor.generateCombinedTemplateName ("Straight", "Swing57", PulseWeaverAudioProcessor::CombinationMethod::Mix5050);
+    clickCentre (child ("CombineButton"));
+    expectPlaying (combined);
+
+    const auto library = processor.getTemplateLibrary().getTemplateNames();
+    ASSERT_LT (library.indexOf (combined), library.indexOf ("Swing57")) << combined;
+
+    auto& engine = *processor.getLiveGrooveEditor();
+    engine.clearUndoHistory();
+    const auto before = played();
+
+    ASSERT_NE (openGrooveBrowser(), nullptr);
+    UiTest::typeTextOnFocus ("Swing57");
+    pump (30);
+    const auto rows = presetRows();
+    ASSERT_TRUE (rows.contains (combined)) << rows.joinIntoString (", ");
+    EXPECT_EQ (rows[0], "Swing57") << rows.joinIntoString (", ");
+    screenshot ("the-typed-name-listed-first");
+
+    ASSERT_TRUE (press (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([this] { return openBrowser() == nullptr; })) << "the browser stayed open";
+    expectPlaying ("Swing57");
+
+    // One undo step gives back the combination.
+    ASSERT_TRUE (UiTest::pressKey (*editorWindow, letterKey ('z', ctrl)));
+    EXPECT_EQ (played(), before);
+    EXPECT_EQ (currentTemplate(), combined);
+    EXPECT_FALSE (engine.canUndo()) << "the pick was more than one undo step";
 }

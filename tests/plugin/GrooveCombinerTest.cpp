@@ -113,7 +113,7 @@ TEST_F (GrooveCombinerTest, CheckRefusesEmptyUnknownAndDifferentGrids)
     for (const auto& c : cases)
     {
         juce::String reason ("left over");
-        EXPECT_EQ (combiner.canCombine (c.a, c.b, reason, 48000.0), c.combinable) << c.a << " + " << c.b;
+        EXPECT_EQ (combiner.canCombine (c.a, c.b, reason), c.combinable) << c.a << " + " << c.b;
         EXPECT_EQ (reason, c.reason) << c.a << " + " << c.b;
     }
 }

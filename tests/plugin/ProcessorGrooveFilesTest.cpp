@@ -34,10 +34,13 @@ TEST_F (ProcessorGrooveFilesTest, CombiningMakesTheResultTheCurrentGrooveAndAnno
     EXPECT_EQ ((int) PulseWeaverAudioProcessor::CombinationMethod::Mix5050, 1);
     EXPECT_EQ ((int) PulseWeaverAudioProcessor::CombinationMethod::SweepBToA2Bars, 28);
 
+    // The check announces nothing: the editor asks it whenever a choice changes.
+    processor.takePendingChanges();
     juce::String reason;
     ASSERT_TRUE (processor.canCombineGrooves ("Straight", "Swing67", reason)) << reason;
+    EXPECT_EQ (processor.takePendingChanges(), 0u);
+
     EXPECT_EQ (processor.generateCombinedTemplateName ("Straight", "Swing67", 2), "Straight+Swing67_Alt");
-    processor.takePendingChanges();
     const auto linesBefore = log.lines().size();
 
     processor.combineGrooves ("Straight", "Swing67", PulseWeaverAudioProcessor::CombinationMethod::AlternateEighths);

@@ -192,8 +192,8 @@ void GrooveUI::initializeComponentPropertiesSafely()
 void GrooveUI::refreshGrooveDisplay()                                   { sync->refreshGrooveDisplay(); }
 void GrooveUI::handleGrooveChangeMessage (const juce::Message& message) { sync->handleGrooveChangeMessage (message); }
 void GrooveUI::setSelectedTemplate (const juce::String& name)           { selectors->showGrooveA (name); }
-void GrooveUI::showGroove2Selection (const juce::String& name)          { selectors->showGrooveB (name); }
-void GrooveUI::showCombinationMethod (int methodId)                     { selectors->showCombinationMethod (methodId); }
+void GrooveUI::showGroove2Selection (const juce::String& name)          { selectorActions->chooseGrooveB (name); }
+void GrooveUI::showCombinationMethod (int methodId)                     { selectorActions->chooseCombinationMethod (methodId); }
 void GrooveUI::populateTemplateSelector()                               { selectors->fillGrooveSources(); }
 bool GrooveUI::isProgrammaticUpdateActive() const noexcept              { return selectors->isProgrammaticUpdateActive(); }
 bool GrooveUI::isGrooveBReady() const noexcept                          { return selectors != nullptr && selectors->isGrooveBReady(); }

@@ -87,14 +87,17 @@ public:
         nothing: Groove A never names a groove that is not playing. */
     void setSelectedTemplate (const juce::String& name);
 
-    /** Selects the first Groove B item with this text; an unknown or empty name changes nothing. */
+    /** Chooses Groove B as a browser pick does: the processor stores it and Groove B names it
+        until Clear (or until the library no longer holds it). An unknown or empty name changes
+        nothing. */
     void showGroove2Selection (const juce::String& name);
 
-    /** Selects a combination method id (1..28) in the method selector. */
+    /** Chooses a combination method id (1..28, 0 for none) as a browser pick does. */
     void showCombinationMethod (int methodId);
 
     /** Rebuilds the Groove A and Groove B lists from the library, together (after a save or an
-        import). Groove A then shows the processor's current groove. */
+        import). Groove A then shows the processor's current groove, Groove B and the method the
+        stored choices. */
     void populateTemplateSelector();
 
     /** True while code selects items; the selectors' change handler ignores events meanwhile. */

@@ -26,14 +26,12 @@ PanelControlFactory::Selectors PanelControlFactory::makeSelectors()
 
     selectors.velocityPattern = makeSelector ("VelocityPatternSelector", velocityPatternTooltip);
 
-    selectors.grooveB = makeSelector ("Groove2Selector",
-        "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown");
+    selectors.grooveB = makeSelector ("Groove2Selector", grooveBTooltip);
     selectors.grooveB->getProperties().set ("leadGlyphInset", 16);
     selectors.grooveB->getProperties().set ("onDeck", true);
     selectors.grooveB->setColour (juce::ComboBox::textColourId, ColorScheme::textSecondary.withAlpha ((juce::uint8) 0x8C));
 
-    selectors.combination = makeSelector ("CombinationSelector",
-        "Combination Method - Select how to combine Groove A and Groove B");
+    selectors.combination = makeSelector ("CombinationSelector", methodTooltip);
     selectors.combination->setSelectedId (0, juce::dontSendNotification);
     selectors.combination->setEnabled (false);
 
@@ -59,7 +57,7 @@ PanelControlFactory::HeaderButtons PanelControlFactory::makeHeaderButtons()
     HeaderButtons buttons;
 
     buttons.combine = makeButton ("CombineButton", "Combine", ColorScheme::electricCyan.withAlpha ((juce::uint8) 0xCC), std::nullopt,
-                                  "Combine - Merge Groove A and Groove B using the selected combination method");
+                                  combineTooltip);
     buttons.combine->setEnabled (false);
 
     buttons.clear = makeButton ("ClearGrooveButton", "Clear", ColorScheme::surfaceElevated, ColorScheme::textPrimary,

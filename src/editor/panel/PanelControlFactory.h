@@ -26,6 +26,17 @@ public:
     static constexpr const char* velocityPatternTooltip =
         "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor";
 
+    /** Groove B's tooltip while it names no groove. */
+    static constexpr const char* grooveBTooltip =
+        "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown";
+
+    /** Combination Method's tooltip while it names no method. */
+    static constexpr const char* methodTooltip = "Combination Method - Select how to combine Groove A and Groove B";
+
+    /** Combine's tooltip while it can run. */
+    static constexpr const char* combineTooltip =
+        "Combine - Merge Groove A and Groove B using the selected combination method";
+
     struct Selectors
     {
         std::unique_ptr<BrowserTriggerComboBox> grooveA, velocityPattern, grooveB, combination;

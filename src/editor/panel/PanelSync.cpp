@@ -84,7 +84,8 @@ void PanelSync::changeListenerCallback (juce::ChangeBroadcaster* source)
         resyncTimingDivision();
 
     // Loads, Clear, Combine, imports, patterns, undo and redo, a division switch and a host's
-    // restore all may change what plays: its name, its pattern and its active steps.
+    // restore all may change what plays: its name, its pattern and its active steps. A restore
+    // also brings its own Groove B and method.
     showPlayingGroove();
 }
 
@@ -92,6 +93,7 @@ void PanelSync::showPlayingGroove()
 {
     controls.selectors.showCurrentGroove();
     controls.selectors.showPlayingVelocityPattern();
+    controls.selectors.showStoredChoices();
     showActiveSteps();
 }
 

@@ -12,9 +12,10 @@ class PulseWeaverAudioProcessor;
 class SelectorRow;
 
 /** What the main panel shows follows the processor and its editing engine: the step grid, the
-    knobs, the active-steps slider, the undo and redo buttons, the shown block, and the groove and
-    velocity pattern named in Groove A and Velocity Pattern. It listens to the processor's change message and receives the engine's block
-    messages for as long as it exists.
+    knobs, the active-steps slider, the undo and redo buttons, the shown block, the groove and
+    velocity pattern named in Groove A and Velocity Pattern, and the stored Groove B and method. It
+    listens to the processor's change message and receives the engine's block messages for as long
+    as it exists.
 
     Threads: message thread only. Other threads reach it only through the processor's pending-change
     mask and change message and the engine's posted block messages. */
@@ -74,8 +75,8 @@ public:
     /** One tick of the panel's timer: the knobs, undo and redo enablement and the playhead. */
     void tick();
 
-    /** The panel became visible: knobs, active steps, Groove A, Velocity Pattern and the grid as
-        the processor holds them now. */
+    /** The panel became visible: knobs, active steps, the selectors and the grid as the
+        processor holds them now. */
     void showCurrentState();
 
     /** After an import loaded the groove: Groove A shows it, knobs neutral, no block shown. */
@@ -93,7 +94,8 @@ private:
     void resyncTimingDivision();
     void repaintStepGrid();
 
-    /** Groove A, Velocity Pattern and the active-steps slider as the playing groove has them. */
+    /** Groove A, Velocity Pattern and the active-steps slider as the playing groove has them;
+        Groove B and the method as the processor stores them. */
     void showPlayingGroove();
     void showActiveSteps();
 

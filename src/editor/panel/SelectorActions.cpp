@@ -2,6 +2,7 @@
 
 #include "editor/panel/BrowserTriggerComboBox.h"
 #include "editor/panel/GrooveSaveFlow.h"
+#include "editor/panel/GrooveSelectorLists.h"
 #include "editor/panel/MainPanelActions.h"
 #include "editor/panel/SelectorRow.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
@@ -159,9 +160,7 @@ void SelectorActions::pickGrooveA (const juce::String& name)
 
 void SelectorActions::pickGrooveB (const juce::String& name)
 {
-    selectors.showPickedItem (boxes.grooveB, name);
-    storeGrooveB (name);
-    selectors.updateCombineButtonState();
+    chooseGrooveB (name);
 }
 
 void SelectorActions::pickVelocityPattern (const juce::String& name)
@@ -172,9 +171,36 @@ void SelectorActions::pickVelocityPattern (const juce::String& name)
 
 void SelectorActions::pickCombinationMethod (const juce::String& name)
 {
-    selectors.showPickedItem (boxes.method, name);
-    storeCombinationMethod (boxes.method.getSelectedId());
-    selectors.updateCombineButtonState();
+    const auto index = GrooveSelectorLists::findItemIndex (boxes.method, name);
+
+    if (index >= 0)
+        chooseCombinationMethod (boxes.method.getItemId (index));
+}
+
+void SelectorActions::chooseGrooveB (const juce::String& name)
+{
+    const auto listed = [this, &name] { return GrooveSelectorLists::findItemIndex (boxes.grooveB, name) >= 0; };
+
+    if (name.isEmpty())
+        return;
+
+    if (! listed() && processor != nullptr && processor->getTemplateLibrary().contains (name))
+        selectors.fillGrooveSources();
+
+    if (! listed())
+        return;
+
+    storeGrooveB (name);
+    selectors.showStoredChoices();
+}
+
+void SelectorActions::chooseCombinationMethod (int methodId)
+{
+    if (methodId != 0 && boxes.method.indexOfItemId (methodId) < 0)
+        return;
+
+    storeCombinationMethod (methodId);
+    selectors.showStoredChoices();
 }
 
 //==============================================================================
@@ -205,13 +231,12 @@ void SelectorActions::requestVelocityPattern (const juce::String& name)
 
 void SelectorActions::combine()
 {
-    const auto nameB = boxes.grooveB.getText();
-    const auto combined = actions.combine (boxes.grooveA.getText(), nameB, boxes.method.getSelectedId(),
+    const auto combined = actions.combine (boxes.grooveA.getText(), boxes.grooveB.getText(), boxes.method.getSelectedId(),
                                            boxes.method.getText(), panel);
 
-    // The new groove is loaded already; Groove A lists and shows it, Groove B keeps its choice.
+    // The new groove is loaded already: the rebuilt lists show it in Groove A.
     if (combined.has_value())
-        selectors.showCombined (*combined, nameB);
+        selectors.fillGrooveSources();
 }
 
 void SelectorActions::showSaveDialog()
@@ -227,9 +252,6 @@ void SelectorActions::showSaveDialog()
 
 void SelectorActions::save (const juce::String& name, const juce::String& category)
 {
-    if (! actions.save (name, category))
-        return;
-
-    selectors.fillGrooveSources();
-    selectors.updateCombineButtonState();
+    if (actions.save (name, category))
+        selectors.fillGrooveSources();
 }

@@ -50,8 +50,17 @@ public:
         back on the pattern the groove plays. */
     void requestVelocityPattern (const juce::String& name);
 
+    /** Chooses Groove B as a pick does: the processor stores the name and Groove B shows it. A
+        groove the library gained since the lists were built is listed first; a name neither the
+        list nor the library holds changes nothing. */
+    void chooseGrooveB (const juce::String& name);
+
+    /** Chooses the combination method (1..28, 0 for none) as a pick does; another id changes
+        nothing. */
+    void chooseCombinationMethod (int methodId);
+
     /** The Combine button: combines Groove A and Groove B by the chosen method; the combined
-        groove is listed and shown in Groove A. */
+        groove is listed and shown in Groove A, Groove B and the method stay. */
     void combine();
 
     /** The Save button: asks for a name and a category, then saves the playing groove and lists it. */

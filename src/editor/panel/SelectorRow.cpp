@@ -51,6 +51,9 @@ void SelectorRow::fillGrooveSources()
     }
 
     programmaticUpdate = false;
+
+    // The rebuild selected nothing in Groove B: it names its groove again.
+    showStoredChoices();
 }
 
 void SelectorRow::fillGrooveA()
@@ -137,33 +140,42 @@ void SelectorRow::selectGrooveA (const juce::String& name)
     controls.grooveA.setTooltip (name);
 }
 
-void SelectorRow::showGrooveB (const juce::String& name)
+void SelectorRow::showStoredChoices()
 {
-    {
-        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
-        auto& grooveB = controls.grooveB;
+    if (processor == nullptr)
+        return;
 
-        for (int i = 0; i < grooveB.getNumItems(); ++i)
+    const auto settings = processor->getSettings();
+
+    {
+        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true);
+        showInGrooveB (settings.selectedGroove2);
+
+        auto& method = controls.method;
+
+        if (method.getSelectedId() != settings.selectedCombinationMethod)
         {
-            if (grooveB.getItemText (i) == name)
-            {
-                grooveB.setSelectedId (i + 1, juce::dontSendNotification);
-                break;
-            }
+            method.setSelectedId (settings.selectedCombinationMethod, juce::dontSendNotification);
+            method.setTooltip (method.getSelectedId() > 0 ? method.getText() : juce::String (PanelControlFactory::methodTooltip));
         }
     }
 
     updateCombineButtonState();
 }
 
-void SelectorRow::showCombinationMethod (int methodId)
+void SelectorRow::showInGrooveB (const juce::String& name)
 {
-    {
-        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
-        controls.method.setSelectedId (methodId, juce::dontSendNotification);
-    }
+    auto& grooveB = controls.grooveB;
 
-    updateCombineButtonState();
+    // Most changes leave the choice alone: then there is nothing to look up.
+    if (grooveB.getSelectedId() != 0 && grooveB.getText() == name)
+        return;
+
+    const auto index = name.isNotEmpty() ? GrooveSelectorLists::findItemIndex (grooveB, name) : -1;
+    grooveB.setSelectedId (index >= 0 ? grooveB.getItemId (index) : 0, juce::dontSendNotification);
+
+    // "None" leads the list with id 1.
+    grooveB.setTooltip (grooveB.getSelectedId() > 1 ? name : juce::String (PanelControlFactory::grooveBTooltip));
 }
 
 void SelectorRow::showPickedItem (juce::ComboBox& box, const juce::String& name)
@@ -196,31 +208,11 @@ void SelectorRow::showPlayingVelocityPattern()
     box.setTooltip (index >= 0 ? name : juce::String (PanelControlFactory::velocityPatternTooltip));
 }
 
-void SelectorRow::showCombined (const juce::String& combined, const juce::String& nameB)
-{
-    fillGrooveSources();
-    selectGrooveA (combined);
-
-    {
-        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
-        GrooveSelectorLists::selectItemWithText (controls.grooveB, nameB);
-    }
-
-    updateCombineButtonState();
-}
-
 void SelectorRow::showCleared (const juce::String& loaded)
 {
     selectGrooveA (loaded);
-
-    {
-        const juce::ScopedValueSetter<bool> guard (programmaticUpdate, true, false);
-        controls.grooveB.setSelectedId (0, juce::dontSendNotification);
-        controls.method.setSelectedId (0, juce::dontSendNotification);
-    }
-
+    showStoredChoices();
     showPlayingVelocityPattern();
-    updateCombineButtonState();
 }
 
 juce::String SelectorRow::listedGrooveOr (const juce::String& name) const
@@ -231,18 +223,32 @@ juce::String SelectorRow::listedGrooveOr (const juce::String& name) const
     return name;
 }
 
+juce::String SelectorRow::findMissingForCombine() const
+{
+    if (processor == nullptr || controls.grooveA.getSelectedId() <= 0)
+        return noGrooveATooltip;
+
+    if (! grooveBReady)
+        return noGrooveBTooltip;
+
+    if (controls.method.getSelectedId() <= 0)
+        return noMethodTooltip;
+
+    // The processor's refusal opens with what is wrong; the rest explains, for the alert.
+    juce::String reason;
+
+    if (! processor->canCombineGrooves (controls.grooveA.getText(), controls.grooveB.getText(), reason))
+        return reason.upToFirstOccurrenceOf ("\n\n", false, false);
+
+    return {};
+}
+
 void SelectorRow::updateCombineButtonState()
 {
     auto& grooveB = controls.grooveB;
     auto& combine = controls.combine;
 
-    const auto aChosen = controls.grooveA.getSelectedId() > 0;
-    const auto bChosen = grooveB.getSelectedId() > 0;
-    const auto bNotNone = grooveB.getText() != "None";
-    const auto methodChosen = controls.method.getSelectedId() > 0;
-
-    const auto ready = bChosen && bNotNone;
-    const auto enable = aChosen && bChosen && methodChosen && bNotNone;
+    const auto ready = grooveB.getSelectedId() > 0 && grooveB.getText() != "None";
 
     if (ready != grooveBReady)
     {
@@ -256,6 +262,10 @@ void SelectorRow::updateCombineButtonState()
         if (grooveBReadinessChanged)
             grooveBReadinessChanged();
     }
+
+    const auto missing = findMissingForCombine();
+    const auto enable = missing.isEmpty();
+    combine.setTooltip (enable ? juce::String (PanelControlFactory::combineTooltip) : missing);
 
     if (combine.isEnabled() != enable)
     {

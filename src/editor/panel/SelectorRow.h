@@ -7,9 +7,10 @@
 class PulseWeaverAudioProcessor;
 
 /** What the main panel's selector row shows: the lists of Groove A, Groove B, Method and Velocity
-    Pattern, which item each has selected, and whether Groove B is ready and Combine may run. Every
-    selection it makes is guarded: while the guard is raised the row's change handler ignores the
-    boxes' events, so none of these selections reaches a hook.
+    Pattern, which item each has selected, and whether Groove B is ready and Combine may run (and,
+    when it may not, why). Groove B and Method show the choices the processor stores, so that no
+    rebuild of the lists loses them. Every selection it makes is guarded: while the guard is raised
+    the row's change handler ignores the boxes' events, so none of these selections reaches a hook.
 
     Threads: message thread only. */
 class SelectorRow
@@ -35,7 +36,8 @@ public:
     void fillLists();
 
     /** Rebuilds the Groove A and Groove B lists from the library, together (after a save, an
-        import or a combination). Groove A then shows the processor's current groove. */
+        import or a combination). Groove A then shows the processor's current groove, Groove B and
+        Method the stored choices. */
     void fillGrooveSources();
 
     /** True while code selects items. */
@@ -58,11 +60,10 @@ public:
         does not hold changes nothing. The guard is raised and then lowered. */
     void selectGrooveA (const juce::String& name);
 
-    /** Selects the first Groove B item with this text; an unknown or empty name changes nothing. */
-    void showGrooveB (const juce::String& name);
-
-    /** Selects a combination method id (1..28) in the method selector. */
-    void showCombinationMethod (int methodId);
+    /** Shows the processor's stored Groove B and method: Groove B names the stored groove while
+        its list holds it, and nothing otherwise; the stored name stays, so a groove that comes
+        back is shown again. The guard is raised and then lowered. */
+    void showStoredChoices();
 
     /** Selects a browser's pick in its box and shows it as the tooltip. */
     void showPickedItem (juce::ComboBox& box, const juce::String& name);
@@ -72,19 +73,23 @@ public:
         and then lowered. */
     void showPlayingVelocityPattern();
 
-    /** After a combination: Groove A lists and shows the combined groove, Groove B keeps nameB. */
-    void showCombined (const juce::String& combined, const juce::String& nameB);
-
     /** After Clear: Groove A shows the loaded groove (none when the load failed), Groove B and
-        the method are empty and Velocity Pattern names the loaded groove's pattern. */
+        the method show the stored choices Clear emptied and Velocity Pattern names the loaded
+        groove's pattern. */
     void showCleared (const juce::String& loaded);
 
     /** The name when Groove A lists it, else Groove A's first item; the name when the list is empty. */
     juce::String listedGrooveOr (const juce::String& name) const;
 
-    /** Groove A, Groove B and the method decide whether Combine may run and whether Groove B shows
-        as ready. */
+    /** Groove A, Groove B, the method and the processor's combine check decide whether Combine
+        may run; when it may not, the button is disabled and its tooltip says what is missing.
+        Groove B alone decides whether it shows as ready. */
     void updateCombineButtonState();
+
+    /** Combine's tooltips while it cannot run, in the order they are asked for. */
+    static constexpr const char* noGrooveATooltip = "Choose a groove in Groove A to combine";
+    static constexpr const char* noGrooveBTooltip = "Choose a groove in Groove B to combine with";
+    static constexpr const char* noMethodTooltip = "Choose a combination method";
 
 private:
     void fillGrooveA();
@@ -93,6 +98,12 @@ private:
 
     /** Selects the name in Groove A with its tooltip, or nothing when the list does not hold it. */
     void showInGrooveA (const juce::String& name);
+
+    /** Selects the name in Groove B with its tooltip, or nothing when the list does not hold it. */
+    void showInGrooveB (const juce::String& name);
+
+    /** Why Combine cannot run now; empty when it can. */
+    juce::String findMissingForCombine() const;
 
     PulseWeaverAudioProcessor* processor;   // borrowed; outlives the row
     Controls controls;

@@ -147,6 +147,13 @@ juce::String TemplateLibrary::getCategoryName (const juce::String& name) const
     return "User Creations";
 }
 
+int TemplateLibrary::getStepsPerBar (const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto* groove = find (name);
+    return groove != nullptr ? groove->getNumSteps() : 0;
+}
+
 GrooveTemplate* TemplateLibrary::find (const juce::String& name) const
 {
     const auto found = templates.find (name);

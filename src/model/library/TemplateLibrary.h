@@ -68,6 +68,9 @@ public:
         for an unknown name, as for a groove without one. */
     juce::String getCategoryName (const juce::String& name) const;
 
+    /** The named groove's steps per bar, read in place (no copy, no callback); 0 for an unknown name. */
+    int getStepsPerBar (const juce::String& name) const;
+
     //==============================================================================
     /** Installed once by the owner after construction; never called while empty. */
     std::function<void (const juce::String& name)> onTemplateLoaded;   // after loadTemplate copied a groove

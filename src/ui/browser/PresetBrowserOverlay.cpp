@@ -351,6 +351,31 @@ bool PresetBrowserOverlay::matches (const juce::String& presetName, const juce::
     return searchText.isEmpty() || presetName.toLowerCase().contains (searchText);
 }
 
+juce::StringArray PresetBrowserOverlay::rankMatches (const juce::StringArray& presets, const juce::String& searchText)
+{
+    if (searchText.isEmpty())
+        return presets;
+
+    // Typing a whole name and pressing Return must pick that name, not a longer one holding it.
+    juce::StringArray exact, prefixed, containing;
+
+    for (const auto& name : presets)
+    {
+        const auto lowerCase = name.toLowerCase();
+
+        if (lowerCase == searchText)
+            exact.add (name);
+        else if (lowerCase.startsWith (searchText))
+            prefixed.add (name);
+        else if (lowerCase.contains (searchText))
+            containing.add (name);
+    }
+
+    exact.addArray (prefixed);
+    exact.addArray (containing);
+    return exact;
+}
+
 void PresetBrowserOverlay::buildFilteredData()
 {
     if (provider == nullptr)
@@ -387,15 +412,9 @@ void PresetBrowserOverlay::updatePresetListForCategory()
     if (provider == nullptr)
         return;
 
-    const auto searchText = getSearchText();
     const auto presets = selectedCategory.isNotEmpty() ? provider->getPresetNamesForCategory (selectedCategory)
                                                        : provider->getAllPresetNames();
-    filteredPresets.clearQuick();
-
-    for (const auto& name : presets)
-        if (matches (name, searchText))
-            filteredPresets.add (name);
-
+    filteredPresets = rankMatches (presets, getSearchText());
     selectedPresetIndex = -1;
     presetList.deselectAllRows();
     presetList.updateContent();

@@ -11,9 +11,14 @@
 /** The preset browser: a modal overlay whose centred 900 x 550 panel holds a search box, a
     category column, a preset column and a detail pane, all filled from one provider.
 
+    A search lists the presets whose names contain the text, ignoring case: the name that is the
+    text first, then the names that start with it, then the rest, each group in the provider's
+    order.
+
     Stepping through the presets (Up, Down, the previous and next buttons) reports each one without
     closing, as a live preview; a click on a preset, or Return, reports it and closes. Return with
-    no preset highlighted picks the first one listed, and with none listed does nothing. Nothing is
+    no preset highlighted picks the first one listed (so a typed name picks that name), and with
+    none listed does nothing. Nothing is
     reported on a close without a pick, and nothing at all once closing has begun.
 
     The search box has the focus while the user browses: it keeps typing and the caret keys, and
@@ -68,6 +73,9 @@ private:
     /** The trimmed, lower-cased search text; "" matches everything. */
     juce::String getSearchText() const;
     static bool matches (const juce::String& presetName, const juce::String& searchText);
+
+    /** The presets that match, in the order the search lists them. */
+    static juce::StringArray rankMatches (const juce::StringArray& presets, const juce::String& searchText);
 
     bool keyPressedOnPanel (const juce::KeyPress& key) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;

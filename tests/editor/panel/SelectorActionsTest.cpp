@@ -200,21 +200,28 @@ TEST_F (PanelActions, CombineShowsTheCombinedGroovesOwnActiveStepsAndUndoTheLoop
     EXPECT_EQ (text(), "1 bar + 10 steps");
 }
 
-TEST_F (PanelActions, CombineOnDifferentGridsShowsTheProcessorsRefusalAndChangesNothing)
+TEST_F (PanelActions, ARefusalCombineCouldNotForeseeShowsTheProcessorsReasonAndChangesNothing)
 {
-    auto triplets = std::make_unique<GrooveTemplate>();
-    triplets->setName ("Triplet Feel");
-    triplets->setTimingDivision (Swingloom::EighthTriplets);
-    processor.getTemplateLibrary().addTemplate ("Triplet Feel", std::move (triplets));
+    // Groove B on Groove A's grid, Combine ready.
+    auto sixteenths = std::make_unique<GrooveTemplate>();
+    sixteenths->setName ("Shifting");
+    processor.getTemplateLibrary().addTemplate ("Shifting", std::move (sixteenths));
     panel().populateTemplateSelector();
 
     loadThroughGrooveA ("Swing58");
-    panel().showGroove2Selection ("Triplet Feel");
+    panel().showGroove2Selection ("Shifting");
     panel().showCombinationMethod (2);
-    ASSERT_TRUE (button ("CombineButton").isEnabled());
+    ASSERT_TRUE (button ("CombineButton").isEnabled()) << button ("CombineButton").getTooltip();
+
+    // Groove B is replaced by one on another grid, and Combine is clicked before the panel hears
+    // of it.
+    auto triplets = std::make_unique<GrooveTemplate>();
+    triplets->setName ("Shifting");
+    triplets->setTimingDivision (Swingloom::EighthTriplets);
+    processor.getTemplateLibrary().addTemplate ("Shifting", std::move (triplets));
 
     juce::String reason;
-    ASSERT_FALSE (processor.canCombineGrooves ("Swing58", "Triplet Feel", reason));
+    ASSERT_FALSE (processor.canCombineGrooves ("Swing58", "Shifting", reason));
     const auto names = processor.getTemplateLibrary().getTemplateNames();
 
     clickCentre (button ("CombineButton"));
@@ -228,6 +235,10 @@ TEST_F (PanelActions, CombineOnDifferentGridsShowsTheProcessorsRefusalAndChanges
 
     EXPECT_EQ (currentTemplate(), "Swing58");
     EXPECT_EQ (processor.getTemplateLibrary().getTemplateNames(), names);
+
+    // Once the library's change reaches the panel, the button says it before any click.
+    EXPECT_TRUE (pumpUntil ([this] { return ! button ("CombineButton").isEnabled(); }));
+    EXPECT_TRUE (reason.startsWith (button ("CombineButton").getTooltip() + "\n\n")) << button ("CombineButton").getTooltip();
 }
 
 //==============================================================================

@@ -244,6 +244,23 @@ TEST_F (TemplateLibraryTest, CategoriesAreMatchedExactlyAsTheGroovesReportThem)
     EXPECT_EQ (library.getCategoryName ("A"), "User Creations") << "an unknown name";
 }
 
+TEST_F (TemplateLibraryTest, StepsPerBarAreReadInPlaceWithoutACallback)
+{
+    auto triplets = makeGroove ("Triplets", "Live");
+    triplets->setTimingDivision (Swingloom::EighthTriplets);
+    library.addTemplate ("Sixteenths", makeGroove ("Sixteenths", "Live"));
+    library.addTemplate ("Triplets", std::move (triplets));
+    recordCallbacks();
+
+    EXPECT_EQ (library.getStepsPerBar ("Sixteenths"), 16);
+    EXPECT_EQ (library.getStepsPerBar ("Triplets"), 12);
+    EXPECT_EQ (library.getStepsPerBar ("triplets"), 0) << "names are case-sensitive";
+    EXPECT_EQ (library.getStepsPerBar (""), 0);
+
+    // A check is no load: nobody hears of it.
+    EXPECT_TRUE (calls.empty());
+}
+
 TEST_F (TemplateLibraryTest, AnEntryWithoutAGrooveIsNeitherListedNorLoaded)
 {
     library.addTemplate ("Empty", nullptr);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     namespace Colours = Swingloom::ColorScheme;
@@ -102,13 +104,21 @@ namespace
         juce::StringArray picks;
     };
 
+    /** The names holding the text, as a search lists them: the text itself, then the names
+        starting with it, then the others (see SearchOrder for the rule spelled out). */
     juce::StringArray matching (const juce::StringArray& names, const juce::String& lowerCaseText)
     {
         juce::StringArray result;
+        const std::function<bool (const juce::String&)> groups[] = {
+            [&] (const juce::String& name) { return name == lowerCaseText; },
+            [&] (const juce::String& name) { return name != lowerCaseText && name.startsWith (lowerCaseText); },
+            [&] (const juce::String& name) { return ! name.startsWith (lowerCaseText) && name.contains (lowerCaseText); },
+        };
 
-        for (const auto& name : names)
-            if (name.toLowerCase().contains (lowerCaseText))
-                result.add (name);
+        for (const auto& inGroup : groups)
+            for (const auto& name : names)
+                if (inGroup (name.toLowerCase()))
+                    result.add (name);
 
         return result;
     }
@@ -191,6 +201,58 @@ TEST_F (PresetBrowserOverlayTest, SearchIsTrimmedAndIgnoresCase)
     clickRow (categoryList(), 1);
     EXPECT_EQ (listedPresets(), matching (provider.getPresetNamesForCategory (withSwing), "swing"));
 }
+
+namespace
+{
+    struct RankCase
+    {
+        const char* name;
+        const char* search;
+        juce::StringArray listed;   // in the order the browser lists them
+    };
+
+    class SearchOrder : public PresetBrowserOverlayTest, public testing::WithParamInterface<RankCase>
+    {
+    protected:
+        /** Grooves whose names hold "tumble" in every way, listed by the library in code-point order. */
+        void addTumbles()
+        {
+            for (const auto* name : { "Big Tumble", "TUMBLE", "Tumble", "Tumble Late", "Tumbleweed", "tumble", "tumbled drums" })
+            {
+                auto groove = std::make_unique<GrooveTemplate>();
+                groove->setName (name);
+                getProcessor().getTemplateLibrary().addTemplate (name, std::move (groove));
+            }
+        }
+    };
+}
+
+TEST_P (SearchOrder, ListsTheExactNameFirstThenThoseStartingWithItThenTheRest)
+{
+    const auto& c = GetParam();
+    addTumbles();
+    ASSERT_NE (openGrooves(), nullptr);
+
+    search (c.search);
+    EXPECT_EQ (listedPresets(), c.listed) << listedPresets().joinIntoString (", ");
+
+    // Return picks the first row: what was typed, when a groove is called so.
+    ASSERT_TRUE (key (juce::KeyPress::returnKey));
+    EXPECT_EQ (picks, juce::StringArray (c.listed[0])) << picks.joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetBrowserOverlay, SearchOrder, testing::Values (
+    RankCase { "ExactNamesIgnoringCaseLead", "tumble",
+               { "TUMBLE", "Tumble", "tumble", "Tumble Late", "Tumbleweed", "tumbled drums", "Big Tumble" } },
+    RankCase { "TheTypedCaseAndSpacesDoNotMatter", "  TuMbLe ",
+               { "TUMBLE", "Tumble", "tumble", "Tumble Late", "Tumbleweed", "tumbled drums", "Big Tumble" } },
+    RankCase { "WithoutAnExactNameThoseStartingWithItLead", "tumbl",
+               { "TUMBLE", "Tumble", "Tumble Late", "Tumbleweed", "tumble", "tumbled drums", "Big Tumble" } },
+    RankCase { "AWholeNameWithASpace", "big tumble", { "Big Tumble" } },
+    RankCase { "OnlyContainingKeepsTheLibrarysOrder", "umble",
+               { "Big Tumble", "TUMBLE", "Tumble", "Tumble Late", "Tumbleweed", "tumble", "tumbled drums" } },
+    RankCase { "AWordInsideAName", "weed", { "Tumbleweed" } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (PresetBrowserOverlayTest, ASearchThatFindsNothingOffersNothingToPick)
 {
