@@ -164,9 +164,9 @@ namespace
         /** The host saves the project, the user clears, and the host opens the project again. */
         void restoreTheHostsState()
         {
+            // The processor writes its state a moment after the host prepared it.
             juce::MemoryBlock project;
-            processor.getStateInformation (project);
-            ASSERT_GT (project.getSize(), 0u);
+            ASSERT_TRUE (pumpUntil ([&] { processor.getStateInformation (project); return project.getSize() > 0; }));
 
             clickCentre (button ("ClearGrooveButton"));
             ASSERT_TRUE (pumpUntil ([this] { return grooveB().getSelectedId() == 0; }));

@@ -22,7 +22,7 @@ namespace
         { "GrooveTemplateSelector", "", { 20, 14, 126, 22 }, true, "Groove A - Select a groove from this dropdown to load it into the Groove Editor below" },
         { "Groove2Selector", "", { 170, 14, 126, 22 }, true, "Groove B - Select a groove from this dropdown to combine it with the groove in the Groove A dropdown" },
         { "CombinationSelector", "", { 302, 14, 104, 22 }, false, "Combination Method - Select how to combine Groove A and Groove B" },
-        { "CombineButton", "Combine", { 412, 14, 108, 22 }, false, "Combine - Merge Groove A and Groove B using the selected combination method" },
+        { "CombineButton", "Combine", { 412, 14, 108, 22 }, false, "Choose a groove in Groove A to combine" },   // the default grid plays
         { "VelocityPatternSelector", "", { 526, 14, 104, 22 }, true, "Velocity Patterns - Select a pattern to apply it to the groove in the Groove Editor" },
         { "ClearGrooveButton", "Clear", { 636, 14, 100, 22 }, true, "Clear - Reset groove to straight default and reset all parameters" },
         { "InfectifyButton", "Infectify", { 742, 14, 100, 22 }, true, "Infectify - Apply groove-enhancing algorithms" },
