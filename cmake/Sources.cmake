@@ -99,6 +99,7 @@ set(SWINGLOOM_UI_SOURCES
 set(SWINGLOOM_EDITOR_SOURCES
     # The plug-in window
     src/editor/window/PulseWeaverEditor.cpp
+    src/editor/window/ClickFocusKeeper.cpp
 
     # The main panel and its actions
     src/editor/panel/BlockMessageDisplay.cpp

@@ -90,6 +90,7 @@ set(SWINGLOOM_EDITOR_TESTS
     tests/editor/DroppedFilePlayback.cpp
 
     tests/editor/window/PulseWeaverEditorTest.cpp
+    tests/editor/window/EmbeddedEditorKeysTest.cpp
 
     tests/editor/panel/KnobModulationTest.cpp
     tests/editor/panel/BrowserTriggerComboBoxTest.cpp

@@ -22,6 +22,16 @@ namespace UiTest
         nothing without a display. */
     void prepareVirtualDisplay();
 
+    /** Moves the display's keyboard focus to a native window as another program does (a host that
+        embeds our window, a window manager): through the display server, behind the framework's
+        back. Does nothing without a display. */
+    void giveKeyboardFocusTo (void* nativeWindow);
+
+    /** Types a letter key (no modifiers) through the display server into the window that holds
+        the display's keyboard focus, as the keyboard does; false without a display or a focus
+        window. */
+    bool typeLetterOnDisplay (char letter);
+
     //==============================================================================
     // The message loop.
 

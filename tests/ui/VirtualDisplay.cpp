@@ -3,6 +3,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 #if JUCE_LINUX
 namespace
 {
@@ -17,6 +19,14 @@ namespace
             return 0;
 
         return fatalHandler != nullptr ? fatalHandler (display, event) : 0;
+    }
+
+    /** The test's own connection to the display, beside the framework's, as another program has
+        one. Left open on purpose: the server forgets its atoms when its last client goes. */
+    ::Display* ownConnection()
+    {
+        static auto* const display = juce::X11Symbols::getInstance()->xOpenDisplay (nullptr);
+        return display;
     }
 }
 #endif
@@ -37,8 +47,7 @@ namespace UiTest
         if (const auto previous = x11->xSetErrorHandler (ignoreVanishedWindows); previous != ignoreVanishedWindows)
             fatalHandler = previous;
 
-        // Left open on purpose: the server forgets its atoms when its last client goes.
-        static auto* const display = x11->xOpenDisplay (nullptr);
+        auto* display = ownConnection();
 
         if (display == nullptr)
             return;
@@ -48,6 +57,63 @@ namespace UiTest
             x11->xInternAtom (display, name, False);
 
         x11->xSync (display, False);
+       #endif
+    }
+
+    void giveKeyboardFocusTo (void* nativeWindow)
+    {
+       #if JUCE_LINUX
+        auto* display = ownConnection();
+
+        if (display == nullptr || nativeWindow == nullptr)
+            return;
+
+        auto* x11 = juce::X11Symbols::getInstance();
+        x11->xSetInputFocus (display, (::Window) (juce::pointer_sized_uint) nativeWindow, RevertToParent, CurrentTime);
+        x11->xSync (display, False);
+       #else
+        juce::ignoreUnused (nativeWindow);
+       #endif
+    }
+
+    bool typeLetterOnDisplay (char letter)
+    {
+       #if JUCE_LINUX
+        auto* display = ownConnection();
+
+        if (display == nullptr)
+            return false;
+
+        auto* x11 = juce::X11Symbols::getInstance();
+        XEvent event {};
+        auto& key = event.xkey;
+        key.display = display;
+        key.root = x11->xRootWindow (display, x11->xDefaultScreen (display));
+        key.same_screen = True;
+        key.time = CurrentTime;
+        key.keycode = x11->xKeysymToKeycode (display, (KeySym) letter);
+
+        // To the window the server gives the keyboard to, as a real key goes.
+        int revertTo = 0;
+        x11->xGetInputFocus (display, &key.window, &revertTo);
+
+        if (key.window == None || key.window == PointerRoot)
+            return false;
+
+        fprintf (stderr, "DEBUG focus window %lu keycode %u\n", (unsigned long) key.window, key.keycode);
+        constexpr int keyPressEvent = 2;   // Xlib's KeyPress, which the framework's header takes away
+
+        for (const auto& [type, mask] : { std::pair { keyPressEvent, KeyPressMask }, std::pair { KeyRelease, KeyReleaseMask } })
+        {
+            key.type = type;
+            x11->xSendEvent (display, key.window, True, mask, &event);
+        }
+
+        x11->xSync (display, False);
+        return true;
+       #else
+        juce::ignoreUnused (letter);
+        return false;
        #endif
     }
 }

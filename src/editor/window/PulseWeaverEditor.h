@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/panel/GrooveUI.h"
+#include "editor/window/ClickFocusKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +12,8 @@ class PulseWeaverAudioProcessor;
 /** The plug-in's editor window, the component the host embeds. It owns the main panel, keeps it at
     its 1200 x 700 design size and scales it to the window (12:7, 600 x 350 to 1200 x 700), binds the
     panel's hooks to the processor, forwards the processor's groove-change messages to the panel,
-    refreshes the step editor on every change message and handles the undo and redo keys.
+    refreshes the step editor on every change message and handles the undo and redo keys. A click
+    in it keeps the keyboard even where the host takes it back (ClickFocusKeeper).
     Message thread only. */
 class PulseWeaverEditor : public juce::AudioProcessorEditor,
                           public juce::MessageListener,
@@ -61,6 +63,7 @@ private:
 
     PulseWeaverAudioProcessor& processorRef;
     std::unique_ptr<GrooveUI> grooveUI;
+    ClickFocusKeeper clickFocusKeeper { *this };
     juce::ComponentBoundsConstrainer constrainer;
     bool storesScale = false;   // off while the constructor sizes the window to the stored scale
 
