@@ -266,6 +266,16 @@ if(SWINGLOOM_BUILD_HOST_TESTS)
                 "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-playback.sh"
                 "$<TARGET_FILE_DIR:Swingloom_VST3>/../.." 1024@0.8)
     set_tests_properties(ArdourPlaysAStrongSwingWithoutCuttingTheNextNote PROPERTIES TIMEOUT 600 LABELS daw RESOURCE_LOCK ardour)
+
+    # Swingloom's window in Ardour's own interface, worked with real X input under a window manager:
+    # a lasso and G, Ctrl+Z and Ctrl+Shift+Z reach the plug-in after a click in its window, also when
+    # Ardour's window takes the keyboard during the click; without a click Ardour keeps them. It says
+    # "SWINGLOOM MISSED A KEY" when a key did not reach the plug-in.
+    add_test(NAME ArdourWindowKeysReachTheGrid
+        COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/scripts/with-temp-home.sh"
+                "${CMAKE_CURRENT_SOURCE_DIR}/tests/daw/run-window-keys.sh"
+                "$<TARGET_FILE_DIR:Swingloom_VST3>/../..")
+    set_tests_properties(ArdourWindowKeysReachTheGrid PROPERTIES TIMEOUT 300 LABELS daw RESOURCE_LOCK ardour)
 endif()
 
 # The generator's tests compare its output, run in-process and as the built tool, with the

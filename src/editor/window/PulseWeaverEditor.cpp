@@ -5,7 +5,9 @@
 #include "model/groove/DiagnosticLine.h"
 #include "model/library/MidiFileImport.h"
 #include "plugin/PulseWeaverAudioProcessor.h"
+#include "ui/browser/ModalOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -170,7 +172,24 @@ bool PulseWeaverEditor::keyPressed (const juce::KeyPress& key)
     if (handled && grooveUI != nullptr)
         grooveUI->refreshGrooveDisplay();
 
-    return handled;
+    return handled || passToGrid (key);
+}
+
+bool PulseWeaverEditor::passToGrid (const juce::KeyPress& key)
+{
+    auto* grid = grooveUI != nullptr ? grooveUI->getGrooveEditor() : nullptr;
+
+    if (grid == nullptr || grid->hasKeyboardFocus (true))
+        return false;
+
+    // A dialog over the panel keeps its keys.
+    const auto& children = grooveUI->getChildren();
+
+    if (std::any_of (children.begin(), children.end(),
+                     [] (const juce::Component* child) { return dynamic_cast<const ModalOverlay*> (child) != nullptr; }))
+        return false;
+
+    return grid->keyPressed (key);
 }
 
 //==============================================================================

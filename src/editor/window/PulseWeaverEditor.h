@@ -12,8 +12,9 @@ class PulseWeaverAudioProcessor;
 /** The plug-in's editor window, the component the host embeds. It owns the main panel, keeps it at
     its 1200 x 700 design size and scales it to the window (12:7, 600 x 350 to 1200 x 700), binds the
     panel's hooks to the processor, forwards the processor's groove-change messages to the panel,
-    refreshes the step editor on every change message and handles the undo and redo keys. A click
-    in it keeps the keyboard even where the host takes it back (ClickFocusKeeper).
+    refreshes the step editor on every change message and handles the undo and redo keys and the
+    grid's keys from anywhere in it. A click in it keeps the keyboard even where the host takes it
+    back (ClickFocusKeeper).
     Message thread only. */
 class PulseWeaverEditor : public juce::AudioProcessorEditor,
                           public juce::MessageListener,
@@ -27,7 +28,11 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS); other keys travel on. */
+    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on macOS). The grid's keys (G, the arrows)
+        reach the grid from wherever the keyboard is in the window, unless a dialog is open over
+        the panel: when the window gets the keyboard back, JUCE hands it to the component that had
+        it when the window lost it, after the click that brought the user back has given it to the
+        grid. Other keys travel on. */
     bool keyPressed (const juce::KeyPress&) override;
 
     /** Places the panel at its design size and scales it by the width / 1200, kept in 0.5..1.
@@ -53,6 +58,7 @@ private:
     juce::Rectangle<int> sizeForWidth (int width);
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    bool passToGrid (const juce::KeyPress&);
     void connectUICallbacks();
     void syncPanelWithProcessorSelections();
 
