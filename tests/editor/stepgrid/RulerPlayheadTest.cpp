@@ -155,7 +155,7 @@ TEST_P (RulerFollowsTheTransport, TheLitBarIsTheBarThatSounds)
         ASSERT_EQ (noteOns.size(), 1u);
         ASSERT_EQ (noteOns[0], (int) (markedVelocity (soundingBar) * 127.0f)) << "the marked step of bar " << soundingBar + 1 << " sounds";
 
-        EXPECT_TRUE (pumpUntil ([&] { return litBar() == soundingBar; }, 1000))
+        EXPECT_TRUE (pumpUntil ([&] { return litBar() == soundingBar; }))
             << "bar " << soundingBar + 1 << " sounds, the ruler lights bar " << litBar() + 1;
         EXPECT_EQ (steps().getPlayheadStep(), soundingStep);
     }
