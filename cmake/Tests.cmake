@@ -1,6 +1,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Drum loops rendered from General MIDI sound fonts at test time. Only the tests link fluidsynth:
+# the plug-in must need nothing on the user's machine beyond what a DAW brings.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+
 set(SWINGLOOM_TEST_SUPPORT
     tests/TestMain.cpp
     tests/TestFiles.cpp
@@ -17,6 +22,8 @@ set(SWINGLOOM_MODEL_TESTS
     tests/model/TestAudio.cpp
     tests/model/DrumLoops.cpp
     tests/model/DrumLoopsTest.cpp
+    tests/model/SoundFontDrumLoops.cpp
+    tests/model/SoundFontDrumLoopsTest.cpp
 
     tests/model/groove/GrooveNotePlacerTest.cpp
     tests/model/groove/PendingNoteOffsTest.cpp
@@ -215,7 +222,7 @@ endif()
 
 target_include_directories(swingloom_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 swingloom_link_shared_code(swingloom_tests)
-target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock)
+target_link_libraries(swingloom_tests PRIVATE GTest::gtest GTest::gmock PkgConfig::FLUIDSYNTH)
 swingloom_precompile_headers(swingloom_tests <gtest/gtest.h> <gmock/gmock.h>)
 
 # JUCE opens the X libraries at run time and closes them as it shuts down, before LeakSanitizer
