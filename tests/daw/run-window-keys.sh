@@ -52,7 +52,7 @@ missed() {
 
 # The session, built by Ardour's Lua session tool; it aborts now and then while it adds the track.
 for attempt in 1 2 3; do
-    env "${ardour_env[@]}" DISPLAY=:none SWINGLOOM_DAW_OUT="$work" timeout -k 5 120 \
+    env "${ardour_env[@]}" DISPLAY=:none SWINGLOOM_DAW_DIR="$here" SWINGLOOM_DAW_OUT="$work" timeout -k 5 120 \
         "$ardour_lib/luasession" "$here/window-session.lua" > "$work/session.log" 2>&1
     grep -q "^Ardour saved the session" "$work/session.log" && break
     grep -E "^(DAW FAILURE|DAW RETRY)" "$work/session.log"

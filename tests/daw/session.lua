@@ -31,15 +31,6 @@ local function dawFailure (what)
 	error ({ [DawFailure] = what })
 end
 
-local function findPlugin (name, kind)
-	for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-		if p.name == name and p.type == kind then
-			return p.unique_id
-		end
-	end
-	return nil
-end
-
 local function waitFor (condition, what)
 	local limit = os.time () + wallSeconds
 	while not condition () do
@@ -124,32 +115,7 @@ end
 local function build ()
 	openSession (function () return create_session (out .. "/session", "swingloom", rate) end, "create a session")
 
-	-- Plug-ins can be listed only once the engine runs: earlier, Ardour crashes.
-	local swingloomId = findPlugin ("Swingloom", ARDOUR.PluginType.VST3)
-	if not swingloomId then dawFailure ("Ardour does not list the Swingloom VST3 plug-in") end
-
-	local synthInfo = ARDOUR.LuaAPI.new_plugin_info ("https://community.ardour.org/node/7596", ARDOUR.PluginType.LV2)
-	if synthInfo:isnil () then dawFailure ("Ardour does not list ACE Reasonable Synth") end
-
-	-- The track's ports connect to nothing: Ardour's auto-connection races the synth's port set-up
-	-- on a busy machine ("Port already exists"), and the capture needs no connection. A failed
-	-- attempt is retried under another name.
-	local track
-	for attempt = 1, 3 do
-		local ok, tracks = pcall (function ()
-			return Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-			                               ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-			                               true, synthInfo, nil, nil, 1, "Groove " .. attempt,
-			                               ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
-		end)
-		if ok and tracks:size () == 1 then
-			track = tracks:front ()
-			break
-		end
-		print ("DAW RETRY: Ardour could not add the track (attempt " .. attempt .. ")")
-		ARDOUR.LuaAPI.usleep (1000000)
-	end
-	if not track then dawFailure ("could not add a MIDI track with the synth") end
+	local track, swingloomId = dofile (here .. "/track.lua") (dawFailure)
 
 	local function insert (id, kind, index)
 		local proc = ARDOUR.LuaAPI.new_plugin (Session, id, kind, "")

@@ -1,7 +1,8 @@
 -- Builds the session run-window-keys.sh opens in Ardour's own interface: a MIDI track with
 -- Swingloom in front of ACE Reasonable Synth, at 48 kHz on the dummy backend, saved with Swingloom's
 -- window marked open, so that Ardour opens the window with the session. Run through Ardour's Lua
--- session tool with SWINGLOOM_DAW_OUT, the folder the session goes in.
+-- session tool with SWINGLOOM_DAW_DIR, this folder (for track.lua), and SWINGLOOM_DAW_OUT, the
+-- folder the session goes in.
 -- Exit status: 0 saved ("Ardour saved the session"), 3 Ardour itself failed ("DAW FAILURE: ...").
 
 local out = os.getenv ("SWINGLOOM_DAW_OUT")
@@ -25,33 +26,7 @@ if not create_session (out .. "/session", "swingloom", rate) then dawFailure ("c
 -- Adding a track at once sometimes meets Ardour still registering the session's own ports.
 ARDOUR.LuaAPI.usleep (500000)
 
-local swingloomId
-for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-	if p.name == "Swingloom" and p.type == ARDOUR.PluginType.VST3 then swingloomId = p.unique_id end
-end
-if not swingloomId then dawFailure ("Ardour does not list the Swingloom VST3 plug-in") end
-
-local synthInfo = ARDOUR.LuaAPI.new_plugin_info ("https://community.ardour.org/node/7596", ARDOUR.PluginType.LV2)
-if synthInfo:isnil () then dawFailure ("Ardour does not list ACE Reasonable Synth") end
-
--- Ardour's auto-connection races the synth's port set-up on a busy machine ("Port already
--- exists"): a failed attempt is retried under another name.
-local track
-for attempt = 1, 3 do
-	local ok, tracks = pcall (function ()
-		return Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-		                               ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-		                               true, synthInfo, nil, nil, 1, "Groove " .. attempt,
-		                               ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false, false)
-	end)
-	if ok and tracks:size () == 1 then
-		track = tracks:front ()
-		break
-	end
-	print ("DAW RETRY: Ardour could not add the track (attempt " .. attempt .. ")")
-	ARDOUR.LuaAPI.usleep (1000000)
-end
-if not track then dawFailure ("could not add a MIDI track with the synth") end
+local track, swingloomId = dofile (os.getenv ("SWINGLOOM_DAW_DIR") .. "/track.lua") (dawFailure)
 
 local swingloom = ARDOUR.LuaAPI.new_plugin (Session, swingloomId, ARDOUR.PluginType.VST3, "")
 if swingloom:isnil () then dawFailure ("could not create Swingloom") end
