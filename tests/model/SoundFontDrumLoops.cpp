@@ -310,11 +310,6 @@ namespace
 
         return events;
     }
-
-    double decibels (float gain)
-    {
-        return gain > 0.0f ? 20.0 * std::log10 ((double) gain) : -200.0;
-    }
 }
 
 //==============================================================================
@@ -518,14 +513,15 @@ Loop render (const LoopRecipe& recipe)
     auto peak = 0.0f;
 
     for (const auto& channel : loop.channels)
-        for (auto x : channel)
-            peak = std::max (peak, std::abs (x));
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (channel.data(), (int) channel.size());
+        peak = std::max ({ peak, -range.getStart(), range.getEnd() });
+    }
 
-    const auto gain = peak > 0.0f ? (float) std::pow (10.0, recipe.peakDecibels / 20.0) / peak : 1.0f;
+    const auto gain = peak > 0.0f ? (float) (juce::Decibels::decibelsToGain (recipe.peakDecibels, -1000.0) / peak) : 1.0f;
 
     for (auto& channel : loop.channels)
-        for (auto& x : channel)
-            x *= gain;
+        juce::FloatVectorOperations::multiply (channel.data(), gain, (int) channel.size());
 
     for (size_t i = 0; i < played.size(); ++i)
     {
@@ -534,7 +530,8 @@ Loop render (const LoopRecipe& recipe)
 
         const auto soundPeak = recipe.numChannels == 1 ? sounds[i].monoPeak : sounds[i].stereoPeak;
         loop.hits.push_back ({ played[i].step, (double) (played[i].on + sounds[i].attackSamples - origin) / sixteenth,
-                               played[i].note, played[i].velocity, decibels (soundPeak * gain) - recipe.peakDecibels });
+                               played[i].note, played[i].velocity,
+                               juce::Decibels::gainToDecibels ((double) (soundPeak * gain), -200.0) - recipe.peakDecibels });
     }
 
     std::stable_sort (loop.hits.begin(), loop.hits.end(), [] (const Hit& a, const Hit& b) { return a.sixteenth < b.sixteenth; });

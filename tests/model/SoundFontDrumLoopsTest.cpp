@@ -137,7 +137,7 @@ TEST_P (LoneHit, IsHeardFromWhereItIsListed)
         const auto listed = (double) loop.downbeatSample + hit.sixteenth * loop.sixteenthSamples;
         const auto sound = sf::soundOf (recipe.kit, hit.note, hit.velocity, c.sampleRate);
         const auto soundPeak = c.numChannels == 1 ? sound.monoPeak : sound.stereoPeak;
-        const auto peakInLoop = (float) std::pow (10.0, (recipe.peakDecibels + hit.decibels) / 20.0);
+        const auto peakInLoop = (float) juce::Decibels::decibelsToGain (recipe.peakDecibels + hit.decibels, -1000.0);
         const auto threshold = 0.1f * sound.monoPeak * peakInLoop / soundPeak;
         const auto from = (size_t) std::max (0.0, listed - 0.5 * loop.sixteenthSamples);
         const auto first = std::find_if (mono.begin() + (long) from, mono.end(), [threshold] (float x) { return std::abs (x) >= threshold * 0.999f; });
@@ -234,7 +234,7 @@ TEST (SoundFontDrumLoops, TheLoopPeaksAtTheLevelAskedForAndIsOtherwiseTheSame)
     {
         recipe.peakDecibels = level;
         loops.push_back (sf::render (recipe));
-        EXPECT_NEAR (20.0 * std::log10 (peakOf (loops.back().channels)), level, 0.001);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels ((double) peakOf (loops.back().channels)), level, 0.001);
 
         const auto file = sf::write (loops.back(), temp.getChildFile ("loop" + juce::String (level) + ".wav"), 16);
         juce::AudioFormatManager formats;
@@ -248,10 +248,10 @@ TEST (SoundFontDrumLoops, TheLoopPeaksAtTheLevelAskedForAndIsOtherwiseTheSame)
         juce::Range<float> range[2];
         reader->readMaxLevels (0, reader->lengthInSamples, range, 2);
         const auto written = std::max ({ -range[0].getStart(), range[0].getEnd(), -range[1].getStart(), range[1].getEnd() });
-        EXPECT_NEAR (20.0 * std::log10 (written), level, 0.05) << "as written";
+        EXPECT_NEAR (juce::Decibels::gainToDecibels ((double) written), level, 0.05) << "as written";
     }
 
-    const auto gain = (float) std::pow (10.0, 39.0 / 20.0);
+    const auto gain = (float) juce::Decibels::decibelsToGain (39.0);
 
     for (size_t i = 0; i < loops[0].channels[0].size(); i += 97)
         ASSERT_NEAR (loops[0].channels[0][i] * gain, loops[2].channels[0][i], 1.0e-5f) << "sample " << i;
