@@ -154,12 +154,14 @@ namespace
         /** Switches the step editor's division through its list and answers the question. */
         void switchDivisionTo (const juce::String& division)
         {
+            const auto stepsBefore = publishedStepsPerBar();
             clickCentre (child<juce::ComboBox> ("TimingParadigm"));
-            ASSERT_TRUE (pumpUntil ([] { return UiTest::isPopupMenuOpen(); }, 1000));
+            ASSERT_TRUE (pumpUntil ([] { return UiTest::isPopupMenuOpen(); }));
             ASSERT_TRUE (UiTest::chooseOpenMenuItemWithText (division));
-            ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000));
+            ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
             ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
-            pump (50);
+            ASSERT_TRUE (pumpUntil ([this, stepsBefore] { return publishedStepsPerBar() != stepsBefore; }))
+                << "the new division's grid was never published";
         }
 
         /** Groove A names no groove, as it shows itself on the screen. */
@@ -213,7 +215,7 @@ TEST_F (BrowsingScenario, GrooveANamesOnlyTheLibraryGrooveThatPlays)
     ASSERT_EQ (presetRows(), juce::StringArray ("Triplet Pulse"));
     auto& patterns = *UiTest::findChild<juce::ListBox> (*openBrowser(), "Presets");
     UiTest::click (patterns, patterns.getRowPosition (0, true).toFloat().getCentre());
-    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
+    ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); })) << "the switch was not asked";
     ASSERT_TRUE (UiTest::answerOpenAlert ("Erase and change"));
     ASSERT_TRUE (pumpUntil ([this] { return publishedStepsPerBar() == 12; }));
     EXPECT_TRUE (grooveANamesNothing());

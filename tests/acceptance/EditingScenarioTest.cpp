@@ -430,9 +430,9 @@ TEST_F (EditingScenario, SwitchingToEighthTripletsAsksFirstAndErasingGivesTwelve
     const auto chooseEighthTriplets = [&]
     {
         clickCentre (division);
-        ASSERT_TRUE (pumpUntil ([] { return UiTest::isPopupMenuOpen(); }, 1000)) << "the division list did not open";
+        ASSERT_TRUE (pumpUntil ([] { return UiTest::isPopupMenuOpen(); })) << "the division list did not open";
         ASSERT_TRUE (UiTest::chooseOpenMenuItemWithText ("1/8 Triplets"));
-        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000));
+        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }));
         EXPECT_EQ (UiTest::getOpenAlert()->title, "Change timing paradigm?");
         EXPECT_TRUE (UiTest::getOpenAlert()->message.startsWith ("Switching to 1/8 Triplets"));
     };
@@ -524,7 +524,7 @@ TEST_F (EditingScenario, AVelocityPatternKeepsTheGridOrChangesItAfterAsking)
         auto* tripletBrowser = browseFrom ("VelocityPatternSelector", "triplet pulse");
         ASSERT_NE (tripletBrowser, nullptr);
         ASSERT_TRUE (clickPresetRow (*tripletBrowser, "Triplet Pulse")) << presetRows (*tripletBrowser).joinIntoString (", ");
-        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); }, 1000)) << "the switch was not asked";
+        ASSERT_TRUE (pumpUntil ([] { return UiTest::getOpenAlert().has_value(); })) << "the switch was not asked";
         EXPECT_TRUE (UiTest::getOpenAlert()->message.startsWith ("Switching to 1/8 Triplets"));
     };
 

@@ -1,6 +1,7 @@
 #include "ui/UiTestHarness.h"
 
 #include <clocale>
+#include <memory>
 #include <locale>
 
 namespace UiTest
@@ -140,6 +141,14 @@ namespace UiTest
         return true;
     }
 
+    bool deliverPostedMessages()
+    {
+        // The message queue is first in, first out: once this message arrives, so have the others.
+        auto delivered = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+        return pumpUntil ([delivered] { return *delivered; }, 10000);
+    }
+
     //==============================================================================
     ScopedDesktopWindow::ScopedDesktopWindow (juce::Component& topLevel, juce::Point<int> screenPosition)
         : component (&topLevel)
@@ -224,6 +233,8 @@ namespace UiTest
     {
         for (auto character : text)
             pressKey (target, juce::KeyPress ((int) character, {}, character));
+
+        deliverPostedMessages();
     }
 
     bool pressKeyOnFocus (const juce::KeyPress& key)
@@ -244,6 +255,8 @@ namespace UiTest
     {
         for (auto character : text)
             pressKeyOnFocus (juce::KeyPress ((int) character, {}, character));
+
+        deliverPostedMessages();
     }
 
     //==============================================================================

@@ -41,6 +41,10 @@ namespace UiTest
     /** Runs the message loop until the condition holds or the timeout passes; says which. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
 
+    /** Runs the message loop until every message posted before the call has been delivered (a
+        text editor tells its listeners of a change that way); false if that takes seconds. */
+    bool deliverPostedMessages();
+
     //==============================================================================
     /** Puts a top-level component on the (virtual) desktop for its lifetime, so it has a peer
         and receives synthesized mouse events like a real window. Its children need nothing more. */
@@ -86,12 +90,16 @@ namespace UiTest
     // Keyboard input, delivered to the component and then up its parents until one takes it.
 
     bool pressKey (juce::Component&, const juce::KeyPress&);
+
+    /** Types the text and delivers what the keys posted, so a listener has heard every letter. */
     void typeText (juce::Component&, const juce::String& text);
 
     /** A key as the keyboard sends it: through the window's peer to whichever component has the
         focus now, its key listeners first, then up its parents. False when nothing has the focus
         or nothing used the key. */
     bool pressKeyOnFocus (const juce::KeyPress&);
+
+    /** As typeText, to whichever component has the focus. */
     void typeTextOnFocus (const juce::String& text);
 
     //==============================================================================
