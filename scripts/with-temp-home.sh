@@ -7,7 +7,16 @@ set -u
 home=$(mktemp -d "${TMPDIR:-/tmp}/swingloom-home.XXXXXX")
 xvfb_pid=
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    # A display that does not end within five seconds of being asked is ended: waiting on it
+    # unbounded would hold the test until CTest's timeout.
+    if [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; then
+        for _ in $(seq 50); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
     rm -rf "$home"
 }
 trap cleanup EXIT
