@@ -37,6 +37,7 @@ target_link_libraries(Swingloom
         juce::juce_audio_formats
         juce::juce_audio_devices
         juce::juce_data_structures
+        juce::juce_dsp
     PUBLIC
         juce::juce_recommended_config_flags)
 

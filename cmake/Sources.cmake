@@ -29,6 +29,7 @@ set(SWINGLOOM_MODEL_SOURCES
     src/model/library/FactoryPresetInstaller.cpp
     src/model/library/MidiFileImport.cpp
 
+    src/model/conversion/OnsetStrength.cpp
     src/model/conversion/TransientDetector.cpp
     src/model/conversion/AudioGrooveExtractor.cpp
     src/model/conversion/GuardedAudioFileStream.cpp

@@ -1,6 +1,7 @@
 #include "model/conversion/AudioGrooveExtractor.h"
 
 #include "model/conversion/GuardedAudioFileStream.h"
+#include "model/conversion/LoopStepPlacement.h"
 #include "model/groove/GrooveTemplate.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,14 +17,19 @@ namespace
     constexpr int stepsPerBar = 16;
     constexpr int numBars = 4;
 
-    // How much a hit on each sixteenth of a bar matters: downbeat, then the other beats,
-    // then the eighth-note off-beats, then the remaining sixteenths.
-    constexpr float stepWeights[stepsPerBar] = { 1.0f, 0.3f, 0.5f, 0.3f, 0.8f, 0.25f, 0.4f, 0.25f,
-                                                 0.9f, 0.3f, 0.5f, 0.3f, 0.85f, 0.25f, 0.4f, 0.35f };
+    // A hit softer than the loudest still plays, if faintly, down to this velocity: 40 dB under the
+    // loudest. What lies further under it is no hit a listener hears in the loop but the hiss, the
+    // dither or the last of a ring a file starts or ends in.
+    constexpr float minimumVelocity = 0.1f;
 
-    // An onset far softer than the loop's loudest is no hit but a rattle, a bleed or what is left
-    // of a ring; a ghost note, at a third of its accent, is well above this.
-    constexpr float weakestShareOfLoudest = 0.125f;
+    // A file whose loudest sample lies this far under full scale holds nothing a listener hears:
+    // 30 dB under the quietest loop a library holds, and well over what rounding leaves of two
+    // channels that cancel.
+    constexpr float silentBelow = 3.16e-4f;   // -70 dBFS
+
+    // A loop starts on its first strong hit, within 12 dB of the loudest: a downbeat, rather than
+    // a soft pick-up or an open hat before the bar that a lead-in may hold.
+    constexpr float strongVelocity = 0.5f;
 
     // A loop's length counts in whole bars from its first hit: a file up to a sixteenth short of
     // a bar line still holds that bar, and a tail of decay after the last bar adds none.
@@ -31,23 +37,6 @@ namespace
 
     // A loop may start after some silence: up to a bar of it is read beyond the four bars.
     constexpr int leadInBarsRead = 1;
-
-    constexpr float strongConfidence = 0.4f;
-    constexpr float strongAmplitude = 0.3f;
-    // A hit whose timing strays further than this (a fraction of a step) from the same step of the
-    // other bars, which agree among themselves, is taken for a detection error and pulled most of
-    // the way to them.
-    constexpr float largestTimingJump = 0.3f;
-    constexpr float keptShareOfJump = 0.3f;
-    constexpr int fewestAgreeingBars = 2;
-
-    // A step's timing reaches half a step either way. A hit further than that from a step lies
-    // nearer its neighbour and lands there (a late hit becomes an early one on the next step),
-    // so the groove plays it where it was played.
-    constexpr double nearestStepReach = 0.5;
-
-    // A hit this close to halfway between two steps may sit on either, its timing clamped.
-    constexpr double halfwayMargin = 0.05;
 
     // Enough frames per decoded chunk to keep reads efficient, few enough that a file claiming
     // thousands of channels still fits in memory.
@@ -168,208 +157,58 @@ namespace
         return mono;
     }
 
-    /** The grid's first position and step, in samples, and how many of its steps the loop fills. */
+    /** A hit's velocity: its level against the loop's loudest, on the square-root scale that
+        undoes the square law most instruments play velocity by, so that a hat 25 dB under the kick
+        plays at about a fifth and the loudest hit at 1; never below 0.1. */
+    float velocityOf (float amplitude, float loudest) noexcept
+    {
+        return loudest > 0.0f ? juce::jmin (std::sqrt (amplitude / loudest), 1.0f) : 1.0f;
+    }
+
+    /** The grid's first position and step, in samples, how many of its steps the loop fills, and
+        whether the file ends with the loop, so that its next round is the loop's own first step. */
     struct Grid
     {
         double origin = 0.0;
         double step = 0.0;
         int loopSteps = AudioGrooveExtractor::numGridSteps;
-
-        double position (int stepIndex) const noexcept { return origin + stepIndex * step; }
+        bool wrapsRound = true;
     };
 
-    bool isStrong (const TransientDetector::Onset& onset) noexcept
-    {
-        return onset.confidence > strongConfidence && onset.amplitude > strongAmplitude;
-    }
-
-    /** One sixteenth at the tempo, from the first strong onset (or the first onset when fewer than
-        two are strong), over the whole bars the file holds from there, one to four. The distance
-        between two hits is no measure of the step: a swung eighth passes for a straight one, and
-        the onset jitter of two hits, multiplied over four bars, drifts the grid away from the
-        later hits. */
+    /** One sixteenth at the tempo, from the first strong hit (see strongVelocity), over the whole
+        bars the file holds from there, one to four. The distance between two hits is no measure of the step: a swung eighth
+        passes for a straight one, and the onset jitter of two hits, multiplied over four bars,
+        drifts the grid away from the later hits. */
     Grid chooseGrid (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                      juce::int64 fileLength)
     {
-        const auto firstStrong = std::find_if (onsets.begin(), onsets.end(), isStrong);
-        const auto twoStrong = firstStrong != onsets.end()
-                            && std::find_if (std::next (firstStrong), onsets.end(), isStrong) != onsets.end();
-        const auto origin = (double) (twoStrong ? firstStrong->position : onsets.front().position);
+        jassert (! onsets.empty());
+        const auto loudest = std::max_element (onsets.begin(), onsets.end(),
+                                               [] (const auto& a, const auto& b) { return a.amplitude < b.amplitude; })->amplitude;
+        const auto firstStrong = std::find_if (onsets.begin(), onsets.end(),
+                                               [loudest] (const auto& o) { return velocityOf (o.amplitude, loudest) >= strongVelocity; });
+        const auto origin = (double) firstStrong->position;
         const auto step = fourBarLength (tempo, sampleRate) / AudioGrooveExtractor::numGridSteps;
 
         const auto heldBars = std::floor (((double) fileLength - origin + barLineTolerance * step) / (stepsPerBar * step));
         const auto loopBars = (int) juce::jlimit (1.0, (double) numBars, heldBars);
 
-        return { origin, step, loopBars * stepsPerBar };
+        return { origin, step, loopBars * stepsPerBar, heldBars <= numBars };
     }
 
-    /** The onsets that can be hits of the loop: the grid's origin, and others neither far softer
-        than the loudest, nor more than half a step ahead of the grid, nor from half a step before
-        the loop's end on, where its next round (or the rest of the file) begins. */
-    std::vector<TransientDetector::Onset> hitsOfTheLoop (const std::vector<TransientDetector::Onset>& onsets, const Grid& grid)
+    /** The onsets loud enough to be hits: within 40 dB of the loudest. */
+    std::vector<TransientDetector::Onset> audibleHits (const std::vector<TransientDetector::Onset>& onsets)
     {
         const auto loudest = std::max_element (onsets.begin(), onsets.end(),
                                                [] (const auto& a, const auto& b) { return a.amplitude < b.amplitude; })->amplitude;
-        const auto first = grid.position (0) - nearestStepReach * grid.step;
-        const auto end = grid.position (grid.loopSteps) - nearestStepReach * grid.step;
-
         std::vector<TransientDetector::Onset> hits;
 
         for (const auto& onset : onsets)
-            if ((double) onset.position == grid.origin
-                 || (onset.amplitude >= weakestShareOfLoudest * loudest && (double) onset.position >= first && (double) onset.position < end))
+            if (velocityOf (onset.amplitude, loudest) >= minimumVelocity)
                 hits.push_back (onset);
 
         return hits;
     }
-
-    class StepAssigner
-    {
-    public:
-        StepAssigner (const std::vector<TransientDetector::Onset>& o, const Grid& g)
-            : onsets (o), grid (g), used (o.size(), false)
-        {
-        }
-
-        /** Gives the step the best unused onset within halfWidth steps of its grid position, and
-            no further than farthest steps from it, whose confidence reaches minimumConfidence;
-            the earlier onset wins a tie. halfWidth sets how fast the score falls with distance.
-            Steps past the loop's end are left alone. */
-        void assign (int step, double halfWidth, double farthest, float minimumConfidence)
-        {
-            if (step >= grid.loopSteps)
-                return;
-
-            const auto target = grid.position (step);
-            const auto reach = halfWidth * grid.step;
-            const auto limit = juce::jmin (halfWidth, farthest) * grid.step;
-
-            auto bestScore = -1.0f;
-            auto winner = onsets.size();
-
-            for (size_t i = 0; i < onsets.size(); ++i)
-            {
-                const auto& onset = onsets[i];
-                const auto distance = std::abs ((double) onset.position - target);
-
-                if (used[i] || distance > limit || onset.confidence < minimumConfidence)
-                    continue;
-
-                const auto closeness = (float) (1.0 - distance / reach);
-                const auto score = onset.confidence * onset.amplitude * closeness * stepWeights[step % stepsPerBar];
-
-                if (score > bestScore)
-                {
-                    bestScore = score;
-                    winner = i;
-                }
-            }
-
-            if (winner == onsets.size())
-                return;
-
-            place (winner, step);
-        }
-
-        /** Gives each hit still without a step the step nearest to it, when the hit there lies
-            about halfway to a free neighbour and moves over to it: a hat swung by half a step and
-            the ghost note on the step after it both sound, the hat as late as it was played. */
-        void makeRoomForUnplacedHits()
-        {
-            for (size_t i = 0; i < onsets.size(); ++i)
-            {
-                if (used[i])
-                    continue;
-
-                const auto nearest = (int) std::lround (((double) onsets[i].position - grid.origin) / grid.step);
-
-                if (nearest < 0 || nearest >= grid.loopSteps || ! isAssigned (nearest))
-                    continue;
-
-                const auto holder = holders[(size_t) nearest];
-                const auto holderOffset = ((double) onsets[holder].position - grid.position (nearest)) / grid.step;
-                const auto onsetOffset = ((double) onsets[i].position - grid.position (nearest)) / grid.step;
-                const auto neighbour = nearest + (holderOffset < 0.0 ? -1 : 1);
-
-                if (std::abs (holderOffset) < nearestStepReach - halfwayMargin || std::abs (onsetOffset) >= std::abs (holderOffset)
-                     || neighbour < 0 || neighbour >= grid.loopSteps || isAssigned (neighbour))
-                    continue;
-
-                place (holder, neighbour);
-                place (i, nearest);
-            }
-        }
-
-        bool isAssigned (int step) const { return assigned[(size_t) step]; }
-
-        /** Mends detection errors: a timing far from the same step of the loop's other bars, where
-            at least two of them have a hit and agree among themselves, is pulled most of the way
-            to their mean. Each step is compared with the timings as placed, so the order does not
-            matter; a step every bar plays alike keeps its timing, however far off the grid. */
-        void smoothTimings()
-        {
-            const auto placed = result.timings;
-
-            for (int s = 0; s < grid.loopSteps; ++s)
-            {
-                if (! isAssigned (s))
-                    continue;
-
-                std::vector<float> others;
-
-                for (int other = s % stepsPerBar; other < grid.loopSteps; other += stepsPerBar)
-                    if (other != s && isAssigned (other))
-                        others.push_back (placed[(size_t) other]);
-
-                if ((int) others.size() < fewestAgreeingBars)
-                    continue;
-
-                const auto [lowest, highest] = std::minmax_element (others.begin(), others.end());
-
-                if (*highest - *lowest > largestTimingJump)
-                    continue;
-
-                const auto mean = std::accumulate (others.begin(), others.end(), 0.0f) / (float) others.size();
-                auto& timing = result.timings[(size_t) s];
-
-                if (std::abs (placed[(size_t) s] - mean) > largestTimingJump)
-                    timing = keptShareOfJump * placed[(size_t) s] + (1.0f - keptShareOfJump) * mean;
-            }
-        }
-
-        /** The loop's steps as placed, a loop of one or two bars repeated across the four, as a
-            MIDI loop of that length plays; a loop of three bars stays a groove of three. */
-        AudioGrooveExtractor::StepGrid loopedResult() const
-        {
-            auto looped = result;
-            looped.numBars = grid.loopSteps == 3 * stepsPerBar ? 3 : numBars;
-
-            for (int s = grid.loopSteps; s < looped.numBars * stepsPerBar; ++s)
-            {
-                looped.timings[(size_t) s] = result.timings[(size_t) (s % grid.loopSteps)];
-                looped.velocities[(size_t) s] = result.velocities[(size_t) (s % grid.loopSteps)];
-            }
-
-            return looped;
-        }
-
-    private:
-        void place (size_t onset, int step)
-        {
-            used[onset] = true;
-            assigned[(size_t) step] = true;
-            holders[(size_t) step] = onset;
-            result.timings[(size_t) step] = juce::jlimit (-0.5f, 0.5f, (float) (((double) onsets[onset].position - grid.position (step)) / grid.step));
-            result.velocities[(size_t) step] = onsets[onset].amplitude;
-        }
-
-        const std::vector<TransientDetector::Onset>& onsets;
-        const Grid grid;
-        std::vector<bool> used;
-        std::array<bool, AudioGrooveExtractor::numGridSteps> assigned {};
-        std::array<size_t, AudioGrooveExtractor::numGridSteps> holders {};
-        AudioGrooveExtractor::StepGrid result;
-    };
 }
 
 AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vector<TransientDetector::Onset>& onsets,
@@ -377,33 +216,35 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
 {
     jassert (! onsets.empty());
 
-    const auto grid = chooseGrid (onsets, tempo, sampleRate, fileLength);
-    const auto hits = hitsOfTheLoop (onsets, grid);
-    StepAssigner assigner (hits, grid);
+    const auto heard = audibleHits (onsets);
+    const auto grid = chooseGrid (heard, tempo, sampleRate, fileLength);
+    // The loop's loudest hit sets the scale; what the file holds past the loop has no say.
+    const auto loopEnd = grid.origin + (grid.loopSteps - 0.5) * grid.step;
+    auto loudest = 0.0f;
 
-    // Downbeats and third beats first, then the other beats, then the eighth-note off-beats, and
-    // then whatever is still free, each pass with a narrower reach or a lower confidence. A step
-    // takes only hits within half a step of it, so the off-beat of a hard swing goes to the step
-    // after its own, early. Then a hit whose nearest step another hit took goes to a free step
-    // in reach, its timing clamped: as near as the grid can play it. Last, a hit still without a
-    // step takes its nearest one from a hit halfway to a free neighbour.
-    for (int s = 0; s < numGridSteps; s += 8)
-        assigner.assign (s, 0.75, nearestStepReach, 0.2f);
+    for (const auto& onset : heard)
+        if ((double) onset.position < loopEnd)
+            loudest = std::max (loudest, onset.amplitude);
 
-    for (int s = 4; s < numGridSteps; s += 8)
-        assigner.assign (s, 0.75, nearestStepReach, 0.15f);
+    std::vector<LoopStepPlacement::Note> hits;
 
-    for (int s = 2; s < numGridSteps; s += 4)
-        assigner.assign (s, 0.7, nearestStepReach, 0.1f);
+    for (const auto& onset : heard)
+        hits.push_back ({ (double) onset.position - grid.origin, juce::jmax (minimumVelocity, velocityOf (onset.amplitude, loudest)) });
 
-    for (const auto farthest : { nearestStepReach, 0.7 })
-        for (int s = 0; s < numGridSteps; ++s)
-            if (! assigner.isAssigned (s))
-                assigner.assign (s, 0.7, farthest, 0.05f);
+    StepGrid result;
+    result.numBars = grid.loopSteps == 3 * stepsPerBar ? 3 : numBars;
 
-    assigner.makeRoomForUnplacedHits();
-    assigner.smoothTimings();
-    return assigner.loopedResult();
+    for (const auto& hit : LoopStepPlacement::place (hits, grid.step, grid.loopSteps, grid.wrapsRound))
+    {
+        // A loop of one or two bars repeats across the four, as a MIDI loop of that length plays.
+        for (auto s = hit.step; s < result.numBars * stepsPerBar; s += grid.loopSteps)
+        {
+            result.timings[(size_t) s] = hit.timing;
+            result.velocities[(size_t) s] = hit.velocity;
+        }
+    }
+
+    return result;
 }
 
 bool AudioGrooveExtractor::extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo)
@@ -414,6 +255,11 @@ bool AudioGrooveExtractor::extractGrooveFromAudio (const juce::File& audioFile, 
     const auto mono = readFirstBars (audioFile, tempo);
 
     if (mono.samples.empty())
+        return false;
+
+    const auto peak = juce::FloatVectorOperations::findMinAndMax (mono.samples.data(), (int) mono.samples.size());
+
+    if (! (juce::jmax (-peak.getStart(), peak.getEnd()) >= silentBelow))
         return false;
 
     const auto onsets = TransientDetector::detectOnsets (mono.samples.data(), (int) mono.samples.size(), mono.sampleRate);

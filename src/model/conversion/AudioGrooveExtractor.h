@@ -10,11 +10,10 @@
 class GrooveTemplate;
 
 /** Turns the rhythm of the first four bars of an audio file into a groove of sixteen steps by four
-    bars: the bars are mixed to mono, their onsets found, a grid of 64 sixteenths laid over them
-    from the first hit, the onsets given to their nearest steps in passes of falling metrical
-    weight, and a timing that strays from the same step of the other bars mended. A file of one
-    or two bars repeats them across the four, one of three bars gives a groove of three, as a
-    MIDI loop does.
+    bars: the bars are mixed to mono, their hits found (see TransientDetector), a grid of 64
+    sixteenths laid over them from the first hit, and the hits given their steps as a MIDI loop's
+    notes are (see LoopStepPlacement). A file of one or two bars repeats them across the four, one
+    of three bars gives a groove of three, as a MIDI loop does.
     The library's audio extraction is this one. Message thread (the import holds the library's
     lock throughout); writes only to its destination record, under that record's lock. */
 class AudioGrooveExtractor
@@ -31,8 +30,8 @@ public:
         GuardedAudioFileStream), its frame (channels by bytes per sample) is empty or larger than
         the WAV and AIFF readers take (5760 bytes), its sample rate lies outside 8 kHz..768 kHz,
         the four bars (or the file, when shorter) last more samples than four bars at 20 bpm at
-        768 kHz, or no onset is found. Decodes no more of the file than five bars: four and one
-        of lead-in. */
+        768 kHz, its loudest sample lies under -70 dBFS, or no onset is found. Decodes no more of
+        the file than five bars: four and one of lead-in. */
     static bool extractGrooveFromAudio (const juce::File& audioFile, GrooveTemplate& groove, double tempo);
 
     /** Where the onsets of the loop land, repeated across the groove's bars. */
@@ -40,19 +39,20 @@ public:
     {
         int numBars = 4;                                // the groove's: 3 for a loop of three bars, else 4
         std::array<float, numGridSteps> timings {};    // offset from the step's grid position, fraction of a step, -0.5..0.5
-        std::array<float, numGridSteps> velocities {}; // the winning onset's amplitude, 0.1..1; 0 where none landed
+        std::array<float, numGridSteps> velocities {}; // 0.1..1, the loudest hit 1; 0 where none landed
     };
 
     /** Lays the grid over onsets found in a file of fileLength samples at sampleRate Hz (positive,
-        finite), played at tempo beats per minute (positive, finite), assigns the onsets to steps
-        and mends the timings that disagree with the other bars. The grid starts on the first
-        strong onset, or on the first onset when fewer than two are strong; its step is one
-        sixteenth at the tempo. The loop is as many whole bars as the file holds from the grid's
-        start, one to four, a bar line missed by less than a sixteenth still counted; one or two
-        bars repeat across four, three make a groove of three. An onset lands on the step nearest
-        to it while that one is free, so that the step plays it where it was played, and one about
-        halfway between two steps gives way to a hit on the nearer of them; one softer than an
-        eighth of the loudest is no hit. Needs at least one onset, in ascending order. */
+        finite), played at tempo beats per minute (positive, finite), and gives the onsets their
+        steps. The grid starts on the first strong hit (within 12 dB of the loudest), so that a soft
+        pick-up in a lead-in is left out; its step is one sixteenth at the tempo. The loop
+        is as many whole bars as the file holds from the grid's start, one to four, a bar line
+        missed by less than a sixteenth still counted; one or two bars repeat across four, three
+        make a groove of three. Each hit goes to its nearest step, or where a nearer hit holds
+        that, to the free neighbour on its side (see LoopStepPlacement). Its velocity is the square
+        root of its level against the loop's loudest hit: the same whatever level the file was
+        recorded at. An onset more than 40 dB under the loudest (velocity under 0.1) is no hit.
+        Needs at least one onset, in ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                                  juce::int64 fileLength);
 };

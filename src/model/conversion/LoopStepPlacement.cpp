@@ -39,7 +39,7 @@ namespace
     struct Contender
     {
         double tick;
-        int velocity;
+        float velocity;
         int nearest;
         std::optional<int> neighbour;
     };

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-/** Gives the notes of a MIDI loop a step each on a grid of sixteenths, losing none that a step
+/** Gives the notes of a loop (of a MIDI file, or the hits of an audio file) a step each on a grid of sixteenths, losing none that a step
     can carry. A step plays one note, so two notes that round onto one step cannot both stay
     there: the one nearer the step keeps it, the other moves to the free neighbour on its side
     when that lies within reach, its timing clamped to the half step a timing can hold. The
@@ -15,11 +15,11 @@ namespace LoopStepPlacement
         the one that holds its step, and adding it as a note of its own would invent a beat. */
     constexpr double reach = 0.7;
 
-    /** One note-on of the file. */
+    /** One note of the loop: a MIDI file's note-on, or a hit of an audio loop. */
     struct Note
     {
-        double tick;        // from the loop's start, as the file counts time
-        int velocity;       // 1..127
+        double tick;        // from the loop's start, as the file counts time (ticks, or samples)
+        float velocity;     // 0..1
     };
 
     /** Where a note plays. */
@@ -27,7 +27,7 @@ namespace LoopStepPlacement
     {
         int step;           // 0..loopSteps - 1
         float timing;       // fraction of a step, -0.5..0.5
-        int velocity;       // 1..127
+        float velocity;     // 0..1, the note's
     };
 
     /** Places the notes, given in time order and, among simultaneous ones, loudest last.

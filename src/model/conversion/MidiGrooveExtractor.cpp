@@ -300,7 +300,7 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
             if (! nearestWhole (message.getTimeStamp() / ticksPerSixteenth).has_value())
                 return false;
 
-            notes.push_back ({ message.getTimeStamp(), (int) message.getVelocity() });
+            notes.push_back ({ message.getTimeStamp(), (float) message.getVelocity() / 127.0f });
         }
     }
 
@@ -328,11 +328,9 @@ bool MidiGrooveExtractor::extractByTicks (const juce::MidiFile& midiFile, Groove
 
     for (const auto& note : LoopStepPlacement::place (notes, ticksPerSixteenth, loop.steps, loop.wrapsRound))
     {
-        const auto velocity = (float) note.velocity / 127.0f;
-
         for (auto repeat = note.step; repeat < totalSteps; repeat += loop.steps)
         {
-            groove.setStepVelocity (repeat, velocity);
+            groove.setStepVelocity (repeat, note.velocity);
             groove.setStepTiming (repeat, note.timing);
         }
     }

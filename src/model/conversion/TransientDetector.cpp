@@ -1,7 +1,10 @@
 #include "model/conversion/TransientDetector.h"
 
+#include "model/conversion/OnsetStrength.h"
+
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -10,290 +13,279 @@ namespace
     // Fewer samples than this (some 50 ms) hold no loop worth reading.
     constexpr int shortestSignal = 2368;
 
-    // The signal is measured by the peak of each block of about a millisecond: fine enough to
-    // place a hit within a small part of a step at any tempo.
-    constexpr double blockSeconds = 0.001;
+    // The rates recordings use; the analysis' frames are sized for them.
+    constexpr double lowestSampleRate = 8000.0;
+    constexpr double highestSampleRate = 768000.0;
 
-    // A hit rises clearly above the decay of what sounded before it: the peak of a block stands at
-    // least riseFactor times above the background that ends attackAllowanceSeconds before it (an
-    // attack may take that long to rise), in one of three views of the signal: the whole signal,
-    // its first differences (where a bright hat stands out of a kick's boom) and its lows, two
-    // running means of lowPassSeconds in a row (where a snare's body stands out of a hat's sizzle;
-    // one mean alone lets enough sizzle through that a long hat's swells pass for a hit). The
-    // attack of a rise in the lows is placed in the sharper single mean, which lags less. The
-    // background is the highest peak of the backgroundSeconds before, which span a cycle of a
-    // kick's low pitch, and, in the whole signal and the lows, the decay envelope of all that
-    // sounded before: the peaks held and halved every holdHalfLifeSeconds. So a drum's own ring
-    // and decay, which only falls however its pitch wanders and whose beating partials swell
-    // again a little, never rises clearly; while a ghost note half a step after a hat at 140 bpm
-    // does.
-    constexpr double backgroundSeconds = 0.025;
-    constexpr double holdHalfLifeSeconds = 0.06;
-    constexpr double attackAllowanceSeconds = 0.005;
-    constexpr double lowPassSeconds = 0.002;
-    constexpr float riseFactor = 1.65f;
-
-    // Nor is a block quieter than this share of the signal's peak a hit, in any view: a steady
-    // hiss, which rises out of the silence before the signal, stays far below the hits over it.
-    constexpr float quietestShareOfLoudest = 0.01f;
-    constexpr float silenceLevel = 1.0e-5f;
-
-    // One drum's attack keeps rising for some milliseconds (a kick's body swells after its beater's
-    // click): rises closer than this to the last hit are that hit. A hat 40 ms after a kick is not.
+    // Peak picking on the onset strength, offline (Böck, Krebs and Schedl, 2012): a frame is a hit
+    // where its strength is the largest within peakReach either side, and stands at least
+    // riseAboveMean over the mean strength around it; hits closer than sameHitSeconds are one (a
+    // ghost note a swung sixteenth after a hat at 150 bpm is 40 ms later).
+    constexpr double peakReachSeconds = 0.012;
+    constexpr double meanBeforeSeconds = 0.1;
+    constexpr double meanAfterSeconds = 0.07;
+    constexpr float riseAboveMean = 2.5f;
     constexpr double sameHitSeconds = 0.025;
 
-    // The attack is the first sample, from the allowance before the block that rose on, that
-    // stands this far above the background in a view that rose, and reaches this share of that
-    // view's peak in the block: where something new starts to sound, and no wiggle of the hiss
-    // under it.
-    constexpr float attackFactor = 1.25f;
-    constexpr float attackShareOfPeak = 0.1f;
+    // A frame where the spectrum falls more than this many times as far as it rises is a sound
+    // stopping (a gate closing, a sample cut short), whose click is no hit.
+    constexpr float stopsOverRise = 2.0f;
 
-    // How far a rise stands above its background sets the confidence: a rise of riseFactor gives
-    // the least, one of confidenceRange times more (or out of silence) the most.
-    constexpr float confidenceRange = 16.0f;
+    // A soft hit in the lows under a loud hat's ring (a ghost snare a swung sixteenth after it)
+    // rises little against a mean the hat has lifted, while the hat's decay falls far. Within
+    // meanBeforeSeconds of a hit, it is heard where the strength still peaks, at least
+    // riseAboveMean, and at least lowShareOfRise of that rise lies in the lows and stands
+    // lowRiseAboveMean over their own mean around it.
+    constexpr float lowShareOfRise = 0.35f;
+    constexpr float lowRiseAboveMean = 0.75f;
 
-    constexpr int amplitudeWindow = 256;
-    constexpr float amplitudeScale = 5.0f;
+    // The attack is placed in the signal itself, within the frames that rose: where, in whichever
+    // of the whole signal and its highs (where a hat stands out of a kick's boom) the peak over the
+    // next riseSeconds stands highest over the peak of the precedingSeconds before. A hit that
+    // rises mostly in the lows is also looked for under lowsCutoffHz, where a hat ringing over it
+    // is all but gone, and one heard only in the lows only there. Followed in blocks of
+    // envelopeSeconds, the attack is the first sample that has risen attackShareOfRise of the way
+    // from the level before to that peak (where a hit played alone reaches a tenth of its peak).
+    constexpr double lowsCutoffHz = 150.0;
+    constexpr double envelopeSeconds = 0.00025;
+    constexpr double riseSeconds = 0.003;
+    constexpr double precedingSeconds = 0.003;
+    constexpr float attackShareOfRise = 0.1f;
 
-    enum View { whole, bright, low, sharpLow, numViews };
+    // A hit's level is what it adds to the spectrum over this long after its attack.
+    constexpr double levelSeconds = 0.01;
 
-    using BlockPeaks = std::array<std::vector<float>, numViews>;
-
-    /** The views of a signal in which a hit can rise or be placed, computed from the signal as
-        they are needed, so that the longest file costs no more memory than its samples. */
-    class Views
+    /** The signal as the attack locator looks at it: whole, its highs (the first difference),
+        and its lows (through two one-pole low-passes at lowsCutoffHz). Silence on either side. */
+    class Signal
     {
     public:
-        /** signal must start with at least 3 lowPassLength samples of silence. */
-        Views (const std::vector<float>& s, int lowPassSamples) : signal (s), lowPassLength (lowPassSamples) {}
+        enum class View { whole, highs, lows };
 
-        /** The first sample of the view from first (>= 3 lowPassLength) up to end whose magnitude
-            exceeds threshold, or end. */
-        int firstAbove (View view, int first, int end, float threshold) const
+        Signal (const float* s, int n, double sampleRate) : samples (s), length (n), lowPassed (s, s + n)
         {
-            auto lows = lowPass (first);
+            const auto pole = (float) std::exp (-juce::MathConstants<double>::twoPi * lowsCutoffHz / sampleRate);
 
-            for (int i = first; i < end; ++i)
+            for (int pass = 0; pass < 2; ++pass)
             {
-                lows.next ((size_t) i);
-                const auto x = view == whole  ? signal[(size_t) i]
-                             : view == bright ? signal[(size_t) i] - signal[(size_t) i - 1]
-                             : view == low    ? lows.twice()
-                                              : lows.once();
+                auto y = 0.0f;
 
-                if (std::abs (x) > threshold)
-                    return i;
+                for (auto& x : lowPassed)
+                    x = y = (1.0f - pole) * x + pole * y;
             }
-
-            return end;
         }
 
-        /** The largest magnitude of each view in each whole block of blockLength samples. */
-        BlockPeaks blockPeaks (int blockLength) const
+        float operator() (long long i) const noexcept { return i >= 0 && i < length ? samples[i] : 0.0f; }
+        int size() const noexcept { return length; }
+
+        float level (View view, long long i) const noexcept
         {
-            const auto numBlocks = signal.size() / (size_t) blockLength;
-            BlockPeaks peaks;
-
-            for (auto& p : peaks)
-                p.assign (numBlocks, 0.0f);
-
-            auto lows = lowPass (3 * lowPassLength);
-
-            for (size_t i = (size_t) (3 * lowPassLength); i < numBlocks * (size_t) blockLength; ++i)
+            switch (view)
             {
-                const auto b = i / (size_t) blockLength;
-                peaks[whole][b] = juce::jmax (peaks[whole][b], std::abs (signal[i]));
-                peaks[bright][b] = juce::jmax (peaks[bright][b], std::abs (signal[i] - signal[i - 1]));
-                lows.next (i);
-                peaks[low][b] = juce::jmax (peaks[low][b], std::abs (lows.twice()));
-                peaks[sharpLow][b] = juce::jmax (peaks[sharpLow][b], std::abs (lows.once()));
+                case View::highs: return std::abs ((*this) (i) - (*this) (i - 1));
+                case View::lows:  return i >= 0 && i < length ? std::abs (lowPassed[(size_t) i]) : 0.0f;
+                case View::whole: break;
             }
 
-            return peaks;
+            return std::abs ((*this) (i));
         }
 
     private:
-        /** A running mean of lowPassLength (once) and a running mean of that (twice), fed sample
-            by sample from where it was primed. */
-        struct LowPass
-        {
-            const std::vector<float>& x;
-            const size_t length;
-            double sum = 0.0, lateSum = 0.0, sumOfSums = 0.0;
-
-            void next (size_t i)
-            {
-                sum += x[i] - x[i - length];
-                lateSum += x[i - length] - x[i - 2 * length];
-                sumOfSums += sum - lateSum;
-            }
-
-            float once() const { return (float) (sum / (double) length); }
-            float twice() const { return (float) (sumOfSums / (double) (length * length)); }
-        };
-
-        /** A low-pass primed to give its first output for sample first (>= 3 lowPassLength). */
-        LowPass lowPass (int first) const
-        {
-            const auto length = (size_t) lowPassLength;
-            LowPass lows { signal, length };
-            const auto start = (size_t) first - length;
-
-            for (size_t j = start - 2 * length; j < start - length; ++j)
-                lows.sum += signal[j];
-
-            lows.lateSum = lows.sum;
-
-            for (auto k = start - length; k < start; ++k)
-            {
-                lows.sum += signal[k] - signal[k - length];
-                lows.sumOfSums += lows.sum;
-            }
-
-            for (auto k = start; k < (size_t) first; ++k)
-                lows.next (k);
-
-            return lows;
-        }
-
-        const std::vector<float>& signal;
-        const int lowPassLength;
+        const float* samples;
+        int length;
+        std::vector<float> lowPassed;
     };
 
-    /** Per block, the peaks of the whole and the low views held and halved every halfLifeBlocks;
-        none for the bright view, where the next hat must rise above only the last one's tail. */
-    BlockPeaks decayEnvelopes (const BlockPeaks& peaks, double halfLifeBlocks)
+    /** Where the hit whose rise frame k shows starts, looked for in the given views of the signal:
+        after the frame it was compared with ends, before frame k ends, and not before earliest.
+        Levels below quietest count as quietest. */
+    long long attackOf (const Signal& signal, const OnsetStrength& strength, int k, long long earliest, double sampleRate,
+                        float quietest, std::initializer_list<Signal::View> views)
     {
-        const auto decay = (float) std::pow (0.5, 1.0 / juce::jmax (1.0, halfLifeBlocks));
-        BlockPeaks envelopes;
+        const auto centre = strength.centreOf (k);
+        const auto frameSize = strength.frameSize();
+        const auto from = std::max (earliest, strength.centreOf (k - strength.lag()) - frameSize / 2);
+        const auto to = std::min ((long long) signal.size(), centre + frameSize / 2);
+        const auto block = std::max (1LL, (long long) std::lround (envelopeSeconds * sampleRate));
+        const auto riseBlocks = std::max (1LL, (long long) std::lround (riseSeconds / envelopeSeconds));
+        const auto precedingBlocks = std::max (1LL, (long long) std::lround (precedingSeconds / envelopeSeconds));
 
-        for (const auto v : { whole, bright, low, sharpLow })
+        struct Rise
         {
-            envelopes[v].assign (peaks[v].size(), 0.0f);
+            float ratio = 0.0f, before = 0.0f, peak = 0.0f;
+            long long at = 0;
+            Signal::View view = Signal::View::whole;
+        } best;
 
-            if (v == bright)
-                continue;
+        if (to <= from)
+            return from;
 
-            float level = 0.0f;
+        const auto firstBlock = -precedingBlocks;
+        const auto numBlocks = (to - from + block - 1) / block;
+        std::vector<float> envelope ((size_t) (numBlocks + precedingBlocks + riseBlocks));
 
-            for (size_t b = 0; b < peaks[v].size(); ++b)
-                envelopes[v][b] = level = juce::jmax (peaks[v][b], level * decay);
+        for (const auto view : views)
+        {
+            for (size_t b = 0; b < envelope.size(); ++b)
+            {
+                const auto start = from + (firstBlock + (long long) b) * block;
+                auto peak = quietest;
+
+                for (auto i = start; i < start + block; ++i)
+                    peak = std::max (peak, signal.level (view, i));
+
+                envelope[b] = peak;
+            }
+
+            for (long long b = 0; b < numBlocks; ++b)
+            {
+                const auto at = (size_t) (b + precedingBlocks);
+                const auto before = *std::max_element (envelope.begin() + (long) (at - (size_t) precedingBlocks), envelope.begin() + (long) at);
+                const auto peak = *std::max_element (envelope.begin() + (long) at, envelope.begin() + (long) (at + (size_t) riseBlocks));
+
+                if (peak / before > best.ratio)
+                    best = { peak / before, before, peak, from + b * block, view };
+            }
         }
 
-        return envelopes;
+        const auto threshold = best.before + attackShareOfRise * (best.peak - best.before);
+
+        for (auto i = best.at; i < best.at + riseBlocks * block; ++i)
+            if (signal.level (best.view, i) >= threshold)
+                return i;
+
+        return best.at;
     }
 
-    /** A score within 0.1..1, compared so that NaN gives the lowest: juce::jlimit would pass it
-        through. */
-    float toScore (float value) noexcept
+    /** The root-mean-square level of what the hit adds to the spectrum of what sounded before it. */
+    class HitLevel
     {
-        return value >= 0.1f ? juce::jmin (value, 1.0f) : 0.1f;
-    }
+    public:
+        explicit HitLevel (double sampleRate)
+            : order (juce::jmax (5, (int) std::ceil (std::log2 (sampleRate * levelSeconds)))),
+              fft (order), window ((size_t) 1 << order), before (2 * window.size()), after (2 * window.size())
+        {
+            juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), window.size(),
+                                                                      juce::dsp::WindowingFunction<float>::hann, false);
+        }
 
-    float amplitudeAt (const std::vector<float>& signal, int position)
-    {
-        const auto end = juce::jmin ((int) signal.size(), position + amplitudeWindow);
-        float sum = 0.0f;
+        float at (const Signal& signal, long long attack)
+        {
+            const auto length = (long long) window.size();
+            spectrum (signal, attack - length, before);
+            spectrum (signal, attack, after);
 
-        for (int i = position; i < end; ++i)
-            sum += signal[(size_t) i] * signal[(size_t) i];
+            auto added = 0.0;
 
-        return amplitudeScale * std::sqrt (sum / (float) amplitudeWindow);
-    }
+            for (size_t bin = 0; bin <= window.size() / 2; ++bin)
+                added += std::max (0.0f, after[bin] * after[bin] - before[bin] * before[bin]);
+
+            return (float) std::sqrt (added) / (float) length;
+        }
+
+    private:
+        void spectrum (const Signal& signal, long long start, std::vector<float>& buffer)
+        {
+            std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+            for (size_t i = 0; i < window.size(); ++i)
+                buffer[i] = signal (start + (long long) i) * window[i];
+
+            fft.performFrequencyOnlyForwardTransform (buffer.data(), true);
+        }
+
+        int order;
+        juce::dsp::FFT fft;
+        std::vector<float> window, before, after;
+    };
 }
 
 std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const float* samples,
                                                                        int numSamples,
                                                                        double sampleRate)
 {
-    if (samples == nullptr || numSamples < shortestSignal || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    if (samples == nullptr || numSamples < shortestSignal || ! (sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate))
         return {};
 
-    // Clamped so that no sample rate overflows a conversion: a block or window longer than the
-    // signal changes nothing.
-    const auto inSamples = [numSamples, sampleRate] (double seconds)
-    {
-        return juce::jmax (1, (int) juce::jmin (sampleRate * seconds, (double) numSamples));
-    };
+    // A sample that is not finite counts as silence, so that one bad sample in a float file does
+    // not hide the hits around it.
+    std::vector<float> clean (samples, samples + numSamples);
 
-    const auto blockLength = inSamples (blockSeconds);
-    const auto inBlocks = [&] (double seconds) { return juce::jmax (1, inSamples (seconds) / blockLength); };
-    const auto backgroundBlocks = inBlocks (backgroundSeconds);
-    const auto allowanceBlocks = inBlocks (attackAllowanceSeconds);
-    const auto sameHitBlocks = inBlocks (sameHitSeconds);
-    const auto sameHitLength = inSamples (sameHitSeconds);
-    const auto lowPassLength = inSamples (lowPassSeconds);
+    for (auto& x : clean)
+        if (! std::isfinite (x))
+            x = 0.0f;
 
-    // A hit on the signal's first sample rises against the silence before it: the signal is
-    // analysed after a background, an allowance and a block of silence, and followed by a block
-    // of silence that completes its last block. A sample that is not finite counts as silence, so
-    // that one bad sample in a float file does not hide the hit around it.
-    const auto padding = juce::jmax ((juce::int64) (backgroundBlocks + allowanceBlocks + 1) * blockLength,
-                                     (juce::int64) 3 * lowPassLength);
+    const Signal signal (clean.data(), numSamples, sampleRate);
+    const OnsetStrength strength (clean.data(), numSamples, sampleRate);
+    const auto inFrames = [&] (double seconds) { return juce::jmax (1, (int) std::lround (seconds * sampleRate / strength.hop())); };
+    const auto peakReach = inFrames (peakReachSeconds);
+    const auto meanBefore = inFrames (meanBeforeSeconds);
+    const auto meanAfter = inFrames (meanAfterSeconds);
+    const auto sameHit = (long long) std::lround (sameHitSeconds * sampleRate);
+    const auto frames = strength.numFrames();
 
-    if (padding + numSamples + blockLength > std::numeric_limits<int>::max())
-        return {};
-
-    std::vector<float> signal ((size_t) padding + (size_t) numSamples + (size_t) blockLength, 0.0f);
-    std::transform (samples, samples + numSamples, signal.begin() + padding,
-                    [] (float x) { return std::isfinite (x) ? x : 0.0f; });
-
-    const Views views (signal, lowPassLength);
-    const auto peaks = views.blockPeaks (blockLength);
-    const auto held = decayEnvelopes (peaks, holdHalfLifeSeconds / ((double) blockLength / sampleRate));
-    const auto loudest = *std::max_element (peaks[whole].begin(), peaks[whole].end());
-    const auto quietest = juce::jmax (silenceLevel, quietestShareOfLoudest * loudest);
-    const auto numBlocks = (int) peaks[whole].size();
+    // Far below any hit: only keeps a dip of digital silence from dividing by zero.
+    const auto quietest = 1.0e-6f * std::abs (*std::max_element (clean.begin(), clean.end(),
+                                                                 [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    HitLevel level (sampleRate);
     std::vector<Onset> onsets;
-    auto lastHit = -sameHitBlocks;
 
-    for (int b = backgroundBlocks + allowanceBlocks; b < numBlocks; ++b)
+    const auto meanAround = [&] (int k, auto&& series)
     {
-        if (b - lastHit < sameHitBlocks)
+        auto sum = 0.0f;
+        const auto first = std::max (0, k - meanBefore), last = std::min (frames - 1, k + meanAfter);
+
+        for (auto j = first; j <= last; ++j)
+            sum += series (j);
+
+        return sum / (float) (last - first + 1);
+    };
+    const auto all = [&strength] (int j) { return strength.at (j); };
+    const auto lows = [&strength] (int j) { return strength.lowAt (j); };
+    auto lastHitFrame = std::numeric_limits<int>::min() / 2;
+
+    for (int k = 1; k < frames; ++k)
+    {
+        const auto value = strength.at (k);
+
+        if (! (value > strength.at (k - 1)) || value < riseAboveMean)
             continue;
 
-        std::array<float, numViews> backgrounds {};
-        auto rise = 0.0f;
-        std::array<bool, numViews> rising {};
+        auto isPeak = true;
 
-        for (int v = 0; v < numViews; ++v)
-        {
-            const auto& p = peaks[(size_t) v];
-            const auto backgroundEnd = p.begin() + (b - allowanceBlocks);
-            backgrounds[(size_t) v] = juce::jmax (*std::max_element (backgroundEnd - backgroundBlocks, backgroundEnd),
-                                                  held[(size_t) v][(size_t) (b - allowanceBlocks - 1)]);
+        for (auto j = std::max (0, k - peakReach); j <= std::min (frames - 1, k + peakReach) && isPeak; ++j)
+            isPeak = strength.at (j) <= value;
 
-            // The sharper lows place an attack the smooth lows found; they find none of their own.
-            rising[(size_t) v] = v == sharpLow ? rising[low]
-                                               : p[(size_t) b] > quietest && p[(size_t) b] > riseFactor * backgrounds[(size_t) v];
-
-            if (rise == 0.0f && rising[(size_t) v])
-                rise = backgrounds[(size_t) v] > 0.0f ? p[(size_t) b] / backgrounds[(size_t) v] : confidenceRange * riseFactor;
-        }
-
-        if (rise == 0.0f)
+        if (! isPeak)
             continue;
 
-        lastHit = b;
-        auto attack = (b + 1) * blockLength;
+        const auto lowRise = std::max ({ strength.lowAt (k - 1), strength.lowAt (k), strength.lowAt (std::min (frames - 1, k + 1)) });
+        const auto inLows = lowRise >= lowShareOfRise * value;
+        const auto threshold = meanAround (k, all) + riseAboveMean;
+        const auto lowThreshold = meanAround (k, lows) + lowRiseAboveMean;
+        const auto heard = value >= threshold && ! (strength.fallAt (k) > stopsOverRise * value);
+        const auto heardInLows = ! heard && inLows && lowRise >= lowThreshold
+                                 && (long long) (k - lastHitFrame) * strength.hop() > sameHit && k - lastHitFrame <= meanBefore;
 
-        for (int v = 0; v < numViews; ++v)
-            if (rising[(size_t) v])
-                attack = views.firstAbove ((View) v, juce::jmax (3 * lowPassLength, (b - allowanceBlocks - 1) * blockLength), attack,
-                                           juce::jmax (silenceLevel, attackFactor * backgrounds[(size_t) v],
-                                                         attackShareOfPeak * peaks[(size_t) v][(size_t) b]));
+        if (! heard && ! heardInLows)
+            continue;
+
+        // Nothing is found before the signal: its first sample may start a hit.
+        const auto earliest = onsets.empty() ? std::numeric_limits<long long>::min() / 2 : onsets.back().position + sameHit;
+        using View = Signal::View;
+        const auto attack = heardInLows ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::lows })
+                          : inLows      ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs, View::lows })
+                                        : attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs });
+
+        if (attack >= numSamples || (! onsets.empty() && attack - onsets.back().position < sameHit))
+            continue;
 
         Onset onset;
-        onset.position = juce::jlimit<juce::int64> (0, numSamples - 1, attack - padding);
-
-        // Where the search for the attack reaches back into the last hit, both are one.
-        if (! onsets.empty() && onset.position - onsets.back().position < sameHitLength)
-            continue;
-
-        onset.amplitude = toScore (amplitudeAt (signal, (int) (onset.position + padding)));
-        onset.confidence = toScore (std::log (rise / riseFactor) / std::log (confidenceRange));
+        onset.position = std::max (0LL, attack);
+        onset.amplitude = level.at (signal, attack);
+        onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);
         onsets.push_back (onset);
+        lastHitFrame = k;
     }
 
     return onsets;

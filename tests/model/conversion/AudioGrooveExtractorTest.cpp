@@ -28,9 +28,9 @@ namespace
     constexpr double plainRate = 4000.0;
     constexpr juce::int64 plainBar = 16000;
 
-    Onset at (double step, float amplitude = 0.8f, float confidence = 1.0f)
+    Onset at (double step, float amplitude = 0.8f)
     {
-        return { std::llround (step * 1000.0), amplitude, confidence };
+        return { std::llround (step * 1000.0), amplitude };
     }
 
     struct Placed
@@ -48,70 +48,32 @@ namespace
     };
 
     const PlacementCase placementCases[] = {
-        { "a lone weak hit is the origin",
+        { "a lone soft hit is the loop's loudest and its start",
           { at (2.3, 0.2f) },
-          { { 0, 0.2f, 0.0f } } },
-        { "strong hits nearly a beat apart keep the tempo's sixteenth",
-          { at (0.0), at (4.2), at (8.0) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.2f }, { 8, 0.8f, 0.0f } } },
-        { "a swung eighth keeps the tempo's sixteenth and plays late",
-          { at (0.0), at (2.25), at (4.0), at (6.25) },
-          { { 0, 0.8f, 0.0f }, { 2, 0.8f, 0.25f }, { 4, 0.8f, 0.0f }, { 6, 0.8f, 0.25f } } },
-        { "strong hits neither a beat nor an eighth apart keep the tempo's sixteenth",
-          { at (0.0), at (3.0), at (5.0) },
-          { { 0, 0.8f, 0.0f }, { 3, 0.8f, 0.0f }, { 5, 0.8f, 0.0f } } },
-        { "only loud, confident hits are strong",
-          { at (0.0), at (4.25, 0.3f), at (6.25, 0.8f, 0.4f), at (10.0) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.3f, 0.25f }, { 6, 0.8f, 0.25f }, { 10, 0.8f, 0.0f } } },
-        { "hits before the first strong one are never used",
-          { at (0.0, 0.2f), at (1.0), at (5.0) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f } } },
-        { "a hit nearer another step than the downbeat plays on that step, as played",
-          { at (0.0), at (4.0), at (7.4) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 0.8f, 0.4f } } },
-        { "a hit at the far edge of a downbeat's reach plays early on the next step",
-          { at (0.0), at (4.0), at (8.75) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 9, 0.8f, -0.25f } } },
-        { "the better score wins and the loser goes to a neighbour, as near as the grid lets it",
-          { at (0.0), at (0.45, 0.3f), at (4.0) },
-          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.5f }, { 4, 0.8f, 0.0f } } },
-        { "equal scores go to the earlier hit",
-          { at (0.0), at (4.0), at (7.5), at (8.5) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, -0.5f }, { 9, 0.8f, -0.5f } } },
-        { "an unconfident hit the downbeat pass skips still reaches its nearest step later",
-          { at (0.0), at (4.0), at (7.6, 1.0f, 0.1f) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 1.0f, -0.4f } } },
-        { "neighbouring steps never pull a hit away from where it was played",
-          { at (0.0), at (0.55, 0.3f), at (2.45, 0.3f), at (3.0, 0.3f), at (4.0) },
-          { { 0, 0.8f, 0.0f }, { 1, 0.3f, -0.45f }, { 2, 0.3f, 0.45f }, { 3, 0.3f, 0.0f }, { 4, 0.8f, 0.0f } } },
-        { "a hit far from the same step of the other bars, which agree, is pulled most of the way to them",
-          { at (0.0), at (6.05), at (16.0), at (22.05), at (32.0), at (38.05), at (48.0), at (54.45) },
-          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.05f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.05f },
-            { 32, 0.8f, 0.0f }, { 38, 0.8f, 0.05f }, { 48, 0.8f, 0.0f }, { 54, 0.8f, 0.17f } } },
-        { "a late hit that every bar plays alike keeps its timing",
-          { at (0.0), at (6.45), at (16.0), at (22.45), at (32.0), at (38.45), at (48.0), at (54.45) },
-          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.45f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.45f },
-            { 32, 0.8f, 0.0f }, { 38, 0.8f, 0.45f }, { 48, 0.8f, 0.0f }, { 54, 0.8f, 0.45f } } },
-        { "bars that disagree among themselves leave each other as played",
-          { at (0.0), at (6.0), at (16.0), at (22.4), at (32.0), at (37.6) },
-          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.4f },
-            { 32, 0.8f, 0.0f }, { 38, 0.8f, -0.4f } } },
-        { "an onset far softer than the loudest fills no free step",
-          { at (0.0), at (4.0), at (5.6, 0.09f), at (8.0), at (10.3, 0.08f, 0.3f) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 8, 0.8f, 0.0f } } },
-        { "a ghost note at a third of the accent is a hit",
-          { at (0.0), at (4.0), at (7.0, 0.27f, 0.1f), at (8.0) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 7, 0.27f, 0.0f }, { 8, 0.8f, 0.0f } } },
-        { "a hat swung by half a step makes room on the step after it for the ghost note played there",
-          { at (0.0), at (4.0), at (6.51, 0.5f), at (7.0, 0.3f, 0.1f), at (8.0) },
-          { { 0, 0.8f, 0.0f }, { 4, 0.8f, 0.0f }, { 6, 0.5f, 0.5f }, { 7, 0.3f, 0.0f }, { 8, 0.8f, 0.0f } } },
-        { "a hit with only one other bar to compare with stays as played",
-          { at (0.0), at (6.0), at (16.0), at (22.45) },
-          { { 0, 0.8f, 0.0f }, { 6, 0.8f, 0.0f }, { 16, 0.8f, 0.0f }, { 22, 0.8f, 0.45f } } },
+          { { 0, 1.0f, 0.0f } } },
+        { "each hit plays on its nearest step, as early or late as it was played",
+          { at (0.0), at (4.2), at (6.25), at (9.75), at (12.5) },
+          { { 0, 1.0f, 0.0f }, { 4, 1.0f, 0.2f }, { 6, 1.0f, 0.25f }, { 10, 1.0f, -0.25f }, { 12, 1.0f, 0.5f } } },
+        { "a velocity is the square root of the hit's level against the loudest",
+          { at (0.0, 0.8f), at (4.0, 0.2f), at (8.0, 0.05f) },
+          { { 0, 1.0f, 0.0f }, { 4, 0.5f, 0.0f }, { 8, 0.25f, 0.0f } } },
+        { "a hit 40 dB under the loudest still plays, one further under does not",
+          { at (0.0, 1.0f), at (4.0, 0.0099f), at (8.0, 0.0101f) },
+          { { 0, 1.0f, 0.0f }, { 8, std::sqrt (0.0101f), 0.0f } } },
+        { "the grid starts on the first strong hit, and a soft pick-up before it is left out",
+          { at (0.0, 0.1f), at (1.0), at (5.0) },
+          { { 0, 1.0f, 0.0f }, { 4, 1.0f, 0.0f } } },
+        { "a hit whose step a nearer one holds moves to the free neighbour on its side",
+          { at (0.0), at (3.6), at (4.0) },
+          { { 0, 1.0f, 0.0f }, { 3, 1.0f, 0.5f }, { 4, 1.0f, 0.0f } } },
+        { "a hat swung by half a step and a ghost note on the step after it both play",
+          { at (0.0), at (4.0), at (6.5, 0.5f), at (7.0, 0.3f), at (8.0) },
+          { { 0, 1.0f, 0.0f }, { 4, 1.0f, 0.0f }, { 6, std::sqrt (0.5f / 0.8f), 0.5f }, { 7, std::sqrt (0.3f / 0.8f), 0.0f },
+            { 8, 1.0f, 0.0f } } },
     };
 }
 
-TEST (AudioGrooveExtractor, PlacesOnsetsByGridAndWeight)
+TEST (AudioGrooveExtractor, PlacesEachHitOnItsNearestFreeStepAtItsLevel)
 {
     for (const auto& c : placementCases)
     {
@@ -182,10 +144,11 @@ TEST (AudioGrooveExtractor, LoopsTheBarsTheFileHolds)
         {
             const auto inLoop = s % loopSteps;
             const auto played = (double) inLoop + c.firstHit < (double) c.fileLength / 1000.0 - 0.5;
-            const auto expected = ! played || inLoop % 2 != 0 ? 0.0f : inLoop % 4 == 0 ? 0.8f : 0.4f;
+            const auto offBeat = played && inLoop % 4 == 2;
+            const auto expected = ! played || inLoop % 2 != 0 ? 0.0f : offBeat ? std::sqrt (0.4f / 0.8f) : 1.0f;
 
             EXPECT_FLOAT_EQ (grid.velocities[(size_t) s], expected) << "step " << s;
-            EXPECT_NEAR (grid.timings[(size_t) s], expected == 0.4f ? 0.2f : 0.0f, 1.0e-5f) << "step " << s;
+            EXPECT_NEAR (grid.timings[(size_t) s], offBeat ? 0.2f : 0.0f, 1.0e-5f) << "step " << s;
         }
     }
 }

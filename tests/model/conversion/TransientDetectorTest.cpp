@@ -46,9 +46,8 @@ namespace
     };
 }
 
-// Each hit gives exactly one onset, at its loudest sample a little after the hit starts, with
-// an amplitude taken from the hit itself. Lone hits in silence matter most: their rise is
-// flattened by the median into two equal frames, which a strictly-higher peak test never finds.
+// Each hit gives exactly one onset, at its attack, with a level taken from the hit itself: the
+// accents louder than the soft hits.
 TEST (TransientDetector, FindsEveryHitOnceAtTheHit)
 {
     for (const auto& c : signalCases)
@@ -65,10 +64,12 @@ TEST (TransientDetector, FindsEveryHitOnceAtTheHit)
             const auto lateness = onsets[i].position - TestAudio::startSample (hits[i], c.sampleRate);
             EXPECT_GE (lateness, 0) << "hit " << i;
             EXPECT_LT (lateness, 256) << "hit " << i;
-            EXPECT_GE (onsets[i].confidence, 0.1f);
-            EXPECT_LE (onsets[i].confidence, 1.0f);
-            EXPECT_LE (onsets[i].amplitude, 1.0f);
-            EXPECT_GT (onsets[i].amplitude, hits[i].gain > 0.5f ? 0.8f : 0.15f) << "hit " << i;
+
+            for (size_t j = 0; j < hits.size(); ++j)
+            {
+                if (hits[i].gain > 2.0f * hits[j].gain)
+                    EXPECT_GT (onsets[i].amplitude, onsets[j].amplitude) << "hits " << i << " and " << j;
+            }
         }
     }
 }
@@ -87,7 +88,9 @@ TEST (TransientDetector, FindsAHitOnTheFirstSample)
 
             ASSERT_EQ (onsets.size(), hits.size());
             EXPECT_LT (onsets.front().position, 64);
-            EXPECT_GT (onsets.front().amplitude, 0.8f);
+
+            // As loud as the same hit on the next beat.
+            EXPECT_NEAR (onsets.front().amplitude / onsets[1].amplitude, 1.0f, 0.1f);
         }
     }
 }
@@ -178,22 +181,23 @@ TEST (TransientDetector, SilenceAndShortSignalsGiveNothing)
     EXPECT_FALSE (detect (clicks, 44100.0).empty());
 }
 
-TEST (TransientDetector, SampleRatesThatAreNotPositiveAndFiniteGiveNothing)
+TEST (TransientDetector, RatesOutsideWhatRecordingsUseGiveNothing)
 {
     const auto hits = TestAudio::repeatBar (busyBar, 120.0, 1, 0.1);
     const auto signal = TestAudio::render (hits, Sound::click, 44100.0, 2.5);
 
-    for (const auto rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+    // Beyond the rates recordings use, the analysis' frames would not fit in memory.
+    for (const auto rate : { 0.0, -44100.0, 7999.0, 768001.0, 1.0e300, std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() })
         EXPECT_TRUE (detect (signal, rate).empty()) << rate;
 
-    // A rate whose minimum gap exceeds any integer still detects, with the first onset only.
-    EXPECT_EQ (detect (signal, 1.0e300).size(), 1u);
+    EXPECT_FALSE (detect (signal, 8000.0).empty());
+    EXPECT_FALSE (detect (signal, 768000.0).empty());
 }
 
-// A float file may hold NaN or infinite samples. Whatever onsets the detector still finds, their
-// scores stay within 0.1..1: juce::jlimit would let a NaN score through to the groove.
-TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
+// A float file may hold NaN or infinite samples. They count as silence: every hit is still found,
+// each with a finite level, which a NaN would not compare by.
+TEST (TransientDetector, SamplesThatAreNotFiniteCountAsSilence)
 {
     const auto hits = TestAudio::repeatBar (busyBar, 120.0, 2, 0.1);
     const auto clean = TestAudio::render (hits, Sound::drum, 44100.0, hits.back().seconds + 0.3);
@@ -208,15 +212,10 @@ TEST (TransientDetector, SamplesThatAreNotFiniteNeverGiveScoresOutOfRange)
             signal[(size_t) TestAudio::startSample (hit, 44100.0) + 100] = bad;
 
         const auto onsets = detect (signal, 44100.0);
-        EXPECT_FALSE (onsets.empty());
+        EXPECT_EQ (onsets.size(), hits.size());
 
         for (const auto& onset : onsets)
-        {
-            EXPECT_GE (onset.amplitude, 0.1f) << onset.position;
-            EXPECT_LE (onset.amplitude, 1.0f) << onset.position;
-            EXPECT_GE (onset.confidence, 0.1f) << onset.position;
-            EXPECT_LE (onset.confidence, 1.0f) << onset.position;
-        }
+            EXPECT_TRUE (std::isfinite (onset.amplitude) && onset.amplitude > 0.0f) << onset.position;
     }
 }
 
