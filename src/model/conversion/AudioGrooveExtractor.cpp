@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
-#include <numeric>
 
 namespace
 {
@@ -159,7 +157,7 @@ namespace
 
     /** A hit's velocity: its level against the loop's loudest, on the square-root scale that
         undoes the square law most instruments play velocity by, so that a hat 25 dB under the kick
-        plays at about a fifth and the loudest hit at 1; never below 0.1. */
+        plays at about a quarter and the loudest hit at 1. */
     float velocityOf (float amplitude, float loudest) noexcept
     {
         return loudest > 0.0f ? juce::jmin (std::sqrt (amplitude / loudest), 1.0f) : 1.0f;
@@ -175,10 +173,10 @@ namespace
         bool wrapsRound = true;
     };
 
-    /** One sixteenth at the tempo, from the first strong hit (see strongVelocity), over the whole
-        bars the file holds from there, one to four. The distance between two hits is no measure of the step: a swung eighth
-        passes for a straight one, and the onset jitter of two hits, multiplied over four bars,
-        drifts the grid away from the later hits. */
+    /** One sixteenth at the tempo, from the first strong hit (see strongVelocity), over the
+        whole bars the file holds from there, one to four. The distance between two hits is no
+        measure of the step: a swung eighth passes for a straight one, and the onset jitter of two
+        hits, multiplied over four bars, drifts the grid away from the later hits. */
     Grid chooseGrid (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                      juce::int64 fileLength)
     {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-/** Gives the notes of a loop (of a MIDI file, or the hits of an audio file) a step each on a grid of sixteenths, losing none that a step
-    can carry. A step plays one note, so two notes that round onto one step cannot both stay
-    there: the one nearer the step keeps it, the other moves to the free neighbour on its side
-    when that lies within reach, its timing clamped to the half step a timing can hold. The
-    placement keeps as many notes as any placement could, and among those moves them least.
-    Pure: any thread. */
+/** Gives the notes of a loop (a MIDI file's notes, or an audio file's hits) a step each on a grid
+    of sixteenths, losing none that a step can carry. A step plays one note, so two notes that
+    round onto one step cannot both stay there: the one nearer the step keeps it, the other moves
+    to the free neighbour on its side when that lies within reach, its timing clamped to the half
+    step a timing can hold. The placement keeps as many notes as any placement could, and among
+    those moves them least. Pure: any thread. */
 namespace LoopStepPlacement
 {
     /** How far from a note, in steps, a neighbour can still carry it. A note moved that far plays

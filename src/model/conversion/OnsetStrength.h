@@ -13,8 +13,10 @@ class OnsetStrength
 {
 public:
     /** Analyses numSamples samples at sampleRate Hz (8 kHz..768 kHz). Frame k is centred on
-        sample k * hop(); frames run from the one whose window first reaches the signal to the one
-        centred past its end. Samples outside the signal count as silence. */
+        sample centreOf (k); frames run from the one whose window first reaches the signal to the
+        one centred past its end. Samples after the signal count as silence; before it, each band
+        holds at least its own background, so a sound that runs through the signal (a hiss, a
+        held pad) does not rise at its start. */
     OnsetStrength (const float* samples, int numSamples, double sampleRate);
 
     int hop() const noexcept { return hopLength; }

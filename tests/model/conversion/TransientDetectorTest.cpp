@@ -68,7 +68,9 @@ TEST (TransientDetector, FindsEveryHitOnceAtTheHit)
             for (size_t j = 0; j < hits.size(); ++j)
             {
                 if (hits[i].gain > 2.0f * hits[j].gain)
+                {
                     EXPECT_GT (onsets[i].amplitude, onsets[j].amplitude) << "hits " << i << " and " << j;
+                }
             }
         }
     }
