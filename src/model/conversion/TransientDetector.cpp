@@ -229,6 +229,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
                                                                  [] (float a, float b) { return std::abs (a) < std::abs (b); }));
     HitLevel level (sampleRate);
     std::vector<Onset> onsets;
+    std::vector<float> rises; // how far each onset's strength rose
 
     const auto meanAround = [&] (int k, auto&& series)
     {
@@ -270,21 +271,39 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         if (! heard && ! heardInLows)
             continue;
 
+        // Hits closer than sameHit are one, heard where the stronger starts: a weaker one just
+        // before this (the end of a sample clicking, a grace note) gives way to it, so this one is
+        // placed as if that one were not there.
+        const auto rise = heard ? value : lowRise;
+        const auto replacesLast = ! onsets.empty() && rise > rises.back()
+                                  && strength.centreOf (k) - onsets.back().position < sameHit + strength.frameSize();
+        const auto kept = onsets.size() - (replacesLast ? 1 : 0);
+
         // Nothing is found before the signal: its first sample may start a hit.
-        const auto earliest = onsets.empty() ? std::numeric_limits<long long>::min() / 2 : onsets.back().position + sameHit;
+        const auto earliest = kept == 0 ? std::numeric_limits<long long>::min() / 2 : onsets[kept - 1].position + sameHit;
         using View = Signal::View;
         const auto attack = heardInLows ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::lows })
                           : inLows      ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs, View::lows })
                                         : attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs });
 
-        if (attack >= numSamples || (! onsets.empty() && attack - onsets.back().position < sameHit))
+        if (attack >= numSamples)
             continue;
+
+        if (! onsets.empty() && attack - onsets.back().position < sameHit)
+        {
+            if (! replacesLast)
+                continue;
+
+            onsets.pop_back();
+            rises.pop_back();
+        }
 
         Onset onset;
         onset.position = std::max (0LL, attack);
         onset.amplitude = level.at (signal, attack);
         onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);
         onsets.push_back (onset);
+        rises.push_back (rise);
         lastHitFrame = k;
     }
 

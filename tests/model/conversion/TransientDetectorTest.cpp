@@ -221,6 +221,36 @@ TEST (TransientDetector, SamplesThatAreNotFiniteCountAsSilence)
     }
 }
 
+// Hits closer than the detector tells apart count as one, heard where the stronger of them starts:
+// a faint tick just before a hit (the end of the last sample clicking, a grace note) neither pushes
+// the hit late nor hides it.
+TEST (TransientDetector, AFaintTickJustBeforeAHitLeavesTheHitWhereItStarts)
+{
+    for (const auto rate : { 44100.0, 48000.0 })
+    {
+        for (const auto gapSeconds : { 0.014, 0.019, 0.024 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, tick " + juce::String (gapSeconds * 1000.0) + " ms before the hit");
+            const TestAudio::Hit hit { 0.5, 0.8f };
+            const TestAudio::Hit tick { hit.seconds - gapSeconds, 0.03f };
+            const TestAudio::Hit later { 1.0, 0.8f };
+            auto signal = TestAudio::render ({ hit, later }, Sound::drum, rate, 1.5);
+            const auto ticks = TestAudio::render ({ tick }, Sound::click, rate, 1.5);
+
+            for (size_t i = 0; i < signal.size(); ++i)
+                signal[i] += ticks[i];
+
+            const auto onsets = detect (signal, rate);
+
+            ASSERT_EQ (onsets.size(), 2u);
+            const auto lateness = onsets.front().position - TestAudio::startSample (hit, rate);
+            EXPECT_GE (lateness, 0);
+            EXPECT_LT (lateness, 256);
+            EXPECT_NEAR (onsets.front().amplitude / onsets.back().amplitude, 1.0f, 0.1f);
+        }
+    }
+}
+
 namespace
 {
     struct FollowingHitsCase
