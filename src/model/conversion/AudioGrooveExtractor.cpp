@@ -156,11 +156,11 @@ namespace
     }
 
     /** A hit's velocity: its level against the loop's loudest, on the square-root scale that
-        undoes the square law most instruments play velocity by, so that a hat 25 dB under the kick
-        plays at about a quarter and the loudest hit at 1. */
-    float velocityOf (float amplitude, float loudest) noexcept
+        undoes the square law most instruments play velocity by, so that a hat 25 dB under the
+        loudest plays at about a quarter and the loudest hit at 1. */
+    float velocityOf (float level, float loudest) noexcept
     {
-        return loudest > 0.0f ? juce::jmin (std::sqrt (amplitude / loudest), 1.0f) : 1.0f;
+        return loudest > 0.0f ? juce::jmin (std::sqrt (level / loudest), 1.0f) : 1.0f;
     }
 
     /** The grid's first position and step, in samples, how many of its steps the loop fills, and
@@ -216,18 +216,20 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
 
     const auto heard = audibleHits (onsets);
     const auto grid = chooseGrid (heard, tempo, sampleRate, fileLength);
-    // The loop's loudest hit sets the scale; what the file holds past the loop has no say.
+    // Which hits count and where the bar starts went by amplitude, where a kick weighs what its boom
+    // does in the mix; how loud each plays goes by loudness, as the ear weighs it. The loop's
+    // loudest-sounding hit sets the scale; what the file holds past the loop has no say.
     const auto loopEnd = grid.origin + (grid.loopSteps - 0.5) * grid.step;
     auto loudest = 0.0f;
 
     for (const auto& onset : heard)
         if ((double) onset.position < loopEnd)
-            loudest = std::max (loudest, onset.amplitude);
+            loudest = std::max (loudest, onset.loudness);
 
     std::vector<LoopStepPlacement::Note> hits;
 
     for (const auto& onset : heard)
-        hits.push_back ({ (double) onset.position - grid.origin, juce::jmax (minimumVelocity, velocityOf (onset.amplitude, loudest)) });
+        hits.push_back ({ (double) onset.position - grid.origin, juce::jmax (minimumVelocity, velocityOf (onset.loudness, loudest)) });
 
     StepGrid result;
     result.numBars = grid.loopSteps == 3 * stepsPerBar ? 3 : numBars;

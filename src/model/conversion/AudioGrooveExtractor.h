@@ -50,9 +50,9 @@ public:
         missed by less than a sixteenth still counted; one or two bars repeat across four, three
         make a groove of three. Each hit goes to its nearest step, or where a nearer hit holds
         that, to the free neighbour on its side (see LoopStepPlacement). Its velocity is the square
-        root of its level against the loop's loudest hit: the same whatever level the file was
-        recorded at. An onset more than 40 dB under the loudest (velocity under 0.1) is no hit.
-        Needs at least one onset, in ascending order. */
+        root of its loudness against the loop's loudest-sounding hit: the same whatever level the
+        file was recorded at. An onset whose amplitude lies more than 40 dB under the loudest is no
+        hit. Needs at least one onset, in ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                                  juce::int64 fileLength);
 };

@@ -157,30 +157,53 @@ namespace
         return best.at;
     }
 
-    /** The root-mean-square level of what the hit adds to the spectrum of what sounded before it. */
+    /** The root-mean-square level of what the hit adds to the spectrum of what sounded before it,
+        plain and A-weighted. */
     class HitLevel
     {
     public:
         explicit HitLevel (double sampleRate)
             : order (juce::jmax (5, (int) std::ceil (std::log2 (sampleRate * levelSeconds)))),
-              fft (order), window ((size_t) 1 << order), before (2 * window.size()), after (2 * window.size())
+              fft (order), window ((size_t) 1 << order), before (2 * window.size()), after (2 * window.size()),
+              aWeighting (window.size() / 2 + 1)
         {
             juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), window.size(),
                                                                       juce::dsp::WindowingFunction<float>::hann, false);
+
+            // The A-weighting curve's power gain at each bin, 0 dB at 1 kHz.
+            const auto gain = [] (double hz)
+            {
+                const auto f2 = hz * hz;
+                const auto a = 12194.0 * 12194.0 * f2 * f2
+                             / ((f2 + 20.6 * 20.6) * std::sqrt ((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+                return a * a;
+            };
+
+            for (size_t bin = 0; bin < aWeighting.size(); ++bin)
+                aWeighting[bin] = (float) (gain ((double) bin * sampleRate / (double) window.size()) / gain (1000.0));
         }
 
-        float at (const Signal& signal, long long attack)
+        struct Levels
+        {
+            float plain, weighted;
+        };
+
+        Levels at (const Signal& signal, long long attack)
         {
             const auto length = (long long) window.size();
             spectrum (signal, attack - length, before);
             spectrum (signal, attack, after);
 
-            auto added = 0.0;
+            auto added = 0.0, addedWeighted = 0.0;
 
-            for (size_t bin = 0; bin <= window.size() / 2; ++bin)
-                added += std::max (0.0f, after[bin] * after[bin] - before[bin] * before[bin]);
+            for (size_t bin = 0; bin < aWeighting.size(); ++bin)
+            {
+                const auto power = std::max (0.0f, after[bin] * after[bin] - before[bin] * before[bin]);
+                added += power;
+                addedWeighted += aWeighting[bin] * power;
+            }
 
-            return (float) std::sqrt (added) / (float) length;
+            return { (float) std::sqrt (added) / (float) length, (float) std::sqrt (addedWeighted) / (float) length };
         }
 
     private:
@@ -196,7 +219,7 @@ namespace
 
         int order;
         juce::dsp::FFT fft;
-        std::vector<float> window, before, after;
+        std::vector<float> window, before, after, aWeighting;
     };
 }
 
@@ -300,7 +323,9 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
         Onset onset;
         onset.position = std::max (0LL, attack);
-        onset.amplitude = level.at (signal, attack);
+        const auto levels = level.at (signal, attack);
+        onset.amplitude = levels.plain;
+        onset.loudness = levels.weighted;
         onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);
         onsets.push_back (onset);
         rises.push_back (rise);

@@ -1,5 +1,6 @@
 #include "model/conversion/AudioGrooveExtractor.h"
 #include "model/groove/GrooveTemplate.h"
+#include "model/DrumLoops.h"
 #include "model/GrooveExpectations.h"
 #include "model/TestAudio.h"
 #include "TestFiles.h"
@@ -30,7 +31,13 @@ namespace
 
     Onset at (double step, float amplitude = 0.8f)
     {
-        return { std::llround (step * 1000.0), amplitude };
+        return { std::llround (step * 1000.0), amplitude, amplitude };
+    }
+
+    /** A hit whose loudness, as the ear weighs it, differs from its amplitude: a kick's boom. */
+    Onset at (double step, float amplitude, float loudness)
+    {
+        return { std::llround (step * 1000.0), amplitude, loudness };
     }
 
     struct Placed
@@ -66,6 +73,9 @@ namespace
         { "a hit whose step a nearer one holds moves to the free neighbour on its side",
           { at (0.0), at (3.6), at (4.0) },
           { { 0, 1.0f, 0.0f }, { 3, 1.0f, 0.5f }, { 4, 1.0f, 0.0f } } },
+        { "a hit plays as loud as it sounds against the loudest-sounding one; the bar starts on the first hit strong in amplitude",
+          { at (0.0, 0.8f, 0.1f), at (2.0, 0.05f, 0.8f), at (4.0, 0.4f, 0.4f) },
+          { { 0, std::sqrt (0.1f / 0.8f), 0.0f }, { 2, 1.0f, 0.0f }, { 4, std::sqrt (0.5f), 0.0f } } },
         { "a hat swung by half a step and a ghost note on the step after it both play",
           { at (0.0), at (4.0), at (6.5, 0.5f), at (7.0, 0.3f), at (8.0) },
           { { 0, 1.0f, 0.0f }, { 4, 1.0f, 0.0f }, { 6, std::sqrt (0.5f / 0.8f), 0.5f }, { 7, std::sqrt (0.3f / 0.8f), 0.0f },
@@ -358,6 +368,46 @@ TEST_F (AudioImport, TheHostTempoChoosesTheGrid)
         {
             EXPECT_EQ (groove.getStepVelocity (s) > 0.0f, (s % c.loopSteps) % c.kickEvery == 0) << "step " << s;
             EXPECT_NEAR (groove.getStepTiming (s), 0.0f, 0.02f) << "step " << s;
+        }
+    }
+}
+
+// Hats played alike play alike, whether a kick still booms under them or not, and clearly: a boom
+// measured over a few milliseconds swings with its phase, and a hat over it took that for its own.
+TEST_F (AudioImport, HatsPlayedAlikePlayAlikeOverAKicksBoomOrNot)
+{
+    using DrumLoops::Voice;
+
+    for (const auto* kitName : { "GMRockKit", "TR808EmulationKit", "ColomboAcousticDrumkit", "VariBreaks" })
+    {
+        SCOPED_TRACE (kitName);
+        const auto kit = juce::String (kitName) == "Synthesized" ? std::optional (DrumLoops::synthesizedKit())
+                                                                 : DrumLoops::recordedKit (kitName);
+        ASSERT_TRUE (kit.has_value()) << kitName << " is not installed: run scripts/setup-test-tools.sh";
+
+        // Soft hats a sixteenth after each kick and on the off-beats, where nothing sounds under them.
+        DrumLoops::LoopRecipe recipe;
+        recipe.kit = &*kit;
+        recipe.tempo = 110.0;
+        recipe.bar = { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 1, 0.0, 0.3f }, { Voice::hat, 2, 0.0, 0.3f },
+                       { Voice::snare, 4, 0.0, 0.9f }, { Voice::hat, 6, 0.0, 0.3f }, { Voice::kick, 8, 0.0, 0.9f },
+                       { Voice::hat, 9, 0.0, 0.3f }, { Voice::hat, 10, 0.0, 0.3f }, { Voice::snare, 12, 0.0, 0.9f },
+                       { Voice::hat, 14, 0.0, 0.3f } };
+        const auto file = DrumLoops::write (DrumLoops::render (recipe), temp.getChildFile (juce::String (kitName) + ".wav"));
+
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+        for (int bar = 0; bar < 4; ++bar)
+        {
+            const auto velocity = [&] (int step) { return groove.getStepVelocity (16 * bar + step); };
+
+            for (const auto step : { 1, 2, 6, 9, 10, 14 })
+                ASSERT_GT (velocity (step), 0.0f) << "bar " << bar << " step " << step;
+
+            const auto [softest, loudest] = std::minmax ({ velocity (1), velocity (2), velocity (6), velocity (9), velocity (10), velocity (14) });
+            EXPECT_LT (loudest / softest, 1.15f) << "bar " << bar;
+            EXPECT_GE (softest, 0.2f) << "bar " << bar;
         }
     }
 }
