@@ -31,18 +31,27 @@ namespace
             hears of it, and then gives it to the editor window, also away from a search box that
             has it: so the scenario starts once that has happened. The news may wait in the
             display connection's queue until the display sends something else, which the
-            repaint's completion does. */
+            repaint's completion does. The display gives the focus only to a window it already
+            shows, which on a loaded machine may be a while after the window opened: so if no
+            focus comes, it is asked for once more. */
         void openFocusedEditor()
         {
             openEditor();
-            auto* peer = editorWindow->getPeer();
-            ASSERT_NE (peer, nullptr);
-            peer->grabFocus();
-            ASSERT_TRUE (pumpUntil ([this]
+            ASSERT_NE (editorWindow->getPeer(), nullptr);
+
+            const auto focused = [this]
             {
                 editorWindow->repaint();
                 return juce::Component::getCurrentlyFocusedComponent() == editorWindow.get();
-            })) << "the window never got the keyboard";
+            };
+
+            editorWindow->getPeer()->grabFocus();
+
+            if (! pumpUntil (focused))
+            {
+                editorWindow->getPeer()->grabFocus();
+                ASSERT_TRUE (pumpUntil (focused, 10000)) << "the window never got the keyboard";
+            }
         }
 
         template <typename ComponentType = juce::Component>
