@@ -55,6 +55,19 @@ namespace
     // A hit's level is what it adds to the spectrum over this long after its attack.
     constexpr double levelSeconds = 0.01;
 
+    /** The smallest step between neighbouring samples that differ: in a file of whole numbers
+        (16 or 24 bits), one step of its last bit. */
+    float resolutionOf (const std::vector<float>& samples)
+    {
+        auto smallest = 0.0f;
+
+        for (size_t i = 1; i < samples.size(); ++i)
+            if (const auto step = std::abs (samples[i] - samples[i - 1]); step > 0.0f && (smallest == 0.0f || step < smallest))
+                smallest = step;
+
+        return smallest;
+    }
+
     /** The signal as the attack locator looks at it: whole, its highs (the first difference),
         and its lows (through two one-pole low-passes at lowsCutoffHz). Silence on either side. */
     class Signal
@@ -247,9 +260,11 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
     const auto sameHit = (long long) std::lround (sameHitSeconds * sampleRate);
     const auto frames = strength.numFrames();
 
-    // Far below any hit: only keeps a dip of digital silence from dividing by zero.
-    const auto quietest = 1.0e-6f * std::abs (*std::max_element (clean.begin(), clean.end(),
-                                                                 [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    // Far below any hit, and no finer than the signal's own resolution: a quiet 16-bit file holds
+    // runs of equal samples, and one step of its last bit out of such a run is no attack.
+    const auto quietest = std::max (1.0e-6f * std::abs (*std::max_element (clean.begin(), clean.end(),
+                                                                           [] (float a, float b) { return std::abs (a) < std::abs (b); })),
+                                    resolutionOf (clean));
     HitLevel level (sampleRate);
     std::vector<Onset> onsets;
     std::vector<float> rises; // how far each onset's strength rose

@@ -1,6 +1,7 @@
 #include "model/conversion/AudioGrooveExtractor.h"
 #include "model/groove/GrooveTemplate.h"
 #include "model/DrumLoops.h"
+#include "model/SoundFontDrumLoops.h"
 #include "model/GrooveExpectations.h"
 #include "model/TestAudio.h"
 #include "TestFiles.h"
@@ -408,6 +409,66 @@ TEST_F (AudioImport, HatsPlayedAlikePlayAlikeOverAKicksBoomOrNot)
             const auto [softest, loudest] = std::minmax ({ velocity (1), velocity (2), velocity (6), velocity (9), velocity (10), velocity (14) });
             EXPECT_LT (loudest / softest, 1.15f) << "bar " << bar;
             EXPECT_GE (softest, 0.2f) << "bar " << bar;
+        }
+    }
+}
+
+// The same loop normalised to -1 dBFS in 24 bits and to -40 dBFS in 16 bits imports alike: in the
+// quiet file's tails, runs of equal samples broken by one step of the last bit are no attacks. The
+// quiet file's last bit still moves some attacks by a fraction of a millisecond, and a hit's
+// level with them: velocities agree within 0.05.
+TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
+{
+    namespace Sf = SoundFontDrumLoops;
+
+    struct Case
+    {
+        const char* kit;
+        Sf::Groove groove;
+        double tempo;
+        int numChannels;
+        double sampleRate;
+    };
+
+    const Case cases[] = {
+        { "Room",     { Sf::Hats::eighths, Sf::OpenHat::choked }, 139.0, 1, 44100.0 },
+        { "Standard", { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true }, 118.0, 2, 48000.0 },
+        { "Jazz",     { Sf::Hats::offBeatEighths, Sf::OpenHat::ringing, Sf::Kicks::backbeat, true }, 97.0, 1, 48000.0 },
+    };
+
+    const auto fonts = Sf::soundFonts();
+    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = Sf::kitNamed (fonts.front(), c.kit);
+        ASSERT_TRUE (kit.has_value());
+
+        Sf::LoopRecipe recipe;
+        recipe.kit = *kit;
+        recipe.bar = Sf::bar (c.groove);
+        recipe.tempo = c.tempo;
+        recipe.velocitySpread = 8;
+        recipe.sampleRate = c.sampleRate;
+        recipe.numChannels = c.numChannels;
+
+        GrooveTemplate grooves[2];
+
+        for (const auto quiet : { false, true })
+        {
+            recipe.peakDecibels = quiet ? -40.0 : -1.0;
+            const auto file = Sf::write (Sf::render (recipe), temp.getChildFile (juce::String (c.kit) + (quiet ? "-quiet.wav" : "-loud.wav")),
+                                         quiet ? 16 : 24);
+            ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, grooves[quiet ? 1 : 0], c.tempo));
+        }
+
+        ASSERT_EQ (grooves[1].getTotalSteps(), grooves[0].getTotalSteps());
+
+        for (int s = 0; s < grooves[0].getTotalSteps(); ++s)
+        {
+            EXPECT_NEAR (grooves[1].getStepVelocity (s), grooves[0].getStepVelocity (s), 0.05f) << "step " << s;
+            EXPECT_NEAR (grooves[1].getStepTiming (s), grooves[0].getStepTiming (s), 0.02f) << "step " << s;
         }
     }
 }
