@@ -163,6 +163,12 @@ namespace
         return loudest > 0.0f ? juce::jmin (std::sqrt (level / loudest), 1.0f) : 1.0f;
     }
 
+    float loudestAmplitude (const std::vector<TransientDetector::Onset>& onsets)
+    {
+        return std::max_element (onsets.begin(), onsets.end(),
+                                 [] (const auto& a, const auto& b) { return a.amplitude < b.amplitude; })->amplitude;
+    }
+
     /** The grid's first position and step, in samples, how many of its steps the loop fills, and
         whether the file ends with the loop, so that its next round is the loop's own first step. */
     struct Grid
@@ -181,8 +187,7 @@ namespace
                      juce::int64 fileLength)
     {
         jassert (! onsets.empty());
-        const auto loudest = std::max_element (onsets.begin(), onsets.end(),
-                                               [] (const auto& a, const auto& b) { return a.amplitude < b.amplitude; })->amplitude;
+        const auto loudest = loudestAmplitude (onsets);
         const auto firstStrong = std::find_if (onsets.begin(), onsets.end(),
                                                [loudest] (const auto& o) { return velocityOf (o.amplitude, loudest) >= strongVelocity; });
         const auto origin = (double) firstStrong->position;
@@ -197,8 +202,7 @@ namespace
     /** The onsets loud enough to be hits: within 40 dB of the loudest. */
     std::vector<TransientDetector::Onset> audibleHits (const std::vector<TransientDetector::Onset>& onsets)
     {
-        const auto loudest = std::max_element (onsets.begin(), onsets.end(),
-                                               [] (const auto& a, const auto& b) { return a.amplitude < b.amplitude; })->amplitude;
+        const auto loudest = loudestAmplitude (onsets);
         std::vector<TransientDetector::Onset> hits;
 
         for (const auto& onset : onsets)

@@ -382,8 +382,7 @@ TEST_F (AudioImport, HatsPlayedAlikePlayAlikeOverAKicksBoomOrNot)
     for (const auto* kitName : { "GMRockKit", "TR808EmulationKit", "ColomboAcousticDrumkit", "VariBreaks" })
     {
         SCOPED_TRACE (kitName);
-        const auto kit = juce::String (kitName) == "Synthesized" ? std::optional (DrumLoops::synthesizedKit())
-                                                                 : DrumLoops::recordedKit (kitName);
+        const auto kit = DrumLoops::recordedKit (kitName);
         ASSERT_TRUE (kit.has_value()) << kitName << " is not installed: run scripts/setup-test-tools.sh";
 
         // Soft hats a sixteenth after each kick and on the off-beats, where nothing sounds under them.
@@ -401,14 +400,17 @@ TEST_F (AudioImport, HatsPlayedAlikePlayAlikeOverAKicksBoomOrNot)
 
         for (int bar = 0; bar < 4; ++bar)
         {
-            const auto velocity = [&] (int step) { return groove.getStepVelocity (16 * bar + step); };
+            std::vector<float> hats;
 
             for (const auto step : { 1, 2, 6, 9, 10, 14 })
-                ASSERT_GT (velocity (step), 0.0f) << "bar " << bar << " step " << step;
+            {
+                hats.push_back (groove.getStepVelocity (16 * bar + step));
+                ASSERT_GT (hats.back(), 0.0f) << "bar " << bar << " step " << step;
+            }
 
-            const auto [softest, loudest] = std::minmax ({ velocity (1), velocity (2), velocity (6), velocity (9), velocity (10), velocity (14) });
-            EXPECT_LT (loudest / softest, 1.15f) << "bar " << bar;
-            EXPECT_GE (softest, 0.2f) << "bar " << bar;
+            const auto [softest, loudest] = std::minmax_element (hats.begin(), hats.end());
+            EXPECT_LT (*loudest / *softest, 1.15f) << "bar " << bar;
+            EXPECT_GE (*softest, 0.2f) << "bar " << bar;
         }
     }
 }

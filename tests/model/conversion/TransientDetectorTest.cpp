@@ -237,8 +237,7 @@ TEST (TransientDetector, AFaintTickJustBeforeAHitLeavesTheHitWhereItStarts)
             auto signal = TestAudio::render ({ hit, later }, Sound::drum, rate, 1.5);
             const auto ticks = TestAudio::render ({ tick }, Sound::click, rate, 1.5);
 
-            for (size_t i = 0; i < signal.size(); ++i)
-                signal[i] += ticks[i];
+            juce::FloatVectorOperations::add (signal.data(), ticks.data(), (int) signal.size());
 
             const auto onsets = detect (signal, rate);
 
