@@ -198,28 +198,52 @@ namespace
 
         struct Levels
         {
-            float plain, weighted;
+            float amplitude;    // what the window from the attack adds
+            float loudness;     // what the loudest window within the span adds, A-weighted
         };
 
-        Levels at (const Signal& signal, long long attack)
+        /** What the hit adds to what sounded just before its attack: in the window from the attack,
+            and A-weighted in the loudest window that starts there or half a window after another
+            and is centred within span samples of it. Whether a hit counts goes by its attack, where it is
+            sharpest (a sample's tail that flares up again adds little at its click); how loud it
+            sounds by its loudest part, so that the parts of one hit starting a few milliseconds
+            apart (a snare just after its hat, a flam) sound as loud as the loudest. */
+        Levels of (const Signal& signal, long long attack, long long span)
         {
             const auto length = (long long) window.size();
             spectrum (signal, attack - length, before);
-            spectrum (signal, attack, after);
+            const auto atAttack = added (signal, attack);
+            auto loudest = atAttack.weighted;
 
-            auto added = 0.0, addedWeighted = 0.0;
+            for (auto start = attack + length / 2; start + length / 2 <= attack + span; start += length / 2)
+                loudest = std::max (loudest, added (signal, start).weighted);
+
+            return { atAttack.plain, loudest };
+        }
+
+    private:
+        struct Added
+        {
+            float plain, weighted;
+        };
+
+        /** The RMS of what the window from start holds over the spectrum before the attack. */
+        Added added (const Signal& signal, long long start)
+        {
+            spectrum (signal, start, after);
+            auto plain = 0.0, weighted = 0.0;
 
             for (size_t bin = 0; bin < aWeighting.size(); ++bin)
             {
                 const auto power = std::max (0.0f, after[bin] * after[bin] - before[bin] * before[bin]);
-                added += power;
-                addedWeighted += aWeighting[bin] * power;
+                plain += power;
+                weighted += aWeighting[bin] * power;
             }
 
-            return { (float) std::sqrt (added) / (float) length, (float) std::sqrt (addedWeighted) / (float) length };
+            const auto length = (float) window.size();
+            return { (float) std::sqrt (plain) / length, (float) std::sqrt (weighted) / length };
         }
 
-    private:
         void spectrum (const Signal& signal, long long start, std::vector<float>& buffer)
         {
             std::fill (buffer.begin(), buffer.end(), 0.0f);
@@ -338,9 +362,9 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
         Onset onset;
         onset.position = std::max (0LL, attack);
-        const auto levels = level.at (signal, attack);
-        onset.amplitude = levels.plain;
-        onset.loudness = levels.weighted;
+        const auto levels = level.of (signal, attack, sameHit);
+        onset.amplitude = levels.amplitude;
+        onset.loudness = levels.loudness;
         onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);
         onsets.push_back (onset);
         rises.push_back (rise);

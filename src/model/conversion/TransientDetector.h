@@ -19,8 +19,9 @@ public:
         juce::int64 position = 0; // sample index of the attack in the analysed signal, 0 = its first sample
         float amplitude = 0.0f;   // the hit's own level: the RMS of what it adds to the spectrum in the 10 ms
                                   // from its attack, in the signal's units (a loop's hits compare by it)
-        float loudness = 0.0f;    // the same, A-weighted (IEC 61672) as the ear hears it: a kick's boom counts
-                                  // for less, a hat's sizzle for more; in the same units
+        float loudness = 0.0f;    // how loud the hit sounds: the same over its loudest 10 ms within 25 ms of its
+                                  // attack (its parts may start apart), A-weighted (IEC 61672) as the ear hears
+                                  // it: a kick's boom counts for less, a hat's sizzle for more; in the same units
         float confidence = 0.1f;  // 0.1..1: how far the strength stood over the threshold it passed,
                                   // as a share of the strength
     };

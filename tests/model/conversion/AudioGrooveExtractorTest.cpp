@@ -415,6 +415,47 @@ TEST_F (AudioImport, HatsPlayedAlikePlayAlikeOverAKicksBoomOrNot)
     }
 }
 
+// A snare played a few milliseconds after a hat on the same step is one hit, placed at the hat,
+// and plays as loud as the snare alone does: measured only from the hat's attack, such a step
+// played like the hat.
+TEST_F (AudioImport, ASnareJustAfterAHatOnItsStepPlaysAsLoudAsTheSnare)
+{
+    using DrumLoops::Voice;
+
+    for (const auto* kitName : { "GMRockKit", "TR808EmulationKit", "ColomboAcousticDrumkit", "VariBreaks" })
+    {
+        for (const auto gap : { 0.04, 0.08, 0.12 })
+        {
+            SCOPED_TRACE (juce::String (kitName) + ", the snare " + juce::String (gap) + " of a step after the hat");
+            const auto kit = DrumLoops::recordedKit (kitName);
+            ASSERT_TRUE (kit.has_value()) << kitName << " is not installed: run scripts/setup-test-tools.sh";
+
+            DrumLoops::LoopRecipe recipe;
+            recipe.kit = &*kit;
+            recipe.tempo = 110.0;
+            recipe.bar = { { Voice::kick, 0, 0.0, 0.9f }, { Voice::hat, 2, 0.0, 0.5f },
+                           { Voice::hat, 4, 0.0, 0.5f }, { Voice::snare, 4, gap, 0.9f }, { Voice::hat, 6, 0.0, 0.5f },
+                           { Voice::kick, 8, 0.0, 0.9f }, { Voice::hat, 10, 0.0, 0.5f },
+                           { Voice::snare, 12, 0.0, 0.9f }, { Voice::hat, 14, 0.0, 0.5f } };
+            const auto file = DrumLoops::write (DrumLoops::render (recipe), temp.getChildFile (juce::String (kitName) + ".wav"));
+
+            GrooveTemplate groove;
+            ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+            for (int bar = 0; bar < 4; ++bar)
+            {
+                const auto withHat = groove.getStepVelocity (16 * bar + 4);
+                const auto alone = groove.getStepVelocity (16 * bar + 12);
+                const auto hat = groove.getStepVelocity (16 * bar + 6);
+
+                EXPECT_NEAR (groove.getStepTiming (16 * bar + 4), 0.0f, 0.05f) << "bar " << bar;
+                EXPECT_GT (withHat, 0.85f * alone) << "bar " << bar;
+                EXPECT_GT (withHat, hat) << "bar " << bar;
+            }
+        }
+    }
+}
+
 // The same loop normalised to -1 dBFS in 24 bits and to -40 dBFS in 16 bits imports alike: in the
 // quiet file's tails, runs of equal samples broken by one step of the last bit are no attacks. The
 // quiet file's last bit still moves some attacks by a fraction of a millisecond, and a hit's
