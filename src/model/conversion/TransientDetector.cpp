@@ -171,7 +171,10 @@ namespace
     }
 
     /** The root-mean-square level of what the hit adds to the spectrum of what sounded before it,
-        plain and A-weighted. */
+        plain and A-weighted. It is compared band by band, a third of an octave wide (as the ear
+        resolves loudness), not bin by bin: the power of a ringing hat or cymbal wanders from bin
+        to bin between two windows, and bin by bin that wandering counted as added even where
+        nothing new sounded. */
     class HitLevel
     {
     public:
@@ -194,6 +197,15 @@ namespace
 
             for (size_t bin = 0; bin < aWeighting.size(); ++bin)
                 aWeighting[bin] = (float) (gain ((double) bin * sampleRate / (double) window.size()) / gain (1000.0));
+
+            // Each band runs from its first bin to a third of an octave above it, at least one bin.
+            for (size_t first = 0; first < aWeighting.size();)
+            {
+                bandStarts.push_back (first);
+                first = std::max (first + 1, (size_t) std::floor ((double) std::max<size_t> (first, 1) * std::cbrt (2.0)) + 1);
+            }
+
+            bandStarts.push_back (aWeighting.size());
         }
 
         struct Levels
@@ -233,11 +245,21 @@ namespace
             spectrum (signal, start, after);
             auto plain = 0.0, weighted = 0.0;
 
-            for (size_t bin = 0; bin < aWeighting.size(); ++bin)
+            for (size_t band = 0; band + 1 < bandStarts.size(); ++band)
             {
-                const auto power = std::max (0.0f, after[bin] * after[bin] - before[bin] * before[bin]);
-                plain += power;
-                weighted += aWeighting[bin] * power;
+                auto powerAfter = 0.0, powerBefore = 0.0, weightedAfter = 0.0, weightedBefore = 0.0;
+
+                for (auto bin = bandStarts[band]; bin < bandStarts[band + 1]; ++bin)
+                {
+                    const auto a = (double) after[bin] * after[bin], b = (double) before[bin] * before[bin];
+                    powerAfter += a;
+                    powerBefore += b;
+                    weightedAfter += aWeighting[bin] * a;
+                    weightedBefore += aWeighting[bin] * b;
+                }
+
+                plain += std::max (0.0, powerAfter - powerBefore);
+                weighted += std::max (0.0, weightedAfter - weightedBefore);
             }
 
             const auto length = (float) window.size();
@@ -257,6 +279,7 @@ namespace
         int order;
         juce::dsp::FFT fft;
         std::vector<float> window, before, after, aWeighting;
+        std::vector<size_t> bandStarts;     // the first bin of each band, then one past the last
     };
 }
 

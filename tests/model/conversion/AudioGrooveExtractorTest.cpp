@@ -456,6 +456,45 @@ TEST_F (AudioImport, ASnareJustAfterAHatOnItsStepPlaysAsLoudAsTheSnare)
     }
 }
 
+// An open hat rings on towards the bar line over nothing new: its ring is no hit of its own.
+TEST_F (AudioImport, AnOpenHatsRingIsNoHit)
+{
+    namespace Sf = SoundFontDrumLoops;
+
+    const auto fonts = Sf::soundFonts();
+    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
+
+    for (const auto* kitName : { "Standard", "Standard 4", "Room", "Power", "Jazz", "Brush" })
+    {
+        for (const auto leadIn : { 0.0, 0.076 })
+        {
+            SCOPED_TRACE (juce::String (kitName) + (leadIn > 0.0 ? ", after a lead-in" : ", cut on the bar"));
+            const auto kit = Sf::kitNamed (fonts.front(), kitName);
+            ASSERT_TRUE (kit.has_value());
+
+            Sf::LoopRecipe recipe;
+            recipe.kit = *kit;
+            recipe.bar = Sf::bar ({ Sf::Hats::offBeatEighths, Sf::OpenHat::ringing, Sf::Kicks::backbeat, true });
+            recipe.tempo = 85.0;
+            recipe.velocitySpread = 8;
+            recipe.seed = 467728;
+            recipe.numChannels = 1;
+            recipe.leadInSeconds = leadIn;
+            const auto loop = Sf::render (recipe);
+            const auto file = Sf::write (loop, temp.getChildFile ("open-hat.wav"), 24);
+
+            GrooveTemplate groove;
+            ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+            for (int s = 0; s < groove.getTotalSteps(); ++s)
+            {
+                const auto played = std::any_of (loop.steps.begin(), loop.steps.end(), [s] (const Sf::SoundingStep& p) { return p.step == s; });
+                EXPECT_EQ (groove.getStepVelocity (s) > 0.0f, played) << "step " << s;
+            }
+        }
+    }
+}
+
 // The same loop normalised to -1 dBFS in 24 bits and to -40 dBFS in 16 bits imports alike: in the
 // quiet file's tails, runs of equal samples broken by one step of the last bit are no attacks. The
 // quiet file's last bit still moves some attacks by a fraction of a millisecond, and a hit's
