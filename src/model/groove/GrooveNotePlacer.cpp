@@ -31,6 +31,11 @@ int GrooveNotePlacer::toMidiVelocity (float velocity) noexcept
     return scaled >= 127.0f ? 127 : (int) scaled;
 }
 
+double GrooveNotePlacer::freshStartUncertainty (double samplesPerSixteenth) noexcept
+{
+    return 2.0 * samplesPerSixteenth * continuationToleranceBeats + 0.5 * continuationToleranceSamples;
+}
+
 void GrooveNotePlacer::prepare (int eventCapacity, int heldNoteCapacity)
 {
     heldNotes.prepare (heldNoteCapacity);
@@ -71,12 +76,21 @@ bool GrooveNotePlacer::startBlock (const BlockTiming& timing, double samplesPerS
     if (continues)
     {
         blockStart = previousBlockEnd;
+        placeFrom = placeUntil;
+        placeUntil = blockStart + timing.numSamples;
     }
     else
     {
-        // A relocation, a loop or a new tempo: the notes of the old place in time end here.
+        // A relocation, a loop or a new tempo: the notes of the old place in time end here, and
+        // those it left to this block belonged to it.
         blockStart = (juce::int64) std::round (reportedStart);
         endHeldNotes = true;
+
+        const auto end = blockStart + timing.numSamples;
+        const auto uncertainty = (juce::int64) std::ceil (std::min ((double) timing.numSamples,
+                                                                    freshStartUncertainty (samplesPerSixteenth)));
+        placeFrom = blockStart;
+        placeUntil = std::min (end, std::max (blockStart + uncertainty, end - uncertainty));
     }
 
     hasPreviousBlock = true;
@@ -138,11 +152,10 @@ bool GrooveNotePlacer::place (const GrooveTemplate& groove, const BlockTiming& t
 
 bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTiming& timing)
 {
-    const auto numSamples = timing.numSamples;
     const auto samplesPerBeat = timing.sampleRate * 60.0 / timing.tempo;
     const auto samplesPerSixteenth = samplesPerBeat / 4.0;
-    const auto start = (double) blockStart;
-    const auto end = start + (double) numSamples;
+    const auto start = (double) placeFrom;
+    const auto end = (double) placeUntil;
 
     const auto size = groove.getGridSizeWithoutLock();
     const auto stepsPerBar = Swingloom::getStepsPerBar (size.division);
@@ -173,7 +186,8 @@ bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTimin
     };
 
     // The block offset of an event at t steps into the pattern, in the first of four candidate
-    // cycles whose absolute sample falls into this block; -1 when none does.
+    // cycles whose absolute sample falls into what this block places (one the block before left
+    // to it sounds at its first sample); -1 when none does.
     const auto offsetInBlock = [&] (double t)
     {
         for (int candidate = 0; candidate < 4; ++candidate)
@@ -181,7 +195,7 @@ bool GrooveNotePlacer::findNotes (const GrooveTemplate& groove, const BlockTimin
             const auto sample = sampleInCycle (candidate, t);
 
             if (sample >= start && sample < end)
-                return (int) (sample - start);
+                return (int) std::max (0.0, sample - (double) blockStart);
         }
 
         return -1;

@@ -28,6 +28,13 @@
     sizes, as long as the pattern lasts longer than a block; a shorter pattern plays each of its
     events once per block.
 
+    A block that does not continue another knows its start only as well as the host rounded its
+    position. Its events in the last freshStartUncertainty samples may truly fall after its end, so
+    they wait for the next block and sound at its first sample when it continues this one (a host
+    that splits its first cycle at the roll start, reporting the part before it rounded to ticks,
+    would otherwise have the bar's first note sound just before the bar, outside what it records).
+    A block shorter than twice that keeps its events before the middle where they are.
+
     Knows nothing of hosts: it takes plain numbers and a groove, and writes into storage reserved
     by prepare(). prepare() runs on the message thread while no block is being placed; everything
     else on the audio thread. */
@@ -69,6 +76,10 @@ public:
         by so little. */
     static constexpr double continuationToleranceBeats = 1.0 / 480.0;
     static constexpr double continuationToleranceSamples = 2.0;
+
+    /** How far, in samples, a block that does not continue another may lie from where the host's
+        rounded position puts it: half the continuation tolerance. Any thread. */
+    static double freshStartUncertainty (double samplesPerSixteenth) noexcept;
 
     /** The note-on velocity of a 0..1 velocity: truncated times 127, kept within 1..127; NaN
         gives 1. The playback and the MIDI export both convert with it. Any thread. */
@@ -147,6 +158,8 @@ private:
     bool endHeldNotes = false;          // end every held note at the next block's first sample
     juce::int64 previousBlockEnd = 0;   // absolute sample
     juce::int64 blockStart = 0;         // absolute sample of the block being placed
+    juce::int64 placeFrom = 0;          // absolute samples whose events the block places: from where
+    juce::int64 placeUntil = 0;         // the last block left off, up to the uncertain end of a fresh one
     double previousTempo = 0.0;
     double previousSampleRate = 0.0;
 };

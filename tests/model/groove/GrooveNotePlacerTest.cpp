@@ -580,6 +580,46 @@ TEST (GrooveNotePlacer, ABlockWithinTheToleranceContinuesThePreviousOneAndAnyOth
     }
 }
 
+// Ardour splits the first cycle of a roll from bar 1 at the roll start: 752 samples before it,
+// reported as playing at a position rounded to its 1920 ticks a beat, then the rest from 0. Where
+// the rounding puts the first part's end after the bar line, the bar's first note fell into it,
+// a sample or two before the bar, and a recording of the roll lost it.
+TEST_F (GrooveNotePlacerTest, TheBarsFirstNoteSoundsInTheBarWhenAHostRollsInAfterARoundedLeadIn)
+{
+    struct Case
+    {
+        double tempo;
+        int leadInTicks;        // the first part's position as the host reports it
+        int firstOffset;        // where the bar's first note sounds in the second part
+    };
+
+    // -752 samples are -53.14 ticks at 106 bpm and -60.16 at 120 (reported 2 samples late), but
+    // -55.65 at 111 and -62.67 at 125 (reported 5 and 4 samples early).
+    const Case cases[] { { 106.0, -53, 0 }, { 120.0, -60, 0 }, { 111.0, -56, 5 }, { 125.0, -63, 4 } };
+    const auto groove = makeGroove();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tempo);
+        GrooveNotePlacer placer;
+        placer.prepare();
+
+        const auto notesOf = [&] (double position16, int numSamples)
+        {
+            EXPECT_TRUE (placer.place (*groove, { position16, c.tempo, 48000.0, numSamples }));
+            std::vector<PlacedEvent> events;
+
+            for (const auto& e : placer.getEvents())
+                events.push_back ({ e.sampleOffset, e.velocity });
+
+            return noteOns (events);
+        };
+
+        EXPECT_EQ (notesOf (c.leadInTicks / 1920.0 * 4.0, 752), std::vector<PlacedEvent>());
+        EXPECT_EQ (notesOf (0.0, 272), (std::vector<PlacedEvent> { { c.firstOffset, 101 } }));
+    }
+}
+
 TEST_F (GrooveNotePlacerTest, SaysWhenItsStorageIsFullInsteadOfGrowing)
 {
     const auto groove = makeGroove();
@@ -646,7 +686,9 @@ namespace
     };
 
     /** Each audible step and hit of the groove at every cycle that falls into the run, sorted. The
-        run starts at run.firstSample. */
+        run starts at run.firstSample. Its first block starts afresh: the events in its last
+        stretch, where the host's rounding leaves it unsure of the block's end, sound at the first
+        sample of the second block. */
     std::vector<ExpectedNote> expectedNotes (const GrooveTemplate& groove, const BlockRun& run)
     {
         const auto stepsPerBar = Swingloom::getStepsPerBar (groove.getTimingDivision());
@@ -694,6 +736,20 @@ namespace
                     expected.push_back ({ { sample, event.velocity }, event.length });
             }
         }
+
+        const auto firstBlock = std::min<juce::int64> (run.blockSizes.front(), run.numSamples);
+        const auto firstEnd = run.firstSample + firstBlock;
+        const auto uncertainty = (juce::int64) std::ceil (std::min ((double) firstBlock,
+                                                                    GrooveNotePlacer::freshStartUncertainty (samplesPerBeat / 4.0)));
+        const auto lastPlaced = std::min (firstEnd, std::max (run.firstSample + uncertainty, firstEnd - uncertainty));
+
+        for (auto& note : expected)
+            if (note.on.sample >= lastPlaced && note.on.sample < firstEnd)
+                note.on.sample = firstEnd;
+
+        expected.erase (std::remove_if (expected.begin(), expected.end(),
+                                        [&run] (const ExpectedNote& n) { return n.on.sample >= run.firstSample + run.numSamples; }),
+                        expected.end());
 
         std::sort (expected.begin(), expected.end(), [] (auto& a, auto& b) { return a.on < b.on; });
 
