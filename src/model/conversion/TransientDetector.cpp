@@ -216,9 +216,9 @@ namespace
 
         /** What the hit adds to what sounded just before its attack: in the window from the attack,
             and A-weighted in the loudest window that starts there or half a window after another
-            and is centred within span samples of it. Whether a hit counts goes by its attack, where it is
-            sharpest (a sample's tail that flares up again adds little at its click); how loud it
-            sounds by its loudest part, so that the parts of one hit starting a few milliseconds
+            and is centred within span samples of it. Whether a hit counts goes by its attack, where
+            it is sharpest (a sample's tail that flares up again adds little at its click); how loud
+            it sounds by its loudest part, so that the parts of one hit starting a few milliseconds
             apart (a snare just after its hat, a flam) sound as loud as the loudest. */
         Levels of (const Signal& signal, long long attack, long long span)
         {

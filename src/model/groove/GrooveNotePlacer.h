@@ -33,7 +33,7 @@
     they wait for the next block and sound at its first sample when it continues this one (a host
     that splits its first cycle at the roll start, reporting the part before it rounded to ticks,
     would otherwise have the bar's first note sound just before the bar, outside what it records).
-    A block shorter than twice that keeps its events before the middle where they are.
+    A block shorter than twice that places the events of its first freshStartUncertainty samples.
 
     Knows nothing of hosts: it takes plain numbers and a groove, and writes into storage reserved
     by prepare(). prepare() runs on the message thread while no block is being placed; everything
