@@ -52,8 +52,11 @@ namespace
     constexpr double precedingSeconds = 0.003;
     constexpr float attackShareOfRise = 0.1f;
 
-    // A hit's level is what it adds to the spectrum over this long after its attack.
+    // A hit's level is what it adds to the spectrum over this long after its attack. How loud it
+    // sounds is also read from this long before the attack, about as far as the attack of a quiet
+    // file's hit, stepped by its last bit, may lie from the same hit's in a loud file.
     constexpr double levelSeconds = 0.01;
+    constexpr double loudnessLeadSeconds = 0.001;
 
     /** The smallest step between neighbouring samples that differ: in a file of whole numbers
         (16 or 24 bits), one step of its last bit. */
@@ -214,20 +217,24 @@ namespace
             float loudness;     // what the loudest window within the span adds, A-weighted
         };
 
-        /** What the hit adds to what sounded just before its attack: in the window from the attack,
-            and A-weighted in the loudest window that starts there or half a window after another
-            and is centred within span samples of it. Whether a hit counts goes by its attack, where
-            it is sharpest (a sample's tail that flares up again adds little at its click); how loud
-            it sounds by its loudest part, so that the parts of one hit starting a few milliseconds
-            apart (a snare just after its hat, a flam) sound as loud as the loudest. */
-        Levels of (const Signal& signal, long long attack, long long span)
+        /** What the hit adds to what sounded before it. Whether a hit counts goes by the window
+            from its attack over the one before, where it is sharpest (a sample's tail that flares
+            up again adds little at its click). How loud it sounds goes by its loudest part,
+            A-weighted: the loudest window from lead samples before the attack, from the attack, or
+            half a window after another and centred within span samples of the attack, over what
+            sounded before the earliest of them. So the parts of one hit that start a few
+            milliseconds apart (a snare just after its hat, a flam) sound as loud as the loudest,
+            and an attack placed a little late loses nothing. */
+        Levels of (const Signal& signal, long long attack, long long lead, long long span)
         {
             const auto length = (long long) window.size();
             spectrum (signal, attack - length, before);
             const auto atAttack = added (signal, attack);
-            auto loudest = atAttack.weighted;
 
-            for (auto start = attack + length / 2; start + length / 2 <= attack + span; start += length / 2)
+            spectrum (signal, attack - lead - length, before);
+            auto loudest = std::max (atAttack.weighted, added (signal, attack - lead).weighted);
+
+            for (auto start = attack; start + length / 2 <= attack + span; start += length / 2)
                 loudest = std::max (loudest, added (signal, start).weighted);
 
             return { atAttack.plain, loudest };
@@ -239,7 +246,7 @@ namespace
             float plain, weighted;
         };
 
-        /** The RMS of what the window from start holds over the spectrum before the attack. */
+        /** The RMS of what the window from start holds over the spectrum in before. */
         Added added (const Signal& signal, long long start)
         {
             spectrum (signal, start, after);
@@ -305,6 +312,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
     const auto meanBefore = inFrames (meanBeforeSeconds);
     const auto meanAfter = inFrames (meanAfterSeconds);
     const auto sameHit = (long long) std::lround (sameHitSeconds * sampleRate);
+    const auto loudnessLead = (long long) std::lround (loudnessLeadSeconds * sampleRate);
     const auto frames = strength.numFrames();
 
     // Far below any hit, and no finer than the signal's own resolution: a quiet 16-bit file holds
@@ -385,7 +393,7 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
 
         Onset onset;
         onset.position = std::max (0LL, attack);
-        const auto levels = level.of (signal, attack, sameHit);
+        const auto levels = level.of (signal, attack, loudnessLead, sameHit);
         onset.amplitude = levels.amplitude;
         onset.loudness = levels.loudness;
         onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);

@@ -299,7 +299,9 @@ namespace
     };
 
     /** Every note of the bar sounds on its step in each of the four bars, as late or early as it
-        was played (within 0.05 of a step), soft notes softer than loud ones; no other step sounds. */
+        was played (within 0.05 of a step), soft notes softer than loud ones; no other step sounds.
+        Loud notes play near full velocity: above 0.8, since no two of the synthesized hits are
+        the same noise and the loud ones measure up to a tenth apart. */
     void expectBarOnEveryStep (const GrooveTemplate& groove, const std::vector<Note>& bar)
     {
         EXPECT_EQ (groove.getNumSteps(), 16);
@@ -319,7 +321,7 @@ namespace
             }
 
             EXPECT_GT (velocity, 0.0f) << "step " << s;
-            EXPECT_EQ (velocity > 0.9f, note->gain > 0.5f) << "step " << s << " velocity " << velocity;
+            EXPECT_EQ (velocity > 0.8f, note->gain > 0.5f) << "step " << s << " velocity " << velocity;
 
             EXPECT_NEAR (timing, note->offset, 0.05) << "step " << s;
         }
@@ -496,9 +498,8 @@ TEST_F (AudioImport, AnOpenHatsRingIsNoHit)
 }
 
 // The same loop normalised to -1 dBFS in 24 bits and to -40 dBFS in 16 bits imports alike: in the
-// quiet file's tails, runs of equal samples broken by one step of the last bit are no attacks. The
-// quiet file's last bit still moves some attacks by a fraction of a millisecond, and a hit's
-// level with them: velocities agree within 0.05.
+// quiet file's tails, runs of equal samples broken by one step of the last bit are no attacks, and
+// an attack its last bit moves by a fraction of a millisecond keeps its hit's loudness.
 TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
 {
     namespace Sf = SoundFontDrumLoops;
@@ -549,7 +550,7 @@ TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
 
         for (int s = 0; s < grooves[0].getTotalSteps(); ++s)
         {
-            EXPECT_NEAR (grooves[1].getStepVelocity (s), grooves[0].getStepVelocity (s), 0.05f) << "step " << s;
+            EXPECT_NEAR (grooves[1].getStepVelocity (s), grooves[0].getStepVelocity (s), 0.02f) << "step " << s;
             EXPECT_NEAR (grooves[1].getStepTiming (s), grooves[0].getStepTiming (s), 0.02f) << "step " << s;
         }
     }
