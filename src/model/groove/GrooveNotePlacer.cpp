@@ -31,9 +31,14 @@ int GrooveNotePlacer::toMidiVelocity (float velocity) noexcept
     return scaled >= 127.0f ? 127 : (int) scaled;
 }
 
+double GrooveNotePlacer::continuationTolerance (double samplesPerSixteenth) noexcept
+{
+    return 4.0 * samplesPerSixteenth * continuationToleranceBeats + continuationToleranceSamples;
+}
+
 double GrooveNotePlacer::freshStartUncertainty (double samplesPerSixteenth) noexcept
 {
-    return 2.0 * samplesPerSixteenth * continuationToleranceBeats + 0.5 * continuationToleranceSamples;
+    return 0.5 * continuationTolerance (samplesPerSixteenth);
 }
 
 void GrooveNotePlacer::prepare (int eventCapacity, int heldNoteCapacity)
@@ -69,7 +74,7 @@ bool GrooveNotePlacer::startBlock (const BlockTiming& timing, double samplesPerS
     if (! (std::abs (reportedStart) < largestSamplePosition))
         return false;
 
-    const auto tolerance = 4.0 * samplesPerSixteenth * continuationToleranceBeats + continuationToleranceSamples;
+    const auto tolerance = continuationTolerance (samplesPerSixteenth);
     const auto continues = hasPreviousBlock && timing.tempo == previousTempo && timing.sampleRate == previousSampleRate
                            && std::abs (reportedStart - (double) previousBlockEnd) <= tolerance;
 

@@ -118,6 +118,10 @@ public:
     void addTo (juce::MidiBuffer& midi) const;
 
 private:
+    /** How far, in samples, a block's reported start may lie from the previous block's end and
+        still continue it. */
+    static double continuationTolerance (double samplesPerSixteenth) noexcept;
+
     /** Works out where the block starts and, on a jump, ends the held notes; false when the timing
         places nothing. */
     bool startBlock (const BlockTiming& timing, double samplesPerSixteenth);
