@@ -20,7 +20,7 @@ namespace
     constexpr int blockSize = 64;       // fluidsynth's: a note sounds from the start of the block after it arrives
     constexpr int drumChannel = 9;      // MIDI channel 10
     constexpr int stepsPerBar = 16;
-    constexpr int reverbSend = 80;
+    constexpr int reverbSend = 40;      // the channel's own, as a fresh synth has it
     constexpr int lowestVelocity = 30;
     constexpr double measuredSeconds = 1.0;
     constexpr double ringingSeconds = 4.0;
@@ -148,9 +148,10 @@ namespace
             // before it, the reset brings them back: they are silenced after it.
             fluid_synth_system_reset (s);
             fluid_synth_all_sounds_off (s, -1);
-            fluid_synth_set_reverb_group_roomsize (s, -1, 0.5);
-            fluid_synth_set_reverb_group_damp (s, -1, 0.3);
-            fluid_synth_set_reverb_group_width (s, -1, 1.0);
+            // fluidsynth's reverb as it ships: a producer who turns it on gets this room.
+            fluid_synth_set_reverb_group_roomsize (s, -1, 0.2);
+            fluid_synth_set_reverb_group_damp (s, -1, 0.0);
+            fluid_synth_set_reverb_group_width (s, -1, 0.5);
             fluid_synth_set_reverb_group_level (s, -1, 0.9);
             fluid_synth_bank_select (s, drumChannel, kit.bank);
             fluid_synth_program_change (s, drumChannel, kit.program);

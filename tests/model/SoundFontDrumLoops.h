@@ -97,7 +97,7 @@ namespace SoundFontDrumLoops
         int seed = 1;
         double sampleRate = 48000.0;
         int numChannels = 2;            // 1 mixes the synth's two channels to one
-        bool reverb = false;            // fluidsynth's reverb, the kit sent to it at controller 91 = 80
+        bool reverb = false;            // fluidsynth's reverb as it ships, the kit sent to it at its own 40
         double peakDecibels = -1.0;     // the whole loop's peak, dB full scale
         double leadInSeconds = 0.0;     // 0: cut on the bar, the bars before the loop ringing into the first; else silence first
         double tailSeconds = 0.0;       // after the last bar: 0 ends on the bar line, positive rings on
