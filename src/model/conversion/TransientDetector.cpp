@@ -46,11 +46,16 @@ namespace
     // is all but gone, and one heard only in the lows only there. Followed in blocks of
     // envelopeSeconds, the attack is the first sample that has risen attackShareOfRise of the way
     // from the level before to that peak (where a hit played alone reaches a tenth of its peak).
+    // Before the centre of the frame the rise was measured against, a ring or a reverb's tail
+    // flutters enough to pass for the faint attack of a soft hit rising out of it: a rise there
+    // counts only where it stands earlierRiseMargin times as high as any after it, as the first
+    // part of a hit does that starts out of near silence (a hat just before its snare).
     constexpr double lowsCutoffHz = 150.0;
     constexpr double envelopeSeconds = 0.00025;
     constexpr double riseSeconds = 0.003;
     constexpr double precedingSeconds = 0.003;
     constexpr float attackShareOfRise = 0.1f;
+    constexpr float earlierRiseMargin = 10.0f;
 
     // A hit's level is what it adds to the spectrum over this long after its attack. How loud it
     // sounds is also read from this long before the attack, about as far as the attack of a quiet
@@ -113,14 +118,16 @@ namespace
     };
 
     /** Where the hit whose rise frame k shows starts, looked for in the given views of the signal:
-        after the frame it was compared with ends, before frame k ends, and not before earliest.
-        Levels below quietest count as quietest. */
+        after the frame it was compared with starts (before its centre only as the first part of
+        the hit, see earlierRiseMargin), before frame k ends, and not before earliest. Levels below
+        quietest count as quietest. */
     long long attackOf (const Signal& signal, const OnsetStrength& strength, int k, long long earliest, double sampleRate,
                         float quietest, std::initializer_list<Signal::View> views)
     {
         const auto centre = strength.centreOf (k);
         const auto frameSize = strength.frameSize();
-        const auto from = std::max (earliest, strength.centreOf (k - strength.lag()) - frameSize / 2);
+        const auto comparedCentre = strength.centreOf (k - strength.lag());
+        const auto from = std::max (earliest, comparedCentre - frameSize / 2);
         const auto to = std::min ((long long) signal.size(), centre + frameSize / 2);
         const auto block = std::max (1LL, (long long) std::lround (envelopeSeconds * sampleRate));
         const auto riseBlocks = std::max (1LL, (long long) std::lround (riseSeconds / envelopeSeconds));
@@ -159,8 +166,11 @@ namespace
                 const auto before = *std::max_element (envelope.begin() + (long) (at - (size_t) precedingBlocks), envelope.begin() + (long) at);
                 const auto peak = *std::max_element (envelope.begin() + (long) at, envelope.begin() + (long) (at + (size_t) riseBlocks));
 
-                if (peak / before > best.ratio)
-                    best = { peak / before, before, peak, from + b * block, view };
+                const auto start = from + b * block;
+                const auto ratio = peak / before / (start < comparedCentre ? earlierRiseMargin : 1.0f);
+
+                if (ratio > best.ratio)
+                    best = { ratio, before, peak, start, view };
             }
         }
 

@@ -556,6 +556,63 @@ TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
     }
 }
 
+// With the synth's reverb on, a soft hat rises only a little out of the tail of the hits before
+// it, and that tail flutters just before it: the flutter is no attack, and every hit found is
+// placed where it was played.
+TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
+{
+    namespace Sf = SoundFontDrumLoops;
+
+    struct Case
+    {
+        const char* kit;
+        double tempo;
+        double swing;
+    };
+
+    const Case cases[] = {
+        { "Jazz",       100.0, 0.0 },
+        { "Jazz 3",     100.0, 0.0 },
+        { "Standard 5", 100.0, 0.0 },
+        { "Brush",      128.0, 0.2 },
+        { "Power 3",    128.0, 0.2 },
+    };
+
+    const auto fonts = Sf::soundFonts();
+    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = Sf::kitNamed (fonts.front(), c.kit);
+        ASSERT_TRUE (kit.has_value());
+
+        Sf::LoopRecipe recipe;
+        recipe.kit = *kit;
+        recipe.bar = Sf::bar ({ Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true });
+        recipe.tempo = c.tempo;
+        recipe.swing = c.swing;
+        recipe.timingSpread = 0.06;
+        recipe.velocitySpread = 8;
+        recipe.reverb = true;
+        const auto loop = Sf::render (recipe);
+        const auto file = Sf::write (loop, temp.getChildFile ("reverb.wav"), 24);
+
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+        for (const auto& played : loop.steps)
+        {
+            if (groove.getStepVelocity (played.step) <= 0.0f)
+                continue;
+
+            const auto heard = played.step + groove.getStepTiming (played.step);
+            EXPECT_GE (heard, played.sixteenth - 0.05) << "step " << played.step;
+            EXPECT_LE (heard, played.lastSixteenth + 0.05) << "step " << played.step;
+        }
+    }
+}
+
 TEST_F (AudioImport, RewritesTheGridAndNothingElse)
 {
     const auto file = writeLoop ("loop.wav", 48000.0, 120.0, Sound::click, fourOnTheFloor);
