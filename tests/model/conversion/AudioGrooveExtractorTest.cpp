@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 using TestAudio::Note;
 using TestAudio::Sound;
@@ -172,6 +173,21 @@ namespace
     class AudioImport : public ::testing::Test
     {
     protected:
+        /** A loop on the drum kit of that name in fluid-soundfont-gm, the rest of the recipe as it
+            comes; nullopt when the sound font or the kit is not installed. */
+        static std::optional<SoundFontDrumLoops::LoopRecipe> loopOnKit (const juce::String& kitName)
+        {
+            const auto fonts = SoundFontDrumLoops::soundFonts();
+            const auto kit = fonts.empty() ? std::nullopt : SoundFontDrumLoops::kitNamed (fonts.front(), kitName);
+
+            if (! kit.has_value())
+                return std::nullopt;
+
+            SoundFontDrumLoops::LoopRecipe recipe;
+            recipe.kit = *kit;
+            return recipe;
+        }
+
         /** Four bars of the bar (and half a second more) at tempo, mono or as a stereo pair whose
             right side is the left at half level. */
         juce::File writeLoop (const juce::String& fileName, double sampleRate, double tempo, Sound sound,
@@ -463,19 +479,15 @@ TEST_F (AudioImport, AnOpenHatsRingIsNoHit)
 {
     namespace Sf = SoundFontDrumLoops;
 
-    const auto fonts = Sf::soundFonts();
-    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
-
     for (const auto* kitName : { "Standard", "Standard 4", "Room", "Power", "Jazz", "Brush" })
     {
         for (const auto leadIn : { 0.0, 0.076 })
         {
             SCOPED_TRACE (juce::String (kitName) + (leadIn > 0.0 ? ", after a lead-in" : ", cut on the bar"));
-            const auto kit = Sf::kitNamed (fonts.front(), kitName);
-            ASSERT_TRUE (kit.has_value());
+            auto found = loopOnKit (kitName);
+            ASSERT_TRUE (found.has_value()) << kitName << " is not installed: run scripts/setup-test-tools.sh";
 
-            Sf::LoopRecipe recipe;
-            recipe.kit = *kit;
+            auto& recipe = *found;
             recipe.bar = Sf::bar ({ Sf::Hats::offBeatEighths, Sf::OpenHat::ringing, Sf::Kicks::backbeat, true });
             recipe.tempo = 85.0;
             recipe.velocitySpread = 8;
@@ -519,17 +531,13 @@ TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
         { "Jazz",     { Sf::Hats::offBeatEighths, Sf::OpenHat::ringing, Sf::Kicks::backbeat, true }, 97.0, 1, 48000.0 },
     };
 
-    const auto fonts = Sf::soundFonts();
-    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kit);
-        const auto kit = Sf::kitNamed (fonts.front(), c.kit);
-        ASSERT_TRUE (kit.has_value());
+        auto found = loopOnKit (c.kit);
+        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
-        Sf::LoopRecipe recipe;
-        recipe.kit = *kit;
+        auto& recipe = *found;
         recipe.bar = Sf::bar (c.groove);
         recipe.tempo = c.tempo;
         recipe.velocitySpread = 8;
@@ -578,17 +586,13 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
         { "Power 3",    128.0, 0.2 },
     };
 
-    const auto fonts = Sf::soundFonts();
-    ASSERT_FALSE (fonts.empty()) << "no sound fonts: run scripts/setup-test-tools.sh";
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kit);
-        const auto kit = Sf::kitNamed (fonts.front(), c.kit);
-        ASSERT_TRUE (kit.has_value());
+        auto found = loopOnKit (c.kit);
+        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
-        Sf::LoopRecipe recipe;
-        recipe.kit = *kit;
+        auto& recipe = *found;
         recipe.bar = Sf::bar ({ Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true });
         recipe.tempo = c.tempo;
         recipe.swing = c.swing;
