@@ -135,7 +135,8 @@ namespace
 
         struct Rise
         {
-            float ratio = 0.0f, before = 0.0f, peak = 0.0f;
+            float score = 0.0f;     // peak over before; before the compared frame's centre, over earlierRiseMargin too
+            float before = 0.0f, peak = 0.0f;
             long long at = 0;
             Signal::View view = Signal::View::whole;
         } best;
@@ -167,10 +168,10 @@ namespace
                 const auto peak = *std::max_element (envelope.begin() + (long) at, envelope.begin() + (long) (at + (size_t) riseBlocks));
 
                 const auto start = from + b * block;
-                const auto ratio = peak / before / (start < comparedCentre ? earlierRiseMargin : 1.0f);
+                const auto score = peak / before / (start < comparedCentre ? earlierRiseMargin : 1.0f);
 
-                if (ratio > best.ratio)
-                    best = { ratio, before, peak, start, view };
+                if (score > best.score)
+                    best = { score, before, peak, start, view };
             }
         }
 
