@@ -9,13 +9,18 @@
 namespace
 {
     XErrorHandler fatalHandler = nullptr;
+    int sharedMemoryOpcode = -1;
 
-    // Test processes share one virtual display, and a window of one process may vanish while
-    // another asks the server about it (the keyboard focus moves between processes). A host
-    // installs such a handler for its plug-ins; Xlib's default one exits. Every other error stays fatal.
-    int ignoreVanishedWindows (::Display* display, XErrorEvent* event)
+    /* A host installs a handler like this for its plug-ins; Xlib's default one exits. Two errors
+       come from the display rather than from us, and are let pass:
+       - a window of one process may vanish while another asks the server about it (the keyboard
+         focus moves between processes);
+       - on a loaded machine the server now and then refuses to attach a window's shared-memory
+         image; that image is then not shown, which no test looks at.
+       Every other error stays fatal. */
+    int ignoreTheDisplaysOwnErrors (::Display* display, XErrorEvent* event)
     {
-        if (event->error_code == BadWindow)
+        if (event->error_code == BadWindow || event->request_code == sharedMemoryOpcode)
             return 0;
 
         return fatalHandler != nullptr ? fatalHandler (display, event) : 0;
@@ -44,13 +49,19 @@ namespace UiTest
         if (! x11->loadAllSymbols())
             return;
 
-        if (const auto previous = x11->xSetErrorHandler (ignoreVanishedWindows); previous != ignoreVanishedWindows)
+        if (const auto previous = x11->xSetErrorHandler (ignoreTheDisplaysOwnErrors); previous != ignoreTheDisplaysOwnErrors)
             fatalHandler = previous;
 
         auto* display = ownConnection();
 
         if (display == nullptr)
             return;
+
+        // The extension's number is the server's, the same on every connection to it.
+        int firstEvent = 0, firstError = 0;
+
+        if (! x11->xQueryExtension (display, "MIT-SHM", &sharedMemoryOpcode, &firstEvent, &firstError))
+            sharedMemoryOpcode = -1;
 
         for (auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
@@ -100,7 +111,6 @@ namespace UiTest
         if (key.window == None || key.window == PointerRoot)
             return false;
 
-        fprintf (stderr, "DEBUG focus window %lu keycode %u\n", (unsigned long) key.window, key.keycode);
         constexpr int keyPressEvent = 2;   // Xlib's KeyPress, which the framework's header takes away
 
         for (const auto& [type, mask] : { std::pair { keyPressEvent, KeyPressMask }, std::pair { KeyRelease, KeyReleaseMask } })
