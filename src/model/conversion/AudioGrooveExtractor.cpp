@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -32,6 +33,19 @@ namespace
     // A loop's length counts in whole bars from its first hit: a file up to a sixteenth short of
     // a bar line still holds that bar, and a tail of decay after the last bar adds none.
     constexpr double barLineTolerance = 1.0;   // sixteenths
+
+    // A room's echo of a hit, or a drum sample's own later burst, follows the hit within this time
+    // (fluidsynth's reverb echoes some 150 ms after it) and lies well under it: a quarter of its
+    // level, 12 dB, and further.
+    constexpr double echoWindowSeconds = 0.3;
+    constexpr float echoLevelRatio = 4.0f;
+
+    // A played hit lies by its step, as late as the loop's swing puts it and as far off as the
+    // player's timing strays: within this of where the loop's other hits on such steps gather.
+    constexpr double offGridTolerance = 0.2;   // sixteenths
+
+    // Where the hits on such steps gather is found by blurring each over this much.
+    constexpr double phaseBlur = 0.05;   // sixteenths
 
     // A loop may start after some silence: up to a bar of it is read beyond the four bars.
     constexpr int leadInBarsRead = 1;
@@ -199,6 +213,115 @@ namespace
         return { origin, step, loopBars * stepsPerBar, heldBars <= numBars };
     }
 
+    /** Where an onset lies in a cycle of that many sixteenths from the grid's start: 0 on its
+        first step, wrapping round at the cycle's length. */
+    double phaseOf (const TransientDetector::Onset& onset, const Grid& grid, double cycle) noexcept
+    {
+        const auto sixteenths = ((double) onset.position - grid.origin) / grid.step;
+        return sixteenths - cycle * std::floor (sixteenths / cycle);
+    }
+
+    /** How far apart two phases of a cycle lie, the short way round. */
+    double phaseDistance (double a, double b, double cycle) noexcept
+    {
+        return std::abs (std::remainder (a - b, cycle));
+    }
+
+    /** Where a kind of step lies in its cycle (in sixteenths), and where to look for it. */
+    struct StepKind
+    {
+        double cycle;
+        double from, to;
+
+        double centre() const noexcept             { return 0.5 * (from + to); }
+        bool holds (double phase) const noexcept   { return phaseDistance (phase, centre(), cycle) <= 0.5 * (to - from); }
+    };
+
+    // The eighths; the off-beat eighths again, which a swing of eighths delays by up to two thirds
+    // of a sixteenth; the odd sixteenths, which a swing of sixteenths delays alike by up to a half.
+    // A player may push any a little early.
+    constexpr std::array<StepKind, 3> stepKinds { { { 2.0, -0.25, 0.25 }, { 4.0, 1.75, 2.7 }, { 2.0, 0.8, 1.7 } } };
+
+    /** The phase within the kind's range where the onsets' phases gather most densely, or
+        nullopt when fewer than two lie there: one onset shows no habit of the loop. */
+    std::optional<double> densestPhase (const std::vector<double>& phases, const StepKind& kind)
+    {
+        if (std::count_if (phases.begin(), phases.end(), [&] (double p) { return kind.holds (p); }) < 2)
+            return std::nullopt;
+
+        constexpr double resolution = 0.01;
+        auto densest = kind.centre();
+        auto highest = -1.0;
+
+        for (auto candidate = kind.from; candidate <= kind.to; candidate += resolution)
+        {
+            auto density = 0.0;
+
+            for (const auto p : phases)
+                density += std::exp (-0.5 * juce::square (phaseDistance (p, candidate, kind.cycle) / phaseBlur));
+
+            if (density > highest)
+            {
+                highest = density;
+                densest = candidate;
+            }
+        }
+
+        return densest;
+    }
+
+    /** The heard onsets without the echoes among them: an onset that follows a hit at least
+        echoLevelRatio louder within echoWindowSeconds and lies further than offGridTolerance from
+        where the loop's hits on every kind of step gather.
+        A reverb's echo, or a drum sample's later burst, lies where its hit puts it, not where the
+        loop's swing puts a step; a soft played hit just after a loud one lies where the swing puts
+        it. Where a kind of step gathers goes by the onsets that follow no such louder hit; where
+        fewer than two of those lie in its range, every onset there stands: a loop whose only odd
+        sixteenths are ghost notes just after its kicks shows its swing by nothing else. */
+    std::vector<TransientDetector::Onset> withoutEchoes (const std::vector<TransientDetector::Onset>& heard,
+                                                         const Grid& grid, double sampleRate)
+    {
+        const auto window = echoWindowSeconds * sampleRate;
+        std::vector<bool> followsLouder;
+
+        for (auto onset = heard.begin(); onset != heard.end(); ++onset)
+            followsLouder.push_back (std::any_of (heard.begin(), onset, [&] (const auto& earlier)
+            {
+                return (double) (onset->position - earlier.position) < window
+                        && earlier.amplitude >= echoLevelRatio * onset->amplitude;
+            }));
+
+        std::vector<bool> onGrid (heard.size(), false);
+
+        for (const auto& kind : stepKinds)
+        {
+            std::vector<double> phases, unechoedPhases;
+
+            for (size_t i = 0; i < heard.size(); ++i)
+            {
+                phases.push_back (phaseOf (heard[i], grid, kind.cycle));
+
+                if (! followsLouder[i])
+                    unechoedPhases.push_back (phases.back());
+            }
+
+            const auto shown = densestPhase (unechoedPhases, kind);
+
+            for (size_t i = 0; i < heard.size(); ++i)
+                if (shown.has_value() ? phaseDistance (phases[i], *shown, kind.cycle) <= offGridTolerance
+                                      : kind.holds (phases[i]))
+                    onGrid[i] = true;
+        }
+
+        std::vector<TransientDetector::Onset> kept;
+
+        for (size_t i = 0; i < heard.size(); ++i)
+            if (onGrid[i] || ! followsLouder[i])
+                kept.push_back (heard[i]);
+
+        return kept;
+    }
+
     /** The onsets loud enough to be hits: within 40 dB of the loudest. */
     std::vector<TransientDetector::Onset> audibleHits (const std::vector<TransientDetector::Onset>& onsets)
     {
@@ -218,8 +341,9 @@ AudioGrooveExtractor::StepGrid AudioGrooveExtractor::placeOnsets (const std::vec
 {
     jassert (! onsets.empty());
 
-    const auto heard = audibleHits (onsets);
-    const auto grid = chooseGrid (heard, tempo, sampleRate, fileLength);
+    const auto audible = audibleHits (onsets);
+    const auto grid = chooseGrid (audible, tempo, sampleRate, fileLength);
+    const auto heard = withoutEchoes (audible, grid, sampleRate);
     // Which hits count and where the bar starts went by amplitude, where a kick weighs what its boom
     // does in the mix; how loud each plays goes by loudness, as the ear weighs it. The loop's
     // loudest-sounding hit sets the scale; what the file holds past the loop has no say.

@@ -617,6 +617,95 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
     }
 }
 
+TEST_F (AudioImport, AReverbsEchoOfALoudHitIsNoNote)
+{
+    // The synth's reverb echoes each kick and snare some 150 ms after it, a quarter to a half of a
+    // step off the grid at these tempos; the ghost snares lie as soft after their kicks, on it.
+    namespace Sf = SoundFontDrumLoops;
+
+    struct Case
+    {
+        const char* kit;
+        Sf::Hats hats;
+        double tempo;
+        double swing;
+    };
+
+    const Case cases[] = {
+        { "Standard 5", Sf::Hats::offBeatEighths, 100.0, 0.3 },
+        { "Electronic", Sf::Hats::eighths,        100.0, 0.3 },
+        { "Jazz 2",     Sf::Hats::eighths,        120.0, 0.0 },
+        { "Standard 1", Sf::Hats::offBeatEighths, 120.0, 0.0 },
+        { "Brush 1",    Sf::Hats::eighths,        120.0, 0.0 },
+        { "Jazz 3",     Sf::Hats::offBeatEighths, 140.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        auto found = loopOnKit (c.kit);
+        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
+
+        auto& recipe = *found;
+        recipe.bar = Sf::bar ({ c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true });
+        recipe.tempo = c.tempo;
+        recipe.swing = c.swing;
+        recipe.timingSpread = 0.06;
+        recipe.velocitySpread = 8;
+        recipe.reverb = true;
+        const auto loop = Sf::render (recipe);
+        const auto file = Sf::write (loop, temp.getChildFile ("echoes.wav"), 24);
+
+        GrooveTemplate groove;
+        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+        std::array<const Sf::SoundingStep*, gridSteps> played {};
+
+        for (const auto& step : loop.steps)
+            played[(size_t) step.step] = &step;
+
+        for (int s = 0; s < gridSteps; ++s)
+        {
+            if (played[(size_t) s] == nullptr)
+            {
+                EXPECT_EQ (groove.getStepVelocity (s), 0.0f) << "nobody played step " << s;
+                continue;
+            }
+
+            ASSERT_GT (groove.getStepVelocity (s), 0.0f) << "step " << s;
+            const auto heard = s + groove.getStepTiming (s);
+            EXPECT_GE (heard, played[(size_t) s]->sixteenth - 0.05) << "step " << s;
+            EXPECT_LE (heard, played[(size_t) s]->lastSixteenth + 0.05) << "step " << s;
+        }
+    }
+}
+
+TEST_F (AudioImport, SwungGhostNotesStayWhereTheReverbsEchoesOutnumberThem)
+{
+    // This kit's reverb echoes each kick and snare on an odd sixteenth of its own, more often than
+    // the ghost snares fall on one; both follow a louder hit, so only the ghosts' own grid tells
+    // them apart, and the echoes' place must not pass for the loop's swing.
+    namespace Sf = SoundFontDrumLoops;
+    auto found = loopOnKit ("TR-808");
+    ASSERT_TRUE (found.has_value()) << "TR-808 is not installed: run scripts/setup-test-tools.sh";
+
+    auto& recipe = *found;
+    recipe.bar = Sf::bar ({ Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true });
+    recipe.tempo = 100.0;
+    recipe.swing = 0.3;
+    recipe.timingSpread = 0.06;
+    recipe.velocitySpread = 8;
+    recipe.reverb = true;
+    const auto loop = Sf::render (recipe);
+    const auto file = Sf::write (loop, temp.getChildFile ("ghosts.wav"), 24);
+
+    GrooveTemplate groove;
+    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+
+    for (const auto& played : loop.steps)
+        EXPECT_GT (groove.getStepVelocity (played.step), 0.0f) << "step " << played.step;
+}
+
 TEST_F (AudioImport, RewritesTheGridAndNothingElse)
 {
     const auto file = writeLoop ("loop.wav", 48000.0, 120.0, Sound::click, fourOnTheFloor);
