@@ -188,6 +188,25 @@ namespace
             return recipe;
         }
 
+        /** Renders the groove on the recipe's kit at tempo and swing, played with a human's timing
+            (within 0.06 of a step) and velocity (within 8) through the synth's reverb, and imports
+            its 24-bit file into imported. */
+        SoundFontDrumLoops::Loop importWithReverb (SoundFontDrumLoops::LoopRecipe recipe, const SoundFontDrumLoops::Groove& groove,
+                                                   double tempo, double swing, GrooveTemplate& imported) const
+        {
+            recipe.bar = SoundFontDrumLoops::bar (groove);
+            recipe.tempo = tempo;
+            recipe.swing = swing;
+            recipe.timingSpread = 0.06;
+            recipe.velocitySpread = 8;
+            recipe.reverb = true;
+            auto loop = SoundFontDrumLoops::render (recipe);
+            const auto file = SoundFontDrumLoops::write (loop, temp.getChildFile ("reverb.wav"), 24);
+
+            EXPECT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, imported, tempo));
+            return loop;
+        }
+
         /** Four bars of the bar (and half a second more) at tempo, mono or as a stereo pair whose
             right side is the left at half level. */
         juce::File writeLoop (const juce::String& fileName, double sampleRate, double tempo, Sound sound,
@@ -592,18 +611,9 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
         auto found = loopOnKit (c.kit);
         ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
-        auto& recipe = *found;
-        recipe.bar = Sf::bar ({ Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true });
-        recipe.tempo = c.tempo;
-        recipe.swing = c.swing;
-        recipe.timingSpread = 0.06;
-        recipe.velocitySpread = 8;
-        recipe.reverb = true;
-        const auto loop = Sf::render (recipe);
-        const auto file = Sf::write (loop, temp.getChildFile ("reverb.wav"), 24);
-
         GrooveTemplate groove;
-        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+        const auto loop = importWithReverb (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true },
+                                            c.tempo, c.swing, groove);
 
         for (const auto& played : loop.steps)
         {
@@ -646,18 +656,8 @@ TEST_F (AudioImport, AReverbsEchoOfALoudHitIsNoNote)
         auto found = loopOnKit (c.kit);
         ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
-        auto& recipe = *found;
-        recipe.bar = Sf::bar ({ c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true });
-        recipe.tempo = c.tempo;
-        recipe.swing = c.swing;
-        recipe.timingSpread = 0.06;
-        recipe.velocitySpread = 8;
-        recipe.reverb = true;
-        const auto loop = Sf::render (recipe);
-        const auto file = Sf::write (loop, temp.getChildFile ("echoes.wav"), 24);
-
         GrooveTemplate groove;
-        ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+        const auto loop = importWithReverb (*found, { c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, c.tempo, c.swing, groove);
 
         std::array<const Sf::SoundingStep*, gridSteps> played {};
 
@@ -689,18 +689,8 @@ TEST_F (AudioImport, SwungGhostNotesStayWhereTheReverbsEchoesOutnumberThem)
     auto found = loopOnKit ("TR-808");
     ASSERT_TRUE (found.has_value()) << "TR-808 is not installed: run scripts/setup-test-tools.sh";
 
-    auto& recipe = *found;
-    recipe.bar = Sf::bar ({ Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true });
-    recipe.tempo = 100.0;
-    recipe.swing = 0.3;
-    recipe.timingSpread = 0.06;
-    recipe.velocitySpread = 8;
-    recipe.reverb = true;
-    const auto loop = Sf::render (recipe);
-    const auto file = Sf::write (loop, temp.getChildFile ("ghosts.wav"), 24);
-
     GrooveTemplate groove;
-    ASSERT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, groove, recipe.tempo));
+    const auto loop = importWithReverb (*found, { Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, 100.0, 0.3, groove);
 
     for (const auto& played : loop.steps)
         EXPECT_GT (groove.getStepVelocity (played.step), 0.0f) << "step " << played.step;
