@@ -54,8 +54,9 @@ public:
         file was recorded at. An onset whose amplitude lies more than 40 dB under the loudest is no
         hit, nor is one that follows a hit at least four times its amplitude within 0.3 s and lies
         more than 0.2 of a step from where the loop's other hits on that kind of step gather (the
-        eighths, the off-beat eighths, the odd sixteenths): a reverb's echo, or a drum sample's own
-        later burst. Needs at least one onset, in ascending order. */
+        eighths, the off-beat eighths, the odd sixteenths), as far as its hits that follow no louder
+        one show it: a reverb's echo, or a drum sample's own later burst. Needs at least one onset,
+        in ascending order. */
     static StepGrid placeOnsets (const std::vector<TransientDetector::Onset>& onsets, double tempo, double sampleRate,
                                  juce::int64 fileLength);
 };
