@@ -682,9 +682,9 @@ TEST_F (AudioImport, AReverbsEchoOfALoudHitIsNoNote)
 
 TEST_F (AudioImport, SwungGhostNotesStayWhereTheReverbsEchoesOutnumberThem)
 {
-    // This kit's reverb echoes each kick and snare on an odd sixteenth of its own, more often than
-    // the ghost snares fall on one; both follow a louder hit, so only the ghosts' own grid tells
-    // them apart, and the echoes' place must not pass for the loop's swing.
+    // This kit's reverb echoes each kick and snare on an odd sixteenth, more often than the ghost
+    // snares fall on one. Both follow a louder hit, and no other hit shows where the loop's odd
+    // sixteenths lie: the echoes' place must not pass for the loop's swing.
     namespace Sf = SoundFontDrumLoops;
     auto found = loopOnKit ("TR-808");
     ASSERT_TRUE (found.has_value()) << "TR-808 is not installed: run scripts/setup-test-tools.sh";
