@@ -281,7 +281,8 @@ namespace
             auto* alert = juce::Component::getCurrentlyModalComponent();
             ASSERT_NE (alert, nullptr);
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("test-output/" + name + ".png");
-            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            file.getParentDirectory().createDirectory();   // fails where a test running beside this one creates it first
+            ASSERT_TRUE (file.getParentDirectory().isDirectory());
             file.deleteFile();
 
             juce::FileOutputStream out (file);

@@ -83,7 +83,8 @@ namespace UserScenarioTest
         {
             ASSERT_NE (editorWindow, nullptr);
             const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("test-output");
-            ASSERT_TRUE (folder.createDirectory());
+            folder.createDirectory();   // fails where a test running beside this one creates it first
+            ASSERT_TRUE (folder.isDirectory());
             const auto file = folder.getChildFile (name + ".png");
             file.deleteFile();
 
