@@ -20,8 +20,10 @@ namespace
     constexpr double highestBandHz = 16000.0;
     constexpr double bandsPerOctave = 12.0;
 
-    // Where a kick's or a snare's body sounds and a hat's hardly does.
+    // Where a kick's or a snare's body sounds and a hat's hardly does; and where a hat's sizzle
+    // sounds and a kick's or a snare's ring fades first.
     constexpr double lowRegionTopHz = 500.0;
+    constexpr double highRegionBottomHz = 5000.0;
 
     // Each band is heard against its own loudest moment in the signal: a level this far under it
     // barely counts, so that a soft hat counts in the highs as much as a soft kick in the lows,
@@ -143,6 +145,7 @@ OnsetStrength::OnsetStrength (const float* samples, int numSamples, double sampl
     strength.assign ((size_t) frames, 0.0f);
     fall.assign ((size_t) frames, 0.0f);
     low.assign ((size_t) frames, 0.0f);
+    high.assign ((size_t) frames, 0.0f);
 
     if (! (loudest > 0.0f))
         return;
@@ -201,7 +204,7 @@ OnsetStrength::OnsetStrength (const float* samples, int numSamples, double sampl
         const auto* now = levels.data() + (size_t) k * numBands;
         const auto* heldBefore = k >= lagFrames ? held.data() + (size_t) (k - lagFrames) * numBands : nullptr;
         const auto* before = k >= lagFrames ? levels.data() + (size_t) (k - lagFrames) * numBands : nullptr;
-        auto rise = 0.0f, falling = 0.0f, lowRise = 0.0f;
+        auto rise = 0.0f, falling = 0.0f, lowRise = 0.0f, highRise = 0.0f;
 
         for (size_t b = 0; b < numBands; ++b)
         {
@@ -220,10 +223,13 @@ OnsetStrength::OnsetStrength (const float* samples, int numSamples, double sampl
 
             if (bands[b].centreHz < lowRegionTopHz)
                 lowRise += bandRise;
+            else if (bands[b].centreHz >= highRegionBottomHz)
+                highRise += bandRise;
         }
 
         strength[(size_t) k] = rise;
         low[(size_t) k] = lowRise;
+        high[(size_t) k] = highRise;
         fall[(size_t) k] = falling;
     }
 }

@@ -36,6 +36,10 @@ public:
         sounds and a hat's hardly does. */
     float lowAt (int frame) const noexcept { return low[(std::size_t) frame]; }
 
+    /** The part of at (k) that rises in the bands over 5 kHz, where a hat's sizzle sounds and the
+        ring of a kick or a snare has faded first. */
+    float highAt (int frame) const noexcept { return high[(std::size_t) frame]; }
+
     /** How far frame k falls under the frame lag() before it, summed over the bands that fell;
         0 or more. A sound that stops (a gate closing, a sample cut short) falls far more than its
         click rises. */
@@ -46,5 +50,5 @@ private:
     int hopLength = 0;
     int leadFrames = 0;
     int lagFrames = 1;
-    std::vector<float> strength, fall, low;
+    std::vector<float> strength, fall, low, high;
 };

@@ -39,6 +39,14 @@ namespace
     constexpr float lowShareOfRise = 0.35f;
     constexpr float lowRiseAboveMean = 0.75f;
 
+    // A soft hat just after a louder hit (a sixteenth after a snare) rises over that hit's ring
+    // only in the highs, where the ring has faded first; summed over every band its rise stays
+    // under riseAboveMean. It is heard where the strength still peaks, at least
+    // highShareOfRise of that rise lies in the highs, and it stands highRiseAboveMean over the
+    // highs' own mean around it.
+    constexpr float highShareOfRise = 0.6f;
+    constexpr float highRiseAboveMean = 2.0f;
+
     // The attack is placed in the signal itself, within the frames that rose: where, in whichever
     // of the whole signal and its highs (where a hat stands out of a kick's boom) the peak over the
     // next riseSeconds stands highest over the peak of the precedingSeconds before. A hit that
@@ -347,13 +355,14 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
     };
     const auto all = [&strength] (int j) { return strength.at (j); };
     const auto lows = [&strength] (int j) { return strength.lowAt (j); };
+    const auto highs = [&strength] (int j) { return strength.highAt (j); };
     auto lastHitFrame = std::numeric_limits<int>::min() / 2;
 
     for (int k = 1; k < frames; ++k)
     {
         const auto value = strength.at (k);
 
-        if (! (value > strength.at (k - 1)) || value < riseAboveMean)
+        if (! (value > strength.at (k - 1)) || value < std::min (riseAboveMean, highRiseAboveMean))
             continue;
 
         auto isPeak = true;
@@ -369,16 +378,19 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         const auto threshold = meanAround (k, all) + riseAboveMean;
         const auto lowThreshold = meanAround (k, lows) + lowRiseAboveMean;
         const auto heard = value >= threshold && ! (strength.fallAt (k) > stopsOverRise * value);
-        const auto heardInLows = ! heard && inLows && lowRise >= lowThreshold
+        const auto heardInLows = ! heard && value >= riseAboveMean && inLows && lowRise >= lowThreshold
                                  && (long long) (k - lastHitFrame) * strength.hop() > sameHit && k - lastHitFrame <= meanBefore;
+        const auto highRise = std::max ({ strength.highAt (k - 1), strength.highAt (k), strength.highAt (std::min (frames - 1, k + 1)) });
+        const auto highThreshold = meanAround (k, highs) + highRiseAboveMean;
+        const auto heardInHighs = ! heard && ! heardInLows && highRise >= highShareOfRise * value && highRise >= highThreshold;
 
-        if (! heard && ! heardInLows)
+        if (! heard && ! heardInLows && ! heardInHighs)
             continue;
 
         // Hits closer than sameHit are one, heard where the stronger starts: a weaker one just
         // before this (the end of a sample clicking, a grace note) gives way to it, so this one is
         // placed as if that one were not there.
-        const auto rise = heard ? value : lowRise;
+        const auto rise = heard ? value : heardInLows ? lowRise : highRise;
         const auto replacesLast = ! onsets.empty() && rise > rises.back()
                                   && strength.centreOf (k) - onsets.back().position < sameHit + strength.frameSize();
         const auto kept = onsets.size() - (replacesLast ? 1 : 0);
@@ -407,7 +419,9 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         const auto levels = level.of (signal, attack, loudnessLead, sameHit);
         onset.amplitude = levels.amplitude;
         onset.loudness = levels.loudness;
-        onset.confidence = juce::jlimit (0.1f, 1.0f, heard ? 1.0f - threshold / value : 1.0f - lowThreshold / lowRise);
+        onset.confidence = juce::jlimit (0.1f, 1.0f, heard       ? 1.0f - threshold / value
+                                                     : heardInLows ? 1.0f - lowThreshold / lowRise
+                                                                   : 1.0f - highThreshold / highRise);
         onsets.push_back (onset);
         rises.push_back (rise);
         lastHitFrame = k;

@@ -6,7 +6,8 @@
 
 /** Finds the attacks (drum hits and the like) in a mono signal: where its onset strength (see
     OnsetStrength) peaks clearly above the strength around it, or, just after a hit whose ring
-    lifts that, where a rise in the lows still peaks; each hit placed at the first sample that
+    lifts that, where a rise in the lows still peaks, or where a rise in the highs alone stands
+    clear of theirs (a soft hat over a snare's ring); each hit placed at the first sample that
     stands out of what sounded before it, in the whole signal, its highs or its lows. Before the
     signal is taken to sound its own background, so that a hit on its first sample is found and
     a hiss that runs through it is not one. Neither which hits are found nor where depends on the

@@ -188,23 +188,54 @@ namespace
             return recipe;
         }
 
+        enum class Room { dry, reverb };
+
         /** Renders the groove on the recipe's kit at tempo and swing, played with a human's timing
-            (within 0.06 of a step) and velocity (within 8) through the synth's reverb, and imports
-            its 24-bit file into imported. */
-        SoundFontDrumLoops::Loop importWithReverb (SoundFontDrumLoops::LoopRecipe recipe, const SoundFontDrumLoops::Groove& groove,
-                                                   double tempo, double swing, GrooveTemplate& imported) const
+            (within 0.06 of a step) and velocity (within 8), dry or through the synth's reverb, and
+            imports its 24-bit file into imported. */
+        SoundFontDrumLoops::Loop importPlayed (SoundFontDrumLoops::LoopRecipe recipe, const SoundFontDrumLoops::Groove& groove,
+                                               double tempo, double swing, Room room, GrooveTemplate& imported) const
         {
             recipe.bar = SoundFontDrumLoops::bar (groove);
             recipe.tempo = tempo;
             recipe.swing = swing;
             recipe.timingSpread = 0.06;
             recipe.velocitySpread = 8;
-            recipe.reverb = true;
+            recipe.reverb = room == Room::reverb;
             auto loop = SoundFontDrumLoops::render (recipe);
-            const auto file = SoundFontDrumLoops::write (loop, temp.getChildFile ("reverb.wav"), 24);
+            const auto file = SoundFontDrumLoops::write (loop, temp.getChildFile ("played.wav"), 24);
 
             EXPECT_TRUE (AudioGrooveExtractor::extractGrooveFromAudio (file, imported, tempo));
             return loop;
+        }
+
+        /** Every step the loop plays sounds within 0.05 of a step of where it was played, and no
+            other step sounds. */
+        static void expectEveryPlayedStepAndNoOther (const SoundFontDrumLoops::Loop& loop, const GrooveTemplate& groove)
+        {
+            std::array<const SoundFontDrumLoops::SoundingStep*, gridSteps> played {};
+
+            for (const auto& step : loop.steps)
+                played[(size_t) step.step] = &step;
+
+            for (int s = 0; s < gridSteps; ++s)
+            {
+                if (played[(size_t) s] == nullptr)
+                {
+                    EXPECT_EQ (groove.getStepVelocity (s), 0.0f) << "nobody played step " << s;
+                    continue;
+                }
+
+                if (groove.getStepVelocity (s) <= 0.0f)
+                {
+                    ADD_FAILURE() << "step " << s << " is silent";
+                    continue;
+                }
+
+                const auto heard = s + groove.getStepTiming (s);
+                EXPECT_GE (heard, played[(size_t) s]->sixteenth - 0.05) << "step " << s;
+                EXPECT_LE (heard, played[(size_t) s]->lastSixteenth + 0.05) << "step " << s;
+            }
         }
 
         /** Four bars of the bar (and half a second more) at tempo, mono or as a stereo pair whose
@@ -612,8 +643,8 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
         ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
         GrooveTemplate groove;
-        const auto loop = importWithReverb (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true },
-                                            c.tempo, c.swing, groove);
+        const auto loop = importPlayed (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true },
+                                        c.tempo, c.swing, Room::reverb, groove);
 
         for (const auto& played : loop.steps)
         {
@@ -657,26 +688,46 @@ TEST_F (AudioImport, AReverbsEchoOfALoudHitIsNoNote)
         ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
 
         GrooveTemplate groove;
-        const auto loop = importWithReverb (*found, { c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, c.tempo, c.swing, groove);
+        const auto loop = importPlayed (*found, { c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, c.tempo, c.swing,
+                                        Room::reverb, groove);
 
-        std::array<const Sf::SoundingStep*, gridSteps> played {};
+        expectEveryPlayedStepAndNoOther (loop, groove);
+    }
+}
 
-        for (const auto& step : loop.steps)
-            played[(size_t) step.step] = &step;
+TEST_F (AudioImport, ASoftHatJustAfterASnareIsHeardOverItsRing)
+{
+    // These kits' snares ring on in the highs where a hat sounds: a sixteenth after the snare, a
+    // soft hat rises over that ring only there, by a few decibels, yet it is clearly heard.
+    namespace Sf = SoundFontDrumLoops;
 
-        for (int s = 0; s < gridSteps; ++s)
-        {
-            if (played[(size_t) s] == nullptr)
-            {
-                EXPECT_EQ (groove.getStepVelocity (s), 0.0f) << "nobody played step " << s;
-                continue;
-            }
+    struct Case
+    {
+        const char* kit;
+        double tempo;
+        double swing;
+    };
 
-            ASSERT_GT (groove.getStepVelocity (s), 0.0f) << "step " << s;
-            const auto heard = s + groove.getStepTiming (s);
-            EXPECT_GE (heard, played[(size_t) s]->sixteenth - 0.05) << "step " << s;
-            EXPECT_LE (heard, played[(size_t) s]->lastSixteenth + 0.05) << "step " << s;
-        }
+    const Case cases[] = {
+        { "Standard 1", 100.0, 0.0 },
+        { "Room 1",     100.0, 0.0 },
+        { "Room 2",     100.0, 0.0 },
+        { "Power 2",    100.0, 0.0 },
+        { "Jazz 4",     100.0, 0.0 },
+        { "Power 3",    120.0, 0.3 },
+        { "Standard 3", 140.0, 0.3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        auto found = loopOnKit (c.kit);
+        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
+
+        GrooveTemplate groove;
+        const auto loop = importPlayed (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::backbeat, false },
+                                        c.tempo, c.swing, Room::dry, groove);
+        expectEveryPlayedStepAndNoOther (loop, groove);
     }
 }
 
@@ -690,7 +741,8 @@ TEST_F (AudioImport, SwungGhostNotesStayWhereTheReverbsEchoesOutnumberThem)
     ASSERT_TRUE (found.has_value()) << "TR-808 is not installed: run scripts/setup-test-tools.sh";
 
     GrooveTemplate groove;
-    const auto loop = importWithReverb (*found, { Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, 100.0, 0.3, groove);
+    const auto loop = importPlayed (*found, { Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, 100.0, 0.3,
+                                    Room::reverb, groove);
 
     for (const auto& played : loop.steps)
         EXPECT_GT (groove.getStepVelocity (played.step), 0.0f) << "step " << played.step;
