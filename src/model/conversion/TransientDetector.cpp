@@ -27,6 +27,12 @@ namespace
     constexpr float riseAboveMean = 2.5f;
     constexpr double sameHitSeconds = 0.025;
 
+    // Of two such, the later is the stronger where its strength rose further, or where it is this
+    // many times as loud (24 dB): the click of a sample ending under an earlier hit's ring rises
+    // far in the bands where little else sounds, yet lies some 30 dB under a hat that follows it.
+    // A reverb's echo just after a soft hat is louder than the hat, but not by this much.
+    constexpr float clearlyLouder = 16.0f;
+
     // A frame where the spectrum falls more than this many times as far as it rises is a sound
     // stopping (a gate closing, a sample cut short), whose click is no hit.
     constexpr float stopsOverRise = 2.0f;
@@ -391,16 +397,29 @@ std::vector<TransientDetector::Onset> TransientDetector::detectOnsets (const flo
         // before this (the end of a sample clicking, a grace note) gives way to it, so this one is
         // placed as if that one were not there.
         const auto rise = heard ? value : heardInLows ? lowRise : highRise;
-        const auto replacesLast = ! onsets.empty() && rise > rises.back()
-                                  && strength.centreOf (k) - onsets.back().position < sameHit + strength.frameSize();
-        const auto kept = onsets.size() - (replacesLast ? 1 : 0);
+        const auto close = ! onsets.empty() && strength.centreOf (k) - onsets.back().position < sameHit + strength.frameSize();
+        const auto risesFurther = close && rise > rises.back();
 
         // Nothing is found before the signal: its first sample may start a hit.
-        const auto earliest = kept == 0 ? std::numeric_limits<long long>::min() / 2 : onsets[kept - 1].position + sameHit;
-        using View = Signal::View;
-        const auto attack = heardInLows ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::lows })
-                          : inLows      ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs, View::lows })
-                                        : attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs });
+        const auto earliestAfter = [&] (size_t kept)
+        {
+            return kept == 0 ? std::numeric_limits<long long>::min() / 2 : onsets[kept - 1].position + sameHit;
+        };
+        const auto attackFrom = [&] (long long earliest)
+        {
+            using View = Signal::View;
+            return heardInLows ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::lows })
+                 : inLows      ? attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs, View::lows })
+                               : attackOf (signal, strength, k, earliest, sampleRate, quietest, { View::whole, View::highs });
+        };
+
+        auto attack = attackFrom (earliestAfter (onsets.size() - (close ? 1 : 0)));
+        const auto replacesLast = close && attack - onsets.back().position < sameHit
+                                  && (risesFurther || (attack < numSamples && level.of (signal, attack, loudnessLead, sameHit).amplitude
+                                                                                  >= clearlyLouder * onsets.back().amplitude));
+
+        if (close && ! risesFurther && ! replacesLast)
+            attack = attackFrom (earliestAfter (onsets.size()));
 
         if (attack >= numSamples)
             continue;

@@ -173,12 +173,13 @@ namespace
     class AudioImport : public ::testing::Test
     {
     protected:
-        /** A loop on the drum kit of that name in fluid-soundfont-gm, the rest of the recipe as it
-            comes; nullopt when the sound font or the kit is not installed. */
-        static std::optional<SoundFontDrumLoops::LoopRecipe> loopOnKit (const juce::String& kitName)
+        /** A loop on the drum kit of that name in the sound font of that index in
+            SoundFontDrumLoops::soundFonts() (fluid-soundfont-gm, timgm6mb-soundfont), the rest of
+            the recipe as it comes; nullopt when the sound font or the kit is not installed. */
+        static std::optional<SoundFontDrumLoops::LoopRecipe> loopOnKit (const juce::String& kitName, size_t font = 0)
         {
             const auto fonts = SoundFontDrumLoops::soundFonts();
-            const auto kit = fonts.empty() ? std::nullopt : SoundFontDrumLoops::kitNamed (fonts.front(), kitName);
+            const auto kit = font < fonts.size() ? SoundFontDrumLoops::kitNamed (fonts[font], kitName) : std::nullopt;
 
             if (! kit.has_value())
                 return std::nullopt;
@@ -728,6 +729,31 @@ TEST_F (AudioImport, ASoftHatJustAfterASnareIsHeardOverItsRing)
         const auto loop = importPlayed (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::backbeat, false },
                                         c.tempo, c.swing, Room::dry, groove);
         expectEveryPlayedStepAndNoOther (loop, groove);
+    }
+}
+
+TEST_F (AudioImport, AHatJustAfterTheClickOfASampleEndingIsHeardWhereItStarts)
+{
+    // In these kits the snare's sample ends some 200 ms after it with a faint click, which at 140
+    // bpm comes 15-20 ms before the off-beat hat of that beat. In the bands where little else
+    // sounds the click rises further than the hat, yet it lies some 30 dB under it: the hat must
+    // not be taken for the click's tail and pushed late.
+    namespace Sf = SoundFontDrumLoops;
+    constexpr size_t timgm6mb = 1;
+
+    for (const auto* kitName : { "Standard", "Room", "Jazz" })
+    {
+        for (const auto swing : { 0.0, 0.3 })
+        {
+            SCOPED_TRACE (juce::String (kitName) + ", swing " + juce::String (swing));
+            auto found = loopOnKit (kitName, timgm6mb);
+            ASSERT_TRUE (found.has_value()) << kitName << " is not installed: run scripts/setup-test-tools.sh";
+
+            GrooveTemplate groove;
+            const auto loop = importPlayed (*found, { Sf::Hats::offBeatEighths, Sf::OpenHat::none, Sf::Kicks::backbeat, false },
+                                            140.0, swing, Room::dry, groove);
+            expectEveryPlayedStepAndNoOther (loop, groove);
+        }
     }
 }
 
