@@ -1,6 +1,7 @@
 #include "host/PluginHost.h"
 
 #include "editor/panel/GrooveUI.h"
+#include "editor/window/PulseWeaverEditor.h"
 #include "model/editing/LiveGrooveEditor.h"
 #include "patterns/PatternTestSupport.h"
 #include "plugin/PluginState.h"
@@ -92,17 +93,35 @@ TEST (EditorHost, FooterShowsTheVersionTheHostSees)
 
 namespace
 {
-    struct HostResize
+    struct ViewOutcome
     {
-        int requestedWidth, requestedHeight;    // the size the host asks the view for
         int width, height;                      // the size the view takes
         int reopenedWidth, reopenedHeight;      // the size it opens at again
     };
 
+    struct HostResize
+    {
+        int requestedWidth, requestedHeight;    // the size the host asks the view for
+        ViewOutcome roundingUp;                 // through a view that rounds the side it derives from the shape up
+        ViewOutcome roundingToNearest;          // through one that rounds it to the nearest pixel
+
+        const ViewOutcome& inThisBuild() const
+        {
+            return PulseWeaverEditor::viewRoundsToNearestPixel ? roundingToNearest : roundingUp;
+        }
+    };
+
+    /** A request that both kinds of view answer alike. */
+    HostResize alike (int requestedWidth, int requestedHeight, ViewOutcome outcome)
+    {
+        return { requestedWidth, requestedHeight, outcome, outcome };
+    }
+
     void PrintTo (const HostResize& c, std::ostream* os)
     {
-        *os << "asked " << c.requestedWidth << " x " << c.requestedHeight << ", takes " << c.width << " x " << c.height
-            << ", opens again at " << c.reopenedWidth << " x " << c.reopenedHeight;
+        const auto& o = c.inThisBuild();
+        *os << "asked " << c.requestedWidth << " x " << c.requestedHeight << ", takes " << o.width << " x " << o.height
+            << ", opens again at " << o.reopenedWidth << " x " << o.reopenedHeight;
     }
 
     class HostResizedView : public testing::TestWithParam<HostResize> {};
@@ -131,11 +150,12 @@ namespace
 TEST_P (HostResizedView, AHostsResizeOfTheViewComesBackWithTheProject)
 {
     const auto& c = GetParam();
-    const auto taken = std::to_string (c.width) + " x " + std::to_string (c.height);
-    const auto reopenedSize = std::to_string (c.reopenedWidth) + " x " + std::to_string (c.reopenedHeight);
+    const auto& expected = c.inThisBuild();
+    const auto taken = std::to_string (expected.width) + " x " + std::to_string (expected.height);
+    const auto reopenedSize = std::to_string (expected.reopenedWidth) + " x " + std::to_string (expected.reopenedHeight);
     const auto scaleTaken = [&] (const PluginHost& host)
     {
-        return std::abs (storedScaleIn (host.getState()) * 1200.0f - (float) c.width) < 0.01f;
+        return std::abs (storedScaleIn (host.getState()) * 1200.0f - (float) expected.width) < 0.01f;
     };
 
     PluginHost host;
@@ -188,17 +208,22 @@ TEST_P (HostResizedView, AHostsResizeOfTheViewComesBackWithTheProject)
 }
 
 INSTANTIATE_TEST_SUITE_P (EditorHost, HostResizedView, testing::Values (
-    HostResize { 910, 531, 910, 531, 910, 531 },
-    HostResize { 1037, 605, 1037, 605, 1037, 605 },
-    HostResize { 600, 350, 600, 350, 600, 350 },
-    HostResize { 1200, 700, 1200, 700, 1200, 700 },
-    HostResize { 777, 453, 777, 453, 777, 453 },
-    HostResize { 1001, 584, 1001, 584, 1001, 584 },
-    HostResize { 1199, 699, 1199, 699, 1199, 699 },
-    HostResize { 601, 351, 601, 351, 601, 351 },
-    HostResize { 1002, 584, 1002, 584, 1002, 584 },
-    // Off the line, the framework's view rounds the height up where the window's constrainer
-    // rounds to the nearest: the window opens a pixel lower, and stays there.
-    HostResize { 1000, 600, 1000, 584, 1000, 583 },
-    HostResize { 1500, 700, 1200, 700, 1200, 700 }),
+    alike (910, 531, { 910, 531, 910, 531 }),
+    alike (1037, 605, { 1037, 605, 1037, 605 }),
+    alike (600, 350, { 600, 350, 600, 350 }),
+    alike (1200, 700, { 1200, 700, 1200, 700 }),
+    alike (777, 453, { 777, 453, 777, 453 }),
+    alike (1001, 584, { 1001, 584, 1001, 584 }),
+    alike (601, 351, { 601, 351, 601, 351 }),
+    // Wider than the shape: the view derives the width from the height (699 x 12 / 7 is 1198.3).
+    HostResize { 1199, 699, { 1199, 699, 1199, 699 }, { 1198, 699, 1198, 699 } },
+    HostResize { 1002, 584, { 1002, 584, 1002, 584 }, { 1001, 584, 1001, 584 } },
+    // Taller than the shape: the view derives the height from the width (1000 x 7 / 12 is 583.3,
+    // 1199 x 7 / 12 is 699.4). Rounded up, it lands a pixel above the window's own height for that
+    // width, which is what the stored width brings back: the window opens a pixel lower, and stays
+    // there. Rounded to the nearest, it lands on that height, and the window comes back at it
+    // rather than a pixel narrower.
+    HostResize { 1000, 600, { 1000, 584, 1000, 583 }, { 1000, 583, 1000, 583 } },
+    HostResize { 1199, 750, { 1199, 700, 1199, 699 }, { 1199, 699, 1199, 699 } },
+    alike (1500, 700, { 1200, 700, 1200, 700 })),
     [] (const auto& info) { return std::to_string (info.param.requestedWidth) + "x" + std::to_string (info.param.requestedHeight); });

@@ -97,11 +97,21 @@ juce::Rectangle<int> PulseWeaverEditor::sizeForWidth (int width)
 {
     // The constrainer's own rounding, as for a drag that moves the right edge alone. A drag of
     // the corner lands on that same size for its width, whichever side of the shape it came from,
-    // so a width stored alone brings the dragged size back. The VST3 view checks the size again
-    // as a host embeds the window, rounding its own way: a size on the line passes unchanged, where
-    // one a pixel short of it lost a pixel of width at every opening.
+    // so a width stored alone brings the dragged size back.
     juce::Rectangle<int> bounds (width, designHeight);
     constrainer.checkBounds (bounds, bounds, {}, false, false, false, true);
+
+    // The VST3 view checks the size again as a host embeds the window. Rounding up, it passes a
+    // size on the line unchanged. Rounding to the nearest pixel, it derives the width of a window
+    // wider than the shape from the height: where that height lies a third of a pixel or more
+    // below the shape, the width comes out a pixel short, and the window would come back narrower
+    // and store it. A pixel taller, the window is no wider than the shape: the view derives the
+    // height from the width instead and lands on the nearest height, the width kept.
+    const auto widthFromHeight = juce::roundToInt (bounds.getHeight() * (double) designWidth / (double) designHeight);
+
+    if (viewRoundsToNearestPixel && processorRef.wrapperType == juce::AudioProcessor::wrapperType_VST3 && widthFromHeight < width)
+        bounds.setHeight (bounds.getHeight() + 1);
+
     return bounds.withZeroOrigin();
 }
 

@@ -50,11 +50,21 @@ public:
     /** The panel's scale for a window width: width / 1200, kept in 0.5..1. */
     static float scaleForWidth (int width) noexcept;
 
+    /** Whether the framework's VST3 view, which checks the window's size again as a host embeds
+        or resizes it, rounds the side it derives from the 12:7 shape to the nearest pixel
+        (JUCE 8.0.3 on) rather than up. */
+   #if JUCE_MAJOR_VERSION > 8 || (JUCE_MAJOR_VERSION == 8 && (JUCE_MINOR_VERSION > 0 || JUCE_BUILDNUMBER >= 3))
+    static constexpr bool viewRoundsToNearestPixel = true;
+   #else
+    static constexpr bool viewRoundsToNearestPixel = false;
+   #endif
+
     GrooveUI* getGrooveUI() const noexcept { return grooveUI.get(); }
 
 private:
     /** The window's size for a width on the 12:7 line, as the window's constrainer gives it: the
-        size a drag of the corner to that width lands on. */
+        size a drag of the corner to that width lands on. In a VST3 view that rounds to the
+        nearest pixel, a pixel taller where the view would otherwise take a pixel off the width. */
     juce::Rectangle<int> sizeForWidth (int width);
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
