@@ -210,6 +210,22 @@ namespace
             return loop;
         }
 
+        /** importPlayed on fluid-soundfont-gm's kit of that name; nullopt, and a failure of the
+            test, where it is not installed. */
+        std::optional<SoundFontDrumLoops::Loop> importOnKit (const char* kitName, const SoundFontDrumLoops::Groove& groove,
+                                                             double tempo, double swing, Room room, GrooveTemplate& imported) const
+        {
+            const auto found = loopOnKit (kitName);
+
+            if (! found.has_value())
+            {
+                ADD_FAILURE() << kitName << " is not installed: run scripts/setup-test-tools.sh";
+                return std::nullopt;
+            }
+
+            return importPlayed (*found, groove, tempo, swing, room, imported);
+        }
+
         /** Every step the loop plays sounds within 0.05 of a step of where it was played, and no
             other step sounds. */
         static void expectEveryPlayedStepAndNoOther (const SoundFontDrumLoops::Loop& loop, const GrooveTemplate& groove)
@@ -615,6 +631,17 @@ TEST_F (AudioImport, AQuietSixteenBitFileImportsAsTheLoudOne)
     }
 }
 
+namespace
+{
+    /** A loop on one of fluid-soundfont-gm's kits. */
+    struct KitAtTempo
+    {
+        const char* kit;
+        double tempo;
+        double swing;
+    };
+}
+
 // With the synth's reverb on, a soft hat rises only a little out of the tail of the hits before
 // it, and that tail flutters just before it: the flutter is no attack, and every hit found is
 // placed where it was played.
@@ -622,14 +649,7 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
 {
     namespace Sf = SoundFontDrumLoops;
 
-    struct Case
-    {
-        const char* kit;
-        double tempo;
-        double swing;
-    };
-
-    const Case cases[] = {
+    const KitAtTempo cases[] = {
         { "Jazz",       100.0, 0.0 },
         { "Jazz 3",     100.0, 0.0 },
         { "Standard 5", 100.0, 0.0 },
@@ -640,14 +660,14 @@ TEST_F (AudioImport, ASoftHatOverAReverbsTailIsPlacedWhereItIsPlayed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kit);
-        auto found = loopOnKit (c.kit);
-        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
-
         GrooveTemplate groove;
-        const auto loop = importPlayed (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true },
-                                        c.tempo, c.swing, Room::reverb, groove);
+        const auto loop = importOnKit (c.kit, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::syncopated, true },
+                                       c.tempo, c.swing, Room::reverb, groove);
 
-        for (const auto& played : loop.steps)
+        if (! loop.has_value())
+            continue;
+
+        for (const auto& played : loop->steps)
         {
             if (groove.getStepVelocity (played.step) <= 0.0f)
                 continue;
@@ -685,14 +705,11 @@ TEST_F (AudioImport, AReverbsEchoOfALoudHitIsNoNote)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kit);
-        auto found = loopOnKit (c.kit);
-        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
-
         GrooveTemplate groove;
-        const auto loop = importPlayed (*found, { c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, c.tempo, c.swing,
-                                        Room::reverb, groove);
 
-        expectEveryPlayedStepAndNoOther (loop, groove);
+        if (const auto loop = importOnKit (c.kit, { c.hats, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, c.tempo, c.swing,
+                                           Room::reverb, groove))
+            expectEveryPlayedStepAndNoOther (*loop, groove);
     }
 }
 
@@ -702,14 +719,7 @@ TEST_F (AudioImport, ASoftHatJustAfterASnareIsHeardOverItsRing)
     // soft hat rises over that ring only there, by a few decibels, yet it is clearly heard.
     namespace Sf = SoundFontDrumLoops;
 
-    struct Case
-    {
-        const char* kit;
-        double tempo;
-        double swing;
-    };
-
-    const Case cases[] = {
+    const KitAtTempo cases[] = {
         { "Standard 1", 100.0, 0.0 },
         { "Room 1",     100.0, 0.0 },
         { "Room 2",     100.0, 0.0 },
@@ -722,13 +732,11 @@ TEST_F (AudioImport, ASoftHatJustAfterASnareIsHeardOverItsRing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kit);
-        auto found = loopOnKit (c.kit);
-        ASSERT_TRUE (found.has_value()) << c.kit << " is not installed: run scripts/setup-test-tools.sh";
-
         GrooveTemplate groove;
-        const auto loop = importPlayed (*found, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::backbeat, false },
-                                        c.tempo, c.swing, Room::dry, groove);
-        expectEveryPlayedStepAndNoOther (loop, groove);
+
+        if (const auto loop = importOnKit (c.kit, { Sf::Hats::sixteenths, Sf::OpenHat::none, Sf::Kicks::backbeat, false },
+                                           c.tempo, c.swing, Room::dry, groove))
+            expectEveryPlayedStepAndNoOther (*loop, groove);
     }
 }
 
@@ -763,14 +771,12 @@ TEST_F (AudioImport, SwungGhostNotesStayWhereTheReverbsEchoesOutnumberThem)
     // snares fall on one. Both follow a louder hit, and no other hit shows where the loop's odd
     // sixteenths lie: the echoes' place must not pass for the loop's swing.
     namespace Sf = SoundFontDrumLoops;
-    auto found = loopOnKit ("TR-808");
-    ASSERT_TRUE (found.has_value()) << "TR-808 is not installed: run scripts/setup-test-tools.sh";
-
     GrooveTemplate groove;
-    const auto loop = importPlayed (*found, { Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, 100.0, 0.3,
-                                    Room::reverb, groove);
+    const auto loop = importOnKit ("TR-808", { Sf::Hats::eighths, Sf::OpenHat::none, Sf::Kicks::backbeat, true }, 100.0, 0.3,
+                                   Room::reverb, groove);
+    ASSERT_TRUE (loop.has_value());
 
-    for (const auto& played : loop.steps)
+    for (const auto& played : loop->steps)
         EXPECT_GT (groove.getStepVelocity (played.step), 0.0f) << "step " << played.step;
 }
 
